@@ -1,0 +1,22 @@
+#pragma once
+
+// "MaxItems" and "RefreshPeriod" of "Settings/Normal": process-wide values
+// read once at start-up and replaced by the Options page. Every read takes a
+// lock, so workers and trees on any thread see a replacement at their next use.
+class GeneralSettings
+{
+public:
+    static constexpr int kDefaultMaxItems = 5000;
+    static constexpr int kDefaultRefreshPeriod = 500;
+
+    static int MaxItems();
+    static int RefreshPeriod();
+
+    // Replaces both in memory (no range check: stored values are used as read).
+    static void Set(int maxItems, int refreshPeriod);
+
+    // Reads both from the settings store, with the defaults above.
+    static void Load();
+    // Writes both to the settings store.
+    static void Save();
+};
