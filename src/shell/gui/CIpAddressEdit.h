@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QtGlobal>
+
+// An IPv4 address field: four dotted numbers 0-255. A blank number reads as
+// 0, as the scanner expects of an empty field.
+class CIpAddressEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit CIpAddressEdit(QWidget* parent = nullptr);
+
+    // First octet most significant.
+    quint32 Address() const;
+    void SetAddress(quint32 address);
+    bool IsBlank() const;
+
+    QSize sizeHint() const override;
+};
