@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class CStatusBar;
 class QAction;
 class QMenu;
@@ -48,3 +50,8 @@ public:
     // detach the current page and wait, serving events, for every worker.
     virtual void Shutdown() = 0;
 };
+
+// How the frame makes its right pane: the returned view is a child of
+// `parent`, which owns it. The application passes a factory for the real
+// view; tests pass one for a stand-in.
+using ViewFactory = std::function<HostedView*(ViewHost& host, QWidget* parent)>;
