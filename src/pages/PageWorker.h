@@ -1,0 +1,115 @@
+#pragma once
+
+#include "pages/RowTree.h"
+
+#include <QVariant>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class OutputList;
+
+// Base of every page: the worker thread protocol, the page's locks and flags,
+// and the display tree that the output list shows while the page is on
+// screen.
+//
+// Threads: Attach, Detach, Start, Shutdown and destruction happen on the UI
+// thread. A worker builds its rows and calls UpdateView, which hands the list
+// update to the UI thread with one blocking call, and ends with
+// OnWorkerDone. Tool pages fill the display tree from their worker inside
+// LockUpdate() in short sections, never while waiting for the UI thread.
+class PageWorker
+{
+public:
+    using WorkerProc = int (*)(PageWorker* page);
+
+    static constexpr int kPriorityNormal = 0;
+    static constexpr int kPriorityBelowNormal = -1;
+    static constexpr int kPriorityIdle = -15;
+
+    // What Start returns: non-zero when a worker is running afterwards.
+    static constexpr int kStartFailed = 0;
+    static constexpr int kStartBusy = 1;
+    static constexpr int kStarted = 2;
+
+    // Sets the display tree's columns from the page table.
+    PageWorker(int pageId, WorkerProc worker, int threadPriority = kPriorityNormal);
+    // Falls back to Shutdown(); see there.
+    virtual ~PageWorker();
+    PageWorker(const PageWorker&) = delete;
+    PageWorker& operator=(const PageWorker&) = delete;
+
+    virtual void SaveSettings() = 0;
+    virtual void LoadSettings() = 0;
+    virtual void ClearRows() = 0;
+    // Pushes the display tree's queued changes into the list (InfoPage merges
+    // the worker tree first). From a worker it blocks until the UI thread has
+    // done it, or gives up when the page is detached or destroyed meanwhile.
+    virtual void UpdateView(int unused = 0);
+    virtual void Attach(OutputList* list);
+    // Non-zero when a worker runs afterwards: kStartBusy (nothing started)
+    // or kStarted. Tool pages take their target from the arguments.
+    virtual int Start(const QVariant& first = {}, const QVariant& second = {});
+    virtual bool IsAttached() const;
+    // Cuts a running list update short and serves events until it is over.
+    virtual void Detach();
+    virtual void RequestStop();
+    virtual bool IsStopRequested() const;
+    // The worker's last call: clears stop and busy and, unless the page is
+    // being destroyed, posts WM_PAGE_DONE. Returns whether it was posted.
+    virtual bool OnWorkerDone();
+    virtual bool IsBusy() const;
+    virtual bool IsUpdating() const;
+
+    int PageId() const { return m_nPageId; }
+    RowTree& GetDisplayTree() { return m_displayTree; }
+
+    // For workers: sleeps up to `duration`, waking at once on a stop
+    // request. True when a stop was requested.
+    bool WaitForStop(std::chrono::milliseconds duration);
+
+    // The page's update lock (recursive): tool workers hold it while they
+    // change the display tree; the list holds it while reading the tree.
+    std::unique_lock<std::recursive_mutex> LockUpdate();
+
+protected:
+    // Stops the worker and waits for it to end, serving the UI thread's
+    // events meanwhile. Suppresses WM_PAGE_DONE. A page whose worker uses the
+    // derived object's members calls it first in its own destructor (the base
+    // destructor runs after those members are gone). Idempotent.
+    void Shutdown();
+
+    // Runs on the UI thread under the update lock while attached.
+    virtual void ApplyUpdate();
+
+    void SetWorkerProc(WorkerProc worker) { m_pfnWorker = worker; }
+    void SetThreadPriority(int priority) { m_threadPriority = priority; }
+
+private:
+    void SetUpdating(bool updating);
+    void JoinFinishedThread();
+    template <typename Pred> void ServeEventsWhile(Pred pred);
+
+    // Flags in the order the page protocol names them.
+    bool m_stopRequested = false;   // m_stopLock
+    bool m_busy = false;            // m_busyLock
+    bool m_attached = false;        // m_updateLock
+    std::atomic<bool> m_updating{false};
+    mutable std::mutex m_stopLock;
+    mutable std::mutex m_busyLock;
+    mutable std::recursive_mutex m_updateLock;
+    mutable std::mutex m_updatingLock;
+    int m_nPageId;
+    WorkerProc m_pfnWorker;
+    RowTree m_displayTree;
+    std::atomic<bool> m_destroying{false}; // written under m_busyLock
+    int m_threadPriority;
+
+    std::condition_variable m_stopWake;      // with m_stopLock
+    std::condition_variable m_stateChanged;  // busy/updating cleared; m_updatingLock
+    std::mutex m_threadLock;                 // Start vs. Shutdown
+    std::thread m_thread;
+};

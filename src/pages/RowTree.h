@@ -1,0 +1,133 @@
+#pragma once
+
+#include "pages/OutputList.h"
+#include "pages/RowCells.h"
+#include "pages/RowItem.h"
+#include "pages/RowQueue.h"
+#include "pages/TreeGuard.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+
+// The rows of a page with its column headers. It remembers which rows were
+// added, changed or deleted since the list was last brought up to date and
+// applies exactly those changes on UpdateList.
+//
+// No lock of its own: the page decides who touches which tree. A deleted row
+// is unlinked at once but freed only when the deleted queue is flushed
+// (RebuildList, UpdateList, Reset, destruction), so a handle stays readable
+// until then.
+class RowTree
+{
+public:
+    RowTree();
+    ~RowTree();
+    RowTree(const RowTree&) = delete;
+    RowTree& operator=(const RowTree&) = delete;
+
+    // Columns.
+    bool SetColumnCount(int count);
+    int GetColumnCount() const { return m_columnCount; }
+    void SetColumnHeader(int col, int stringId);
+    QString GetColumnHeader(int col) const;
+    // SetColumnCount plus one header per string id, in order.
+    bool SetColumns(std::initializer_list<int> headerStringIds);
+    void SetColumnWidth(int col, int width);
+    // -1 while no width was ever stored.
+    int GetColumnWidth(int col) const;
+
+    // Rows. A null parent means ROW_ROOT; the new row is the parent's last
+    // child. Oldest top-level rows are trimmed first to stay below
+    // "MaxItems". Null when the cells cannot be copied.
+    RowItem* InsertItem(const RowCells& cells, RowItem* parent = ROW_ROOT);
+    // False when the row was already deleted.
+    bool DeleteItem(RowItem* item);
+    void DeleteAllItems();
+    void Reset();
+
+    // Navigation: a row, ROW_ROOT or null. Null or ROW_ROOT in (except for
+    // GetChildItem) gives null.
+    RowItem* GetChildItem(RowItem* parent) const;
+    RowItem* GetNextSiblingItem(RowItem* item) const;
+    RowItem* GetPrevSiblingItem(RowItem* item) const;
+    RowItem* GetParentItem(RowItem* item) const;
+    int GetChildCount(RowItem* parent) const;
+    int GetCount() const { return m_count; }
+
+    // Cells. Only SetItemCells queues the row as changed.
+    // The cell string itself (writable in place); a scratch string for a
+    // missing row or column.
+    QString& GetItemText(RowItem* item, int col);
+    bool SetItemText(RowItem* item, int col, const QString& text);
+    bool LoadItemText(RowItem* item, int col, int stringId);
+    bool SetItemInt(RowItem* item, int col, int value);
+    int GetItemInt(RowItem* item, int col) const;
+    bool SetFlagCell(RowItem* item, int col, int marker);
+    bool IsFlagCell(RowItem* item, int col) const;
+    int GetItemImage(RowItem* item) const;
+    bool SetItemData(RowItem* item, const QByteArray& ownedBlock);
+    bool SetItemData(RowItem* item, void* borrowed);
+    void* GetItemData(RowItem* item) const;
+    const RowCells* GetItemCells(RowItem* item) const;
+    // False (nothing copied) when the column counts match and every text is
+    // equal; otherwise copies the cells and queues the row as changed.
+    bool SetItemCells(RowItem* item, const RowCells& cells);
+    bool IsExpanded(RowItem* item) const;
+    void SetExpanded(RowItem* item, bool expanded);
+    int GetIndent(RowItem* item) const;
+    void SetIndent(RowItem* item, int level);
+
+    // Binding to the output list.
+    bool AttachList(OutputList* list);
+    OutputList* GetList() const;
+    // Re-lists the whole tree; returns the number of listed items.
+    int RebuildList();
+    void UpdateList();
+    // Positional merge of source's children of sourceParent into this tree's
+    // children of parent (both ROW_ROOT for whole trees).
+    void MergeFrom(const RowTree& source, RowItem* parent = ROW_ROOT,
+                   RowItem* sourceParent = ROW_ROOT);
+
+    // Set from another thread to cut a list update short.
+    void SetAbort(bool abort) { m_abort.store(abort); }
+    bool IsAborted() const { return m_abort.load(); }
+
+    // The page's update lock, for readers of a tree that a worker may change
+    // (the list model of a tool page). Without one the returned lock is empty.
+    void SetLock(std::recursive_mutex* lock) { m_lock = lock; }
+    std::unique_lock<std::recursive_mutex> Lock() const;
+
+    bool IsTreeFree() const { return m_treeFree.IsFree(); }
+    bool IsListFree() const { return m_listFree.IsFree(); }
+
+private:
+    RowItem* CopySubtree(const RowTree& source, RowItem* sourceRow, RowItem* parent);
+    int ListRow(RowItem* row, int indent);
+    int ListSubtree(RowItem* row, int indent);
+    void FreeDeleted();
+    void DeleteRow(RowItem* item);
+    bool ListUsable() const;
+    RowItem* ItemOrNull(RowItem* item) const;
+
+    RowItem* m_first = nullptr;
+    int m_count = 0;
+    int m_columnCount = 0;
+    QList<QString> m_headers;
+    QList<int> m_widths; // empty until the first SetColumnWidth
+    RowQueue m_pending{RowItem::kPending};
+    RowQueue m_changed{RowItem::kChanged};
+    RowQueue m_deleted{RowItem::kDeleted};
+    OutputList* m_list = nullptr;
+    std::shared_ptr<const bool> m_listAlive;
+    std::atomic<bool> m_abort{false};
+    TreeGuard m_treeFree;
+    TreeGuard m_listFree;
+    std::recursive_mutex* m_lock = nullptr;
+    QString m_scratch;
+};
