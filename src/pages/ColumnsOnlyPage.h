@@ -1,0 +1,16 @@
+#pragma once
+
+#include "pages/InfoPage.h"
+
+// Stands in for a page whose reader is not built yet: its table has the
+// page's column headers and no rows, so nothing invented is ever shown. Its
+// worker ends at once, as a page with nothing to read would.
+class ColumnsOnlyPage : public InfoPage
+{
+public:
+    explicit ColumnsOnlyPage(int pageId);
+    ~ColumnsOnlyPage() override;
+
+private:
+    static int Worker(PageWorker* page);
+};

@@ -1,0 +1,79 @@
+#include "shell/gui/COptionsSheet.h"
+
+#include "pages/PageIds.h"
+#include "util/StringTable.h"
+
+#include <QDialogButtonBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTitleId = 138;
+
+} // namespace
+
+COptionsSheet::COptionsSheet(QWidget* parent)
+    : QDialog(parent)
+    , m_tabs(new QTabWidget(this))
+{
+    setWindowTitle(LoadString(kTitleId));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &COptionsSheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &COptionsSheet::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(buttons);
+}
+
+void COptionsSheet::AddPage(OptionsPage kind, COptionsSheetPage* page)
+{
+    const auto at = std::upper_bound(m_kinds.begin(), m_kinds.end(), kind);
+    const int index = int(at - m_kinds.begin());
+    m_kinds.insert(index, kind);
+    m_tabs->insertTab(index, page, page->Title());
+}
+
+COptionsSheet::OptionsPage COptionsSheet::OpeningPageFor(int pageId)
+{
+    switch (pageId) {
+    case kPageTcpConnections:
+    case kPageUdpListeners:
+        return OptionsPage::Connections;
+    case kPageScan:
+        return OptionsPage::Scanner;
+    case kPagePing:
+    case kPageTrace:
+        return OptionsPage::PingTrace;
+    case kPageSchedule:
+        return OptionsPage::Schedule;
+    default:
+        return OptionsPage::Normal;
+    }
+}
+
+void COptionsSheet::SetOpeningPage(OptionsPage kind)
+{
+    m_tabs->setCurrentIndex(std::max<qsizetype>(0, m_kinds.indexOf(kind)));
+}
+
+COptionsSheetPage* COptionsSheet::CurrentPage() const
+{
+    return static_cast<COptionsSheetPage*>(m_tabs->currentWidget());
+}
+
+void COptionsSheet::accept()
+{
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        auto* page = static_cast<COptionsSheetPage*>(m_tabs->widget(i));
+        if (!page->Validate()) {
+            m_tabs->setCurrentIndex(i);
+            return;
+        }
+    }
+    for (int i = 0; i < m_tabs->count(); ++i)
+        static_cast<COptionsSheetPage*>(m_tabs->widget(i))->Apply();
+    QDialog::accept();
+}
