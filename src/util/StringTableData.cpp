@@ -1,0 +1,55 @@
+#include "util/StringTableData.h"
+
+namespace {
+
+// Blanks and doubled spaces below are deliberate: the status-bar panes take
+// their initial width from 117 to 119, and the button texts are padded.
+constexpr StringTableEntry kEntries[] = {
+    {117, " "},
+    {118, " "},
+    {119, " "},
+    {120, "Received %s bytes, sent %s bytes"},
+    {121, "TCP Connections: %i"},
+    {128, "Quillon"},
+    {129, "Yes"},
+    {130, "No"},
+    {132, "   &Start   "},
+    {133, "   &Stop   "},
+    {137, "Description can't empty!"},
+    {138, "Options"},
+    {139, "Internet Browser"},
+    {140, "Ftp"},
+    {141, "Telnet"},
+    {142, "Explorer"},
+    {143, "%addr%"},
+    {144, "Description"},
+    {145, "Port"},
+    {146, "Protocol"},
+    {147, "Path & Name"},
+    {148, "The number of executable applications can't exceed %i!"},
+    {149, "Add"},
+    {150, "Edit"},
+    {156, "Host can't empty!"},
+    {157, "The host must be an IP address!"},
+    {158, "If remote users have opened any files in this shared resource, it may result in loss of data.\n\n"
+          "Are you sure you want to close the current shared resource?"},
+    {159, "If the selected user has opened any file, close this session may result in loss of data.\n\n"
+          "Are you sure you want to close the current session?"},
+    {160, "Some of the users have opened the file. Closing the current file  may cause these users loss of data.\n\n"
+          "Are you sure you want to close the current file?"},
+    {161, "Disconnect this connection may result in loss your data. \n\n"
+          "Are you sure you want to disconnect the current connection?"},
+    {162, "Disconnect this connection may result in loss your data. Windows will not restore this connection "
+          "during subsequent logon operations.\n\n"
+          "Are you sure you want to disconnect the current connection?"},
+    {163, "Disabled"},
+};
+
+static_assert(IsStrictlyAscending(kEntries));
+
+} // namespace
+
+std::span<const StringTableEntry> ProgramStrings()
+{
+    return kEntries;
+}
