@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -91,13 +92,13 @@ protected:
 private:
     void SetUpdating(bool updating);
     void JoinFinishedThread();
-    template <typename Pred> void ServeEventsWhile(Pred pred);
+    static void ServeEventsWhile(const std::function<bool()>& condition);
 
     // Flags in the order the page protocol names them.
     bool m_stopRequested = false;   // m_stopLock
     bool m_busy = false;            // m_busyLock
     bool m_attached = false;        // m_updateLock
-    std::atomic<bool> m_updating{false};
+    std::atomic<bool> m_updating{false}; // read under m_updatingLock
     mutable std::mutex m_stopLock;
     mutable std::mutex m_busyLock;
     mutable std::recursive_mutex m_updateLock;
@@ -108,8 +109,7 @@ private:
     std::atomic<bool> m_destroying{false}; // written under m_busyLock
     int m_threadPriority;
 
-    std::condition_variable m_stopWake;      // with m_stopLock
-    std::condition_variable m_stateChanged;  // busy/updating cleared; m_updatingLock
-    std::mutex m_threadLock;                 // Start vs. Shutdown
+    std::condition_variable m_stopWake; // with m_stopLock
+    std::mutex m_threadLock;            // Start vs. Shutdown
     std::thread m_thread;
 };

@@ -50,6 +50,7 @@ private:
     RowCells m_cells;
     RowItem* m_parent = nullptr;
     RowItem* m_firstChild = nullptr;
+    RowItem* m_lastChild = nullptr; // appending stays O(1) for long lists
     RowItem* m_prev = nullptr;
     RowItem* m_next = nullptr;
     bool m_expanded = true;

@@ -89,6 +89,10 @@ public:
     // Re-lists the whole tree; returns the number of listed items.
     int RebuildList();
     void UpdateList();
+    // For a tree no list shows (a worker tree, or a page's tree while the list
+    // shows another page): empties the change queues and frees deleted rows.
+    // Does nothing while a live list shows this tree.
+    void DiscardChanges();
     // Positional merge of source's children of sourceParent into this tree's
     // children of parent (both ROW_ROOT for whole trees).
     void MergeFrom(const RowTree& source, RowItem* parent = ROW_ROOT,
@@ -111,11 +115,13 @@ private:
     int ListRow(RowItem* row, int indent);
     int ListSubtree(RowItem* row, int indent);
     void FreeDeleted();
-    void DeleteRow(RowItem* item);
+    void Unlink(RowItem* item);
     bool ListUsable() const;
-    RowItem* ItemOrNull(RowItem* item) const;
+    bool ListShowsThis() const;
+    static bool IsRow(const RowItem* item) { return item && item != ROW_ROOT; }
 
     RowItem* m_first = nullptr;
+    RowItem* m_last = nullptr;
     int m_count = 0;
     int m_columnCount = 0;
     QList<QString> m_headers;

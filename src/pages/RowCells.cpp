@@ -1,0 +1,153 @@
+#include "pages/RowCells.h"
+
+#include "util/ErrorReport.h"
+
+#include <climits>
+#include <new>
+
+namespace {
+
+const QString kEmpty;
+
+void ReportNoMemory()
+{
+    ShowErrorText(nullptr, QStringLiteral("No enough memory1"));
+}
+
+} // namespace
+
+RowCells::RowCells(int columnCount)
+{
+    SetColumnCount(columnCount);
+}
+
+RowCells::RowCells(const RowCells& other)
+{
+    CopyFrom(other);
+}
+
+RowCells& RowCells::operator=(const RowCells& other)
+{
+    if (this != &other)
+        CopyFrom(other);
+    return *this;
+}
+
+bool RowCells::SetColumnCount(int columnCount)
+{
+    if (columnCount < 0)
+        columnCount = 0;
+    try {
+        QList<QString> texts(columnCount);
+        QList<int> markers(columnCount, 0);
+        m_texts.swap(texts);
+        m_flagMarkers.swap(markers);
+        m_columnCount = columnCount;
+        return true;
+    } catch (const std::bad_alloc&) {
+        m_texts.clear();
+        m_flagMarkers.clear();
+        m_columnCount = 0;
+        ReportNoMemory();
+        return false;
+    }
+}
+
+const QString& RowCells::Text(int col) const
+{
+    return col >= 0 && col < m_texts.size() ? m_texts.at(col) : kEmpty;
+}
+
+QString* RowCells::TextPtr(int col)
+{
+    return col >= 0 && col < m_texts.size() ? &m_texts[col] : nullptr;
+}
+
+void RowCells::SetText(int col, const QString& text)
+{
+    if (QString* cell = TextPtr(col))
+        *cell = text;
+}
+
+int RowCells::FlagMarker(int col) const
+{
+    return col >= 0 && col < m_flagMarkers.size() ? m_flagMarkers.at(col) : 0;
+}
+
+void RowCells::SetFlagMarker(int col, int marker)
+{
+    if (col >= 0 && col < m_flagMarkers.size())
+        m_flagMarkers[col] = marker;
+}
+
+void RowCells::SetOwnedData(const QByteArray& block)
+{
+    m_ownedData = QByteArray(block.constData(), block.size());
+    m_borrowedData = nullptr;
+}
+
+void RowCells::SetBorrowedData(void* data)
+{
+    m_ownedData.clear();
+    m_borrowedData = data;
+}
+
+void* RowCells::Data() const
+{
+    if (!m_ownedData.isEmpty())
+        return const_cast<char*>(m_ownedData.constData());
+    return m_borrowedData;
+}
+
+bool RowCells::CopyFrom(const RowCells& source)
+{
+    if (source.m_columnCount != m_columnCount) {
+        if (source.m_columnCount < 0) {
+            m_texts.clear();
+            m_flagMarkers.clear();
+            m_columnCount = -1;
+        } else if (!SetColumnCount(source.m_columnCount)) {
+            return false;
+        }
+    }
+    m_image = source.m_image;
+    for (int col = 0; col < m_columnCount; ++col) {
+        const int marker = source.m_flagMarkers.at(col);
+        m_flagMarkers[col] = marker;
+        m_texts[col] = marker != 0 ? QString::number(ToInt(source.m_texts.at(col)))
+                                   : source.m_texts.at(col);
+    }
+    // A deep copy: Data() hands out a writable pointer, which must never
+    // reach another row's block.
+    m_ownedData = QByteArray(source.m_ownedData.constData(), source.m_ownedData.size());
+    m_borrowedData = source.m_borrowedData;
+    return true;
+}
+
+bool RowCells::TextsEqual(const RowCells& other) const
+{
+    return m_columnCount == other.m_columnCount && m_texts == other.m_texts;
+}
+
+int RowCells::ToInt(const QString& text)
+{
+    int i = 0;
+    const int n = static_cast<int>(text.size());
+    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'
+                     || text[i] == u'\v' || text[i] == u'\f'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    long long value = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    return static_cast<int>(value);
+}

@@ -1,0 +1,7 @@
+#include "pages/RowItem.h"
+
+RowItem* RowItem::Root()
+{
+    static RowItem root;
+    return &root;
+}
