@@ -1,0 +1,325 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+// The records the IP helper module exchanges with its callers, laid out as
+// the pages expect them. Addresses and ports are in network byte order; a
+// port sits in the low 16 bits of its 32-bit field.
+
+using DWORD = std::uint32_t;
+using ULONG = std::uint32_t;
+using UINT = std::uint32_t;
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using IPAddr = std::uint32_t;
+
+// Result codes of the size-probe protocol. Every other failure is returned
+// as the errno value that caused it, so the error report shows its text.
+constexpr DWORD NO_ERROR = 0;
+constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+
+constexpr int MAX_INTERFACE_NAME_LEN = 256;
+constexpr int MAXLEN_IFDESCR = 256;
+constexpr int MAXLEN_PHYSADDR = 8;
+constexpr int MAX_HOSTNAME_LEN = 128;
+constexpr int MAX_DOMAIN_NAME_LEN = 128;
+constexpr int MAX_SCOPE_ID_LEN = 256;
+constexpr int MAX_ADAPTER_NAME_LENGTH = 256;
+constexpr int MAX_ADAPTER_DESCRIPTION_LENGTH = 128;
+constexpr int MAX_ADAPTER_ADDRESS_LENGTH = 8;
+constexpr int MAX_ADAPTER_NAME = 128;
+
+struct MIB_IFROW
+{
+    char16_t wszName[MAX_INTERFACE_NAME_LEN];
+    DWORD dwIndex;
+    DWORD dwType;
+    DWORD dwMtu;
+    DWORD dwSpeed;
+    DWORD dwPhysAddrLen;
+    BYTE bPhysAddr[MAXLEN_PHYSADDR];
+    DWORD dwAdminStatus;
+    DWORD dwOperStatus;
+    DWORD dwLastChange;
+    DWORD dwInOctets;
+    DWORD dwInUcastPkts;
+    DWORD dwInNUcastPkts;
+    DWORD dwInDiscards;
+    DWORD dwInErrors;
+    DWORD dwInUnknownProtos;
+    DWORD dwOutOctets;
+    DWORD dwOutUcastPkts;
+    DWORD dwOutNUcastPkts;
+    DWORD dwOutDiscards;
+    DWORD dwOutErrors;
+    DWORD dwOutQLen;
+    DWORD dwDescrLen;
+    BYTE bDescr[MAXLEN_IFDESCR];
+};
+
+struct MIB_IFTABLE
+{
+    DWORD dwNumEntries;
+    MIB_IFROW table[1];
+};
+
+// wType bits.
+constexpr std::uint16_t MIB_IPADDR_PRIMARY = 0x0001;
+constexpr std::uint16_t MIB_IPADDR_DYNAMIC = 0x0004;
+
+struct MIB_IPADDRROW
+{
+    DWORD dwAddr;
+    DWORD dwIndex;
+    DWORD dwMask;
+    DWORD dwBCastAddr;
+    DWORD dwReasmSize;
+    std::uint16_t unused1;
+    std::uint16_t wType;
+};
+
+struct MIB_IPADDRTABLE
+{
+    DWORD dwNumEntries;
+    MIB_IPADDRROW table[1];
+};
+
+struct MIB_IPFORWARDROW
+{
+    DWORD dwForwardDest;
+    DWORD dwForwardMask;
+    DWORD dwForwardPolicy;
+    DWORD dwForwardNextHop;
+    DWORD dwForwardIfIndex;
+    DWORD dwForwardType;
+    DWORD dwForwardProto;
+    DWORD dwForwardAge;
+    DWORD dwForwardNextHopAS;
+    DWORD dwForwardMetric1;
+    DWORD dwForwardMetric2;
+    DWORD dwForwardMetric3;
+    DWORD dwForwardMetric4;
+    DWORD dwForwardMetric5;
+};
+
+struct MIB_IPFORWARDTABLE
+{
+    DWORD dwNumEntries;
+    MIB_IPFORWARDROW table[1];
+};
+
+struct MIB_IPNETROW
+{
+    DWORD dwIndex;
+    DWORD dwPhysAddrLen;
+    BYTE bPhysAddr[MAXLEN_PHYSADDR];
+    DWORD dwAddr;
+    DWORD dwType;
+};
+
+struct MIB_IPNETTABLE
+{
+    DWORD dwNumEntries;
+    MIB_IPNETROW table[1];
+};
+
+constexpr DWORD MIB_TCP_STATE_CLOSED = 1;
+constexpr DWORD MIB_TCP_STATE_LISTEN = 2;
+constexpr DWORD MIB_TCP_STATE_SYN_SENT = 3;
+constexpr DWORD MIB_TCP_STATE_SYN_RCVD = 4;
+constexpr DWORD MIB_TCP_STATE_ESTAB = 5;
+constexpr DWORD MIB_TCP_STATE_FIN_WAIT1 = 6;
+constexpr DWORD MIB_TCP_STATE_FIN_WAIT2 = 7;
+constexpr DWORD MIB_TCP_STATE_CLOSE_WAIT = 8;
+constexpr DWORD MIB_TCP_STATE_CLOSING = 9;
+constexpr DWORD MIB_TCP_STATE_LAST_ACK = 10;
+constexpr DWORD MIB_TCP_STATE_TIME_WAIT = 11;
+constexpr DWORD MIB_TCP_STATE_DELETE_TCB = 12;
+
+struct MIB_TCPROW
+{
+    DWORD dwState;
+    DWORD dwLocalAddr;
+    DWORD dwLocalPort;
+    DWORD dwRemoteAddr;
+    DWORD dwRemotePort;
+};
+
+struct MIB_TCPTABLE
+{
+    DWORD dwNumEntries;
+    MIB_TCPROW table[1];
+};
+
+struct MIB_UDPROW
+{
+    DWORD dwLocalAddr;
+    DWORD dwLocalPort;
+};
+
+struct MIB_UDPTABLE
+{
+    DWORD dwNumEntries;
+    MIB_UDPROW table[1];
+};
+
+struct MIB_IPSTATS
+{
+    DWORD dwForwarding;
+    DWORD dwDefaultTTL;
+    DWORD dwInReceives;
+    DWORD dwInHdrErrors;
+    DWORD dwInAddrErrors;
+    DWORD dwForwDatagrams;
+    DWORD dwInUnknownProtos;
+    DWORD dwInDiscards;
+    DWORD dwInDelivers;
+    DWORD dwOutRequests;
+    DWORD dwRoutingDiscards;
+    DWORD dwOutDiscards;
+    DWORD dwOutNoRoutes;
+    DWORD dwReasmTimeout;
+    DWORD dwReasmReqds;
+    DWORD dwReasmOks;
+    DWORD dwReasmFails;
+    DWORD dwFragOks;
+    DWORD dwFragFails;
+    DWORD dwFragCreates;
+    DWORD dwNumIf;
+    DWORD dwNumAddr;
+    DWORD dwNumRoutes;
+};
+
+struct MIBICMPSTATS
+{
+    DWORD dwMsgs;
+    DWORD dwErrors;
+    DWORD dwDestUnreachs;
+    DWORD dwTimeExcds;
+    DWORD dwParmProbs;
+    DWORD dwSrcQuenchs;
+    DWORD dwRedirects;
+    DWORD dwEchos;
+    DWORD dwEchoReps;
+    DWORD dwTimestamps;
+    DWORD dwTimestampReps;
+    DWORD dwAddrMasks;
+    DWORD dwAddrMaskReps;
+};
+
+struct MIBICMPINFO
+{
+    MIBICMPSTATS icmpInStats;
+    MIBICMPSTATS icmpOutStats;
+};
+
+struct MIB_ICMP
+{
+    MIBICMPINFO stats;
+};
+
+struct MIB_TCPSTATS
+{
+    DWORD dwRtoAlgorithm;
+    DWORD dwRtoMin;
+    DWORD dwRtoMax;
+    DWORD dwMaxConn;
+    DWORD dwActiveOpens;
+    DWORD dwPassiveOpens;
+    DWORD dwAttemptFails;
+    DWORD dwEstabResets;
+    DWORD dwCurrEstab;
+    DWORD dwInSegs;
+    DWORD dwOutSegs;
+    DWORD dwRetransSegs;
+    DWORD dwInErrs;
+    DWORD dwOutRsts;
+    DWORD dwNumConns;
+};
+
+struct MIB_UDPSTATS
+{
+    DWORD dwInDatagrams;
+    DWORD dwNoPorts;
+    DWORD dwInErrors;
+    DWORD dwOutDatagrams;
+    DWORD dwNumAddrs;
+};
+
+// Text addresses ("192.168.0.1"), chained inside the caller's buffer.
+struct IP_ADDRESS_STRING
+{
+    char String[16];
+};
+using IP_MASK_STRING = IP_ADDRESS_STRING;
+
+struct IP_ADDR_STRING
+{
+    IP_ADDR_STRING* Next;
+    IP_ADDRESS_STRING IpAddress;
+    IP_MASK_STRING IpMask;
+    DWORD Context;
+};
+
+constexpr UINT BROADCAST_NODETYPE = 1;
+constexpr UINT PEER_TO_PEER_NODETYPE = 2;
+constexpr UINT MIXED_NODETYPE = 4;
+constexpr UINT HYBRID_NODETYPE = 8;
+
+struct FIXED_INFO
+{
+    char HostName[MAX_HOSTNAME_LEN + 4];
+    char DomainName[MAX_DOMAIN_NAME_LEN + 4];
+    IP_ADDR_STRING* CurrentDnsServer;
+    IP_ADDR_STRING DnsServerList;
+    UINT NodeType;
+    char ScopeId[MAX_SCOPE_ID_LEN + 4];
+    UINT EnableRouting;
+    UINT EnableProxy;
+    UINT EnableDns;
+};
+
+struct IP_ADAPTER_INFO
+{
+    IP_ADAPTER_INFO* Next;
+    DWORD ComboIndex;
+    char AdapterName[MAX_ADAPTER_NAME_LENGTH + 4];
+    char Description[MAX_ADAPTER_DESCRIPTION_LENGTH + 4];
+    UINT AddressLength;
+    BYTE Address[MAX_ADAPTER_ADDRESS_LENGTH];
+    DWORD Index;
+    UINT Type;
+    UINT DhcpEnabled;
+    IP_ADDR_STRING* CurrentIpAddress;
+    IP_ADDR_STRING IpAddressList;
+    IP_ADDR_STRING GatewayList;
+    IP_ADDR_STRING DhcpServer;
+    BOOL HaveWins;
+    IP_ADDR_STRING PrimaryWinsServer;
+    IP_ADDR_STRING SecondaryWinsServer;
+    std::time_t LeaseObtained;
+    std::time_t LeaseExpires;
+};
+
+struct IP_ADAPTER_INDEX_MAP
+{
+    ULONG Index;
+    char16_t Name[MAX_ADAPTER_NAME];
+};
+
+struct IP_INTERFACE_INFO
+{
+    std::int32_t NumAdapters;
+    IP_ADAPTER_INDEX_MAP Adapter[1];
+};
+
+// Bytes a table with `rows` entries needs (the header plus the rows).
+template <typename Table>
+constexpr ULONG TableSize(std::size_t rows)
+{
+    return ULONG(offsetof(Table, table) + rows * sizeof(Table::table[0]));
+}

@@ -1,0 +1,154 @@
+#include "platform/KernelTables.h"
+
+#include "platform/NetlinkParser.h"
+#include "platform/NetlinkSocket.h"
+
+#include <linux/if_addr.h>
+#include <linux/inet_diag.h>
+#include <linux/neighbour.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+template <typename Body>
+QByteArray Message(std::uint16_t type, const Body& body)
+{
+    QByteArray message(int(NLMSG_SPACE(sizeof(Body))), '\0');
+    auto* header = reinterpret_cast<nlmsghdr*>(message.data());
+    header->nlmsg_type = type;
+    std::memcpy(message.data() + NLMSG_HDRLEN, &body, sizeof body);
+    return message;
+}
+
+inet_diag_req_v2 SocketRequest(int family, int protocol)
+{
+    inet_diag_req_v2 request{};
+    request.sdiag_family = std::uint8_t(family);
+    request.sdiag_protocol = std::uint8_t(protocol);
+    request.idiag_states = ~0u;
+    return request;
+}
+
+void MapV4(std::uint32_t address, __be32 (&out)[4])
+{
+    out[0] = 0;
+    out[1] = 0;
+    out[2] = htonl(0xffff);
+    out[3] = address;
+}
+
+} // namespace
+
+int KernelTables::DumpRoute(int messageType, int family, QByteArray& messages)
+{
+    NetlinkSocket socket(NETLINK_ROUTE);
+    const auto type = std::uint16_t(messageType);
+    const auto af = std::uint8_t(family);
+    switch (messageType) {
+    case RTM_GETLINK: {
+        ifinfomsg info{};
+        info.ifi_family = af;
+        return socket.Dump(Message(type, info), messages);
+    }
+    case RTM_GETADDR: {
+        ifaddrmsg info{};
+        info.ifa_family = af;
+        return socket.Dump(Message(type, info), messages);
+    }
+    case RTM_GETROUTE: {
+        rtmsg info{};
+        info.rtm_family = af;
+        return socket.Dump(Message(type, info), messages);
+    }
+    case RTM_GETNEIGH: {
+        ndmsg info{};
+        info.ndm_family = af;
+        return socket.Dump(Message(type, info), messages);
+    }
+    default: return EINVAL;
+    }
+}
+
+int KernelTables::DumpSockets(int family, int protocol, QByteArray& messages)
+{
+    NetlinkSocket socket(NETLINK_SOCK_DIAG);
+    return socket.Dump(Message(SOCK_DIAG_BY_FAMILY, SocketRequest(family, protocol)), messages);
+}
+
+int KernelTables::Links(std::vector<LinkRecord>& links)
+{
+    QByteArray messages;
+    if (const int error = DumpRoute(RTM_GETLINK, AF_UNSPEC, messages))
+        return error;
+    links = NetlinkParser::Links(messages);
+    return 0;
+}
+
+int KernelTables::Addresses(std::vector<AddressRecord>& addresses)
+{
+    QByteArray messages;
+    if (const int error = DumpRoute(RTM_GETADDR, AF_INET, messages))
+        return error;
+    addresses = NetlinkParser::Addresses(messages);
+    return 0;
+}
+
+int KernelTables::Routes(std::vector<RouteRecord>& routes)
+{
+    QByteArray messages;
+    if (const int error = DumpRoute(RTM_GETROUTE, AF_INET, messages))
+        return error;
+    routes = NetlinkParser::Routes(messages);
+    std::erase_if(routes, [](const RouteRecord& route) {
+        return route.table != RT_TABLE_MAIN || (route.flags & RTM_F_CLONED);
+    });
+    return 0;
+}
+
+int KernelTables::Neighbours(std::vector<NeighbourRecord>& neighbours)
+{
+    QByteArray messages;
+    if (const int error = DumpRoute(RTM_GETNEIGH, AF_INET, messages))
+        return error;
+    neighbours = NetlinkParser::Neighbours(messages);
+    return 0;
+}
+
+int KernelTables::Sockets(int protocol, std::vector<SocketRecord>& sockets)
+{
+    NetlinkSocket socket(NETLINK_SOCK_DIAG);
+    QByteArray messages;
+    for (int family : {AF_INET, AF_INET6}) {
+        if (const int error = socket.Dump(Message(SOCK_DIAG_BY_FAMILY, SocketRequest(family, protocol)), messages))
+            return error;
+    }
+    sockets = NetlinkParser::Sockets(messages);
+    return 0;
+}
+
+int KernelTables::DestroyTcp(std::uint32_t localAddress, std::uint16_t localPort, std::uint32_t remoteAddress,
+                             std::uint16_t remotePort)
+{
+    NetlinkSocket socket(NETLINK_SOCK_DIAG);
+    inet_diag_req_v2 request = SocketRequest(AF_INET, IPPROTO_TCP);
+    request.id.idiag_sport = localPort;
+    request.id.idiag_dport = remotePort;
+    request.id.idiag_src[0] = localAddress;
+    request.id.idiag_dst[0] = remoteAddress;
+    request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    int error = socket.Request(Message(SOCK_DESTROY, request));
+    if (error != ENOENT)
+        return error;
+    // A dual-stack socket holds the connection under its mapped addresses.
+    request.sdiag_family = AF_INET6;
+    MapV4(localAddress, request.id.idiag_src);
+    MapV4(remoteAddress, request.id.idiag_dst);
+    return socket.Request(Message(SOCK_DESTROY, request));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/IpHelperRecords.h"
+
+// The host's network parameters and the per-adapter configuration: records
+// whose address lists are chained inside the caller's buffer.
+class LinuxAdapters
+{
+public:
+    // Host name, DNS domain and servers from the resolver configuration,
+    // routing from ip_forward.
+    static DWORD GetNetworkParams(FIXED_INFO* info, ULONG* size);
+    // One record per adapter (not loopback) with an IPv4 address, in index
+    // order; ENODATA when there is none.
+    static DWORD GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size);
+};

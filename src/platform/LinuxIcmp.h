@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/IcmpApi.h"
+
+#include <cstdint>
+
+class PlatformModules;
+
+// The ICMP echo module on Linux. Each handle owns one socket: a datagram
+// ICMP socket where ping_group_range allows it, a raw socket otherwise, so
+// requests running at once on several handles never see each other's
+// answers.
+class LinuxIcmp
+{
+public:
+    // Registers the module under IcmpApi::kModuleName.
+    static void Register(PlatformModules& modules);
+
+    // INVALID_HANDLE_VALUE with LastError set to the errno when no socket
+    // may be opened (no right to either kind).
+    static HANDLE IcmpCreateFile();
+    static BOOL IcmpCloseHandle(HANDLE handle);
+    static DWORD IcmpSendEcho(HANDLE handle, IPAddr destination, void* requestData, WORD requestSize,
+                              IP_OPTION_INFORMATION* options, void* replyBuffer, DWORD replySize, DWORD timeout);
+
+    // IP_STATUS for an ICMP error message's type and code.
+    static IP_STATUS StatusOf(std::uint8_t type, std::uint8_t code);
+    // True when the handle sends through a raw socket.
+    static bool IsRaw(HANDLE handle);
+};

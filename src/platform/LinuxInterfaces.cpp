@@ -1,0 +1,95 @@
+#include "platform/LinuxInterfaces.h"
+
+#include "platform/KernelTables.h"
+#include "platform/LinkStateHistory.h"
+#include "platform/MibMapping.h"
+#include "platform/SystemPaths.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+QString SysfsPath(const LinkRecord& link, const char* leaf)
+{
+    return QStringLiteral("/sys/class/net/%1/%2").arg(QString::fromUtf8(link.name), QLatin1String(leaf));
+}
+
+long long SpeedMbps(const LinkRecord& link)
+{
+    // Reading fails (EINVAL) while a link is down; that is "unknown".
+    bool ok = false;
+    const QByteArray text = SystemPaths::Read(SysfsPath(link, "speed"), &ok).trimmed();
+    const long long value = ok ? text.toLongLong(&ok) : 0;
+    return ok ? value : 0;
+}
+
+} // namespace
+
+QByteArray LinuxInterfaces::Description(const LinkRecord& link)
+{
+    // udev keeps the model it looked up for each network device.
+    const QByteArray data = SystemPaths::Read(QStringLiteral("/run/udev/data/n%1").arg(link.index));
+    QByteArray model;
+    for (const QByteArray& line : data.split('\n')) {
+        if (line.startsWith("E:ID_MODEL_FROM_DATABASE="))
+            model = line.mid(25);
+        else if (model.isEmpty() && line.startsWith("E:ID_MODEL="))
+            model = line.mid(11);
+    }
+    return model.isEmpty() ? link.name : link.name + " (" + model + ')';
+}
+
+MIB_IFROW LinuxInterfaces::Row(const LinkRecord& link)
+{
+    MIB_IFROW row{};
+    const QString name = QString::fromUtf8(link.name);
+    const int nameLength = std::min<int>(int(name.size()), MAX_INTERFACE_NAME_LEN - 1);
+    std::memcpy(row.wszName, name.utf16(), size_t(nameLength) * sizeof(char16_t));
+
+    row.dwIndex = DWORD(link.index);
+    const bool wireless = QFileInfo::exists(SystemPaths::Path(SysfsPath(link, "wireless")));
+    row.dwType = MibMapping::InterfaceType(link.hardwareType, link.kind, wireless);
+    row.dwMtu = link.mtu;
+    row.dwSpeed = MibMapping::Speed(SpeedMbps(link));
+    row.dwPhysAddrLen = DWORD(std::min<qsizetype>(link.hardwareAddress.size(), MAXLEN_PHYSADDR));
+    std::memcpy(row.bPhysAddr, link.hardwareAddress.constData(), row.dwPhysAddrLen);
+    row.dwAdminStatus = MibMapping::AdminStatus(link.flags);
+    row.dwOperStatus = MibMapping::OperStatus(link.operState, link.flags);
+    row.dwLastChange = LinkStateHistory::Instance().LastChange(link.index, row.dwOperStatus);
+
+    // Low 32 bits of the 64-bit counters: they wrap as MIB-II counters do.
+    const std::uint64_t multicast = std::min(link.multicast, link.rxPackets);
+    row.dwInOctets = DWORD(link.rxBytes);
+    row.dwInUcastPkts = DWORD(link.rxPackets - multicast);
+    row.dwInNUcastPkts = DWORD(multicast);
+    row.dwInDiscards = DWORD(link.rxDropped);
+    row.dwInErrors = DWORD(link.rxErrors);
+    row.dwInUnknownProtos = DWORD(link.rxNoHandler);
+    row.dwOutOctets = DWORD(link.txBytes);
+    // The kernel does not count sent multicast apart.
+    row.dwOutUcastPkts = DWORD(link.txPackets);
+    row.dwOutNUcastPkts = 0;
+    row.dwOutDiscards = DWORD(link.txDropped);
+    row.dwOutErrors = DWORD(link.txErrors);
+    row.dwOutQLen = 0; // the current queue length is not kept per device
+
+    const QByteArray description = Description(link);
+    row.dwDescrLen = DWORD(std::min<qsizetype>(description.size(), MAXLEN_IFDESCR - 1));
+    std::memcpy(row.bDescr, description.constData(), row.dwDescrLen);
+    return row;
+}
+
+int LinuxInterfaces::Read(std::vector<MIB_IFROW>& rows)
+{
+    std::vector<LinkRecord> links;
+    if (const int error = KernelTables::Links(links))
+        return error;
+    rows.clear();
+    rows.reserve(links.size());
+    for (const LinkRecord& link : links)
+        rows.push_back(Row(link));
+    return 0;
+}

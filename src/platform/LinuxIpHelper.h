@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/IpHelperApi.h"
+
+class PlatformModules;
+
+// The IP helper module's entry points, read from the running kernel.
+class LinuxIpHelper
+{
+public:
+    // Registers the module under IpHelperApi::kModuleName.
+    static void Register(PlatformModules& modules);
+
+    static DWORD GetIfEntry(MIB_IFROW* row);
+    static DWORD GetIfTable(MIB_IFTABLE* table, ULONG* size, BOOL order);
+    static DWORD GetInterfaceInfo(IP_INTERFACE_INFO* info, ULONG* size);
+    static DWORD GetNumberOfInterfaces(DWORD* count);
+    static DWORD GetIpAddrTable(MIB_IPADDRTABLE* table, ULONG* size, BOOL order);
+    static DWORD GetIpForwardTable(MIB_IPFORWARDTABLE* table, ULONG* size, BOOL order);
+    static DWORD GetIpNetTable(MIB_IPNETTABLE* table, ULONG* size, BOOL order);
+    static DWORD GetIpStatistics(MIB_IPSTATS* stats);
+    static DWORD GetIcmpStatistics(MIB_ICMP* stats);
+    static DWORD GetTcpStatistics(MIB_TCPSTATS* stats);
+    static DWORD GetUdpStatistics(MIB_UDPSTATS* stats);
+    static DWORD GetTcpTable(MIB_TCPTABLE* table, ULONG* size, BOOL order);
+    // Only state 12 (delete) is accepted: it resets the connection.
+    static DWORD SetTcpEntry(MIB_TCPROW* row);
+    static DWORD GetUdpTable(MIB_UDPTABLE* table, ULONG* size, BOOL order);
+};

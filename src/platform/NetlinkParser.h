@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/NetlinkRecords.h"
+
+#include <QByteArrayView>
+
+#include <vector>
+
+// Parsers for rtnetlink and sock_diag dumps: they take the messages as bytes
+// (back to back, as NetlinkSocket::Dump collects them) and skip whatever is
+// malformed or of another type, so a recorded dump replays exactly.
+class NetlinkParser
+{
+public:
+    static std::vector<LinkRecord> Links(QByteArrayView messages);
+    static std::vector<AddressRecord> Addresses(QByteArrayView messages);
+    static std::vector<RouteRecord> Routes(QByteArrayView messages);
+    static std::vector<NeighbourRecord> Neighbours(QByteArrayView messages);
+    static std::vector<SocketRecord> Sockets(QByteArrayView messages);
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+
+// What the netlink parsers take out of the kernel's messages: plain values,
+// addresses as the kernel sends them (network byte order).
+
+struct LinkRecord
+{
+    int index = 0;
+    std::uint16_t hardwareType = 0; // ARPHRD_*
+    std::uint32_t flags = 0;        // IFF_*
+    QByteArray name;
+    QByteArray kind; // IFLA_INFO_KIND: "veth", "bridge", ...
+    std::uint32_t mtu = 0;
+    QByteArray hardwareAddress;
+    std::uint8_t operState = 0; // IF_OPER_*
+    bool hasStats = false;
+    std::uint64_t rxPackets = 0, txPackets = 0, rxBytes = 0, txBytes = 0;
+    std::uint64_t rxErrors = 0, txErrors = 0, rxDropped = 0, txDropped = 0;
+    std::uint64_t multicast = 0, rxNoHandler = 0;
+};
+
+struct AddressRecord
+{
+    int index = 0;
+    std::uint8_t prefixLength = 0;
+    std::uint32_t flags = 0; // IFA_F_*
+    std::uint32_t local = 0;
+    bool hasBroadcast = false;
+    std::uint32_t broadcast = 0;
+    // From IFA_CACHEINFO: seconds left (0xFFFFFFFF: for ever) and the last
+    // update in hundredths of a second since boot.
+    std::uint32_t validLifetime = 0xFFFFFFFF;
+    std::uint32_t updatedCentiseconds = 0;
+};
+
+struct RouteRecord
+{
+    std::uint32_t table = 0;
+    std::uint8_t type = 0;     // RTN_*
+    std::uint8_t protocol = 0; // RTPROT_*
+    std::uint8_t scope = 0;
+    std::uint32_t flags = 0; // RTM_F_*
+    std::uint8_t destinationLength = 0;
+    std::uint32_t destination = 0;
+    std::uint32_t gateway = 0;
+    std::uint32_t preferredSource = 0;
+    int outputIndex = 0;
+    std::uint32_t priority = 0;
+};
+
+struct NeighbourRecord
+{
+    int index = 0;
+    std::uint16_t state = 0; // NUD_*
+    std::uint8_t flags = 0;
+    std::uint32_t destination = 0;
+    QByteArray hardwareAddress;
+};
+
+// One socket of a sock_diag dump. Addresses keep the family's full width
+// (IPv4 in the first 4 bytes); ports are in network byte order.
+struct SocketRecord
+{
+    std::uint8_t family = 0;
+    std::uint8_t state = 0; // TCP_* of the kernel
+    std::array<std::uint8_t, 16> source{};
+    std::array<std::uint8_t, 16> destination{};
+    std::uint16_t sourcePort = 0;
+    std::uint16_t destinationPort = 0;
+    bool v6Only = false;
+};

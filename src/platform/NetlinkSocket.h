@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+// One netlink socket and the request/dump exchange over it. Use one per
+// thread. Failures come back as errno values; nothing here ends the process.
+class NetlinkSocket
+{
+public:
+    explicit NetlinkSocket(int protocol);
+    ~NetlinkSocket();
+    NetlinkSocket(const NetlinkSocket&) = delete;
+    NetlinkSocket& operator=(const NetlinkSocket&) = delete;
+
+    // 0 when the socket is usable, else the errno of opening it.
+    int OpenError() const { return m_openError; }
+
+    // Sends `request` (a complete message; type and payload set by the
+    // caller, flags, sequence and port filled in here) as a dump and appends
+    // every answer message except the closing DONE to `messages`, back to
+    // back as the kernel sent them. A dump the kernel flags as interrupted
+    // (the table changed meanwhile) is done again, a few times at most.
+    int Dump(QByteArray request, QByteArray& messages);
+
+    // Sends `request` with an acknowledgement asked for and returns the
+    // kernel's answer: 0 or an errno value.
+    int Request(QByteArray request);
+
+private:
+    int Send(QByteArray& request, std::uint16_t flags);
+    // Reads answers to the request with `sequence` until DONE (dumps) or
+    // the acknowledgement (requests).
+    int Receive(std::uint32_t sequence, QByteArray* messages, bool& interrupted);
+
+    int m_fd = -1;
+    int m_openError = 0;
+    std::uint32_t m_portId = 0;
+    std::uint32_t m_sequence = 0;
+    QByteArray m_buffer;
+};
