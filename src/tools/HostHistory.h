@@ -28,3 +28,14 @@ private:
     QString m_section;
     QStringList m_entries;
 };
+
+// Implemented by the tool pages that keep a host history; the view fills its
+// host box from it when such a page is shown.
+class HostHistoryOwner
+{
+public:
+    virtual const HostHistory& GetHostHistory() const = 0;
+
+protected:
+    ~HostHistoryOwner() = default;
+};

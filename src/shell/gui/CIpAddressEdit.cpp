@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kOctets = 4;
@@ -93,4 +95,22 @@ QSize CIpAddressEdit::sizeHint() const
     // Room for the widest address plus the frame and text margins.
     hint.setWidth(qMax(108, textWidth + 4 * fontMetrics().averageCharWidth()));
     return hint;
+}
+
+bool CIpAddressEdit::ParseAddress(const QString& text, quint32* address)
+{
+    const QStringList groups = text.split(QLatin1Char('.'));
+    if (groups.size() != kOctets)
+        return false;
+    quint32 value = 0;
+    for (const QString& group : groups) {
+        const bool digitsOnly = std::all_of(group.begin(), group.end(),
+                                            [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (group.isEmpty() || group.size() > 3 || !digitsOnly || group.toUInt() > 255)
+            return false;
+        const uint octet = group.toUInt();
+        value = (value << 8) | octet;
+    }
+    *address = value;
+    return true;
 }

@@ -18,4 +18,8 @@ public:
     bool IsBlank() const;
 
     QSize sizeHint() const override;
+
+    // Reads "a.b.c.d" (four decimal numbers 0-255, nothing else) into
+    // *address; false for any other text.
+    static bool ParseAddress(const QString& text, quint32* address);
 };

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "shell/gui/ViewHost.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class BusyIndicator;
+class CExListCtrl;
+class CIpAddressEdit;
+class CQuillonViewPages;
+class HostCombo;
+class PageWorker;
+class QAction;
+class QLabel;
+class QPushButton;
+class QTabBar;
+
+// The frame's right pane: the caption, the tab strips that choose among the
+// pages of one navigation item, the tools' target inputs with Start/Stop, and
+// the output list that shows the current page. Owns every page.
+class CQuillonView : public QWidget, public HostedView
+{
+    Q_OBJECT
+
+public:
+    CQuillonView(ViewHost& host, QWidget* parent = nullptr);
+    ~CQuillonView() override;
+
+    // HostedView
+    QWidget* Widget() override { return this; }
+    void Show(int folder, int item, const QString& caption) override;
+    void OnPageDone(int pageId) override;
+    void StartScheduledTool(int pageId) override;
+    void Shutdown() override;
+
+    int CurrentPageId() const { return m_currentPage; }
+    PageWorker* Page(int pageId) const;
+    CExListCtrl* List() const { return m_list; }
+    QString Caption() const;
+
+    // The current page's table as a text file (program name, caption, time,
+    // caption, table; CR LF). Nothing is written, and false returned, when
+    // the list has no rows or the file cannot be created; a failed write
+    // leaves the file as far as it got.
+    bool SaveToTextFile(const QString& fileName, const QDateTime& now = QDateTime::currentDateTime());
+
+    // The widgets, for the frame's focus handling and for tests.
+    QTabBar* UpperTabs() const { return m_upperTabs; }
+    QTabBar* LowerTabs() const { return m_lowerTabs; }
+    CIpAddressEdit* FirstAddress() const { return m_firstAddress; }
+    CIpAddressEdit* LastAddress() const { return m_lastAddress; }
+    HostCombo* HostBox() const { return m_hostBox; }
+    QPushButton* StartButton() const { return m_startButton; }
+    QLabel* FirstLabel() const { return m_firstLabel; }
+    BusyIndicator* Indicator() const { return m_indicator; }
+
+private:
+    void CreateControls();
+    void ConnectCommands();
+    void ShowTabbedItem(int item);
+    void OnUpperTabChanged(int index);
+    void OnLowerTabChanged(int index);
+    void ShowLowerStrip();
+    void ShowTabbedPage(int pageId);
+    void ShowToolPage(int pageId);
+    void SelectPage(int pageId);
+    void RebuildPageCommands();
+    QList<QAction*> PageCommands() const;
+    void SetVisibleControls(int pageId);
+    void AttachCurrent();
+    void SetTargetInputsEnabled(bool enabled);
+    void SetStartButton(bool running, bool enabled);
+    void OnStartStop();
+    void StopTool(PageWorker* page);
+
+    // Commands and their enabling rules.
+    void UpdateCommands();
+    bool IsToolShown() const;
+    bool ListHasFocus() const;
+    int FirstSelectedIndex() const;
+    void OnSave();
+    void OnRefresh();
+    void OnSchedule();
+    void OnOptions();
+    void OnSendTo(int toolPage);
+    void ShowContextMenu(const QPoint& globalPos);
+
+    ViewHost& m_host;
+    std::unique_ptr<CQuillonViewPages> m_pages;
+
+    QLabel* m_caption = nullptr;
+    BusyIndicator* m_indicator = nullptr;
+    QWidget* m_targetRow = nullptr;
+    QLabel* m_firstLabel = nullptr;
+    CIpAddressEdit* m_firstAddress = nullptr;
+    QLabel* m_lastLabel = nullptr;
+    CIpAddressEdit* m_lastAddress = nullptr;
+    HostCombo* m_hostBox = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QTabBar* m_upperTabs = nullptr;
+    QTabBar* m_lowerTabs = nullptr;
+    CExListCtrl* m_list = nullptr;
+    QList<QAction*> m_ownMenuEntries; // separators the view put into the Tools menu
+
+    int m_folder = -1;
+    int m_item = -1;
+    int m_currentPage = 0; // none
+    // Last chosen tab of each tabbed item and of the lower strip; -1: the first.
+    std::array<int, 3> m_upperTab{-1, -1, -1};
+    int m_lowerTab = -1;
+    bool m_switching = false;
+    int m_shownUpperTab = -1;
+    QString m_pingHost;
+    QString m_traceHost;
+    bool m_shutDown = false;
+};

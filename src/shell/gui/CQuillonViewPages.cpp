@@ -1,0 +1,58 @@
+#include "shell/gui/CQuillonViewPages.h"
+
+#include "pages/ColumnsOnlyPage.h"
+#include "pages/PageIds.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+constexpr int kToolPages[] = {kPageScan, kPagePing, kPageTrace};
+constexpr int kWaitSliceMs = 10;
+
+} // namespace
+
+CQuillonViewPages::CQuillonViewPages()
+{
+    // Pages whose readers are not built yet show their columns only.
+    for (int id = kPageHost; id <= kPageTrace; ++id)
+        m_pages.emplace(id, std::make_unique<ColumnsOnlyPage>(id));
+    m_pages.emplace(kPageSchedule, std::make_unique<ColumnsOnlyPage>(kPageSchedule));
+}
+
+CQuillonViewPages::~CQuillonViewPages() = default;
+
+PageWorker* CQuillonViewPages::Page(int pageId) const
+{
+    const auto it = m_pages.find(pageId);
+    return it == m_pages.end() ? nullptr : it->second.get();
+}
+
+bool CQuillonViewPages::IsToolBusy() const
+{
+    for (int id : kToolPages) {
+        if (Page(id)->IsBusy())
+            return true;
+    }
+    return false;
+}
+
+void CQuillonViewPages::StopAllAndWait()
+{
+    Page(kPageSchedule)->RequestStop();
+    for (const auto& [id, page] : m_pages)
+        page->RequestStop();
+    const auto anyBusy = [this] {
+        for (const auto& [id, page] : m_pages) {
+            if (page->IsBusy())
+                return true;
+        }
+        return false;
+    };
+    while (anyBusy()) {
+        QEventLoop loop;
+        QTimer::singleShot(kWaitSliceMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
