@@ -22,11 +22,18 @@ QString Key(const QString& section, const QString& name)
     return group + u'/' + name;
 }
 
+// What the file holds comes back as text, but a value this process wrote
+// comes back with the type it was written with.
+bool IsScalar(const QVariant& value)
+{
+    return value.isValid() && value.typeId() != QMetaType::QByteArray && value.typeId() != QMetaType::QStringList;
+}
+
 // The stored 32 bits, whether written as signed or unsigned.
 std::optional<quint32> ReadDword(const QString& section, const QString& name)
 {
     const QVariant value = Store().value(Key(section, name));
-    if (value.typeId() != QMetaType::QString)
+    if (!IsScalar(value))
         return std::nullopt;
     bool ok = false;
     const qlonglong number = value.toString().trimmed().toLongLong(&ok);
@@ -59,7 +66,7 @@ quint32 Profile::GetUInt(const QString& section, const QString& name, quint32 de
 QString Profile::GetString(const QString& section, const QString& name, const QString& def)
 {
     const QVariant value = Store().value(Key(section, name));
-    return value.typeId() == QMetaType::QString ? value.toString() : def;
+    return IsScalar(value) ? value.toString() : def;
 }
 
 QByteArray Profile::GetBinary(const QString& section, const QString& name)
