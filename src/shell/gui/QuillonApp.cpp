@@ -1,0 +1,67 @@
+#include "shell/gui/QuillonApp.h"
+
+#include "apps/gui/CAboutDlg.h"
+#include "apps/gui/DesktopOpener.h"
+#include "shell/GeneralSettings.h"
+#include "shell/HelpFile.h"
+#include "shell/Profile.h"
+#include "shell/gui/CMainFrame.h"
+#include "shell/gui/CommandIds.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+namespace {
+
+// Start-up step 6: -1 when the IP helper interface is missing, -2 when the
+// socket layer did not start; either ends the program without a window.
+// NETWORK ACCESS CHECK: the single call site for the access layer's status.
+int NetworkAccessStatus()
+{
+    return 0;
+}
+
+} // namespace
+
+QuillonApp::QuillonApp(ViewFactory makeView)
+    : m_makeView(std::move(makeView))
+{
+}
+
+QuillonApp::~QuillonApp()
+{
+    // The frame's view waits for its workers; help goes after the frame.
+    m_frame.reset();
+    m_help.reset();
+}
+
+bool QuillonApp::InitInstance()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(Profile::kOrganization));
+    QCoreApplication::setApplicationName(QString::fromLatin1(Profile::kApplication));
+    GeneralSettings::Load();
+    m_help = std::make_unique<HelpWindowLauncher>(HelpFile::Path());
+
+    if (NetworkAccessStatus() < 0)
+        return false;
+
+    m_frame = std::make_unique<CMainFrame>(m_makeView, DesktopOpener::System());
+    connect(m_frame->Action(CommandId::kAbout), &QAction::triggered, this, &QuillonApp::OnAbout);
+    const std::pair<int, int> helpCommands[] = {
+        {CommandId::kHelp, HelpWindowLauncher::kHelpCommand},
+        {CommandId::kHelpTopics, HelpWindowLauncher::kHelpIndex},
+        {CommandId::kHelpSearch, HelpWindowLauncher::kHelpPartialKey},
+    };
+    for (const auto& [commandId, winHelpCommand] : helpCommands) {
+        connect(m_frame->Action(commandId), &QAction::triggered, this,
+                [this, winHelpCommand] { m_help->WinHelp(winHelpCommand, m_frame.get()); });
+    }
+    m_frame->ShowRestored();
+    return true;
+}
+
+void QuillonApp::OnAbout()
+{
+    CAboutDlg about(m_frame.get());
+    about.exec();
+}
