@@ -1,0 +1,515 @@
+#include "shell/gui/CExListCtrl.h"
+
+#include "pages/RowTree.h"
+#include "shell/gui/CFlatHeaderCtrl.h"
+#include "shell/gui/RowDelegate.h"
+#include "shell/gui/RowListModel.h"
+#include "util/StringTable.h"
+#include "util/gui/Clipboard.h"
+
+#include <QApplication>
+#include <QIODevice>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+constexpr int kYesString = 129;
+constexpr int kNoString = 130;
+constexpr int kMinAutoWidth = 10;
+constexpr int kFlagImageWidth = 16;
+const QString kGap = QStringLiteral("    ");
+
+bool IsDescendantOf(const RowItem* row, const RowItem* ancestor)
+{
+    for (const RowItem* p = row->Parent(); p && p != ROW_ROOT; p = p->Parent())
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+QString Padded(const QString& text, int width)
+{
+    return text.leftJustified(width, u' ', false);
+}
+
+std::unique_lock<std::recursive_mutex> LockTree(const RowTree* tree)
+{
+    return tree ? tree->Lock() : std::unique_lock<std::recursive_mutex>();
+}
+
+} // namespace
+
+CExListCtrl::CExListCtrl(QWidget* parent)
+    : QTreeView(parent)
+    , m_model(new RowListModel(this))
+    , m_header(new CFlatHeaderCtrl(this))
+{
+    setHeader(m_header);
+    m_delegate = new RowDelegate(m_header, this);
+    setItemDelegate(m_delegate);
+    setModel(m_model);
+
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setFrameShadow(QFrame::Sunken);
+
+    // Our widest-cell rule replaces QTreeView's own sizing to contents.
+    disconnect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, &QTreeView::resizeColumnToContents);
+    connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, &CExListCtrl::AutoSizeColumn);
+    connect(m_header, &CFlatHeaderCtrl::ResizeFinished, this, &CExListCtrl::StoreWidth);
+}
+
+CExListCtrl::~CExListCtrl() = default;
+
+// --- OutputList -------------------------------------------------------------
+
+void CExListCtrl::AdoptTree(RowTree* tree)
+{
+    if (tree == m_model->Tree() || (tree && tree->GetColumnCount() <= 0))
+        return;
+    m_model->SetTree(tree);
+    if (!tree)
+        return;
+    const int columns = tree->GetColumnCount();
+    const bool stored = tree->GetColumnWidth(0) >= 0;
+    const int share = viewport()->width() / columns;
+    for (int col = 0; col < columns; ++col) {
+        const int width = stored ? tree->GetColumnWidth(col) : share;
+        m_header->resizeSection(col, width >= 0 ? width : share);
+    }
+}
+
+RowTree* CExListCtrl::BoundTree() const
+{
+    return m_model->Tree();
+}
+
+int CExListCtrl::GetItemCount() const
+{
+    return m_model->Count();
+}
+
+int CExListCtrl::AppendItem(RowItem* row)
+{
+    return m_model->Append(row);
+}
+
+void CExListCtrl::DeleteRows(const QList<RowItem*>& rows)
+{
+    m_model->Remove(rows);
+}
+
+int CExListCtrl::FindIndex(const RowItem* row) const
+{
+    return m_model->IndexOf(row);
+}
+
+void CExListCtrl::RedrawItem(int index)
+{
+    m_model->RedrawRow(index);
+}
+
+void CExListCtrl::DeleteAllItems()
+{
+    m_model->Clear();
+}
+
+// --- Items and selection ------------------------------------------------------
+
+void CExListCtrl::SetImageLists(const QList<QIcon>& rowImages, const QList<QIcon>& flagImages)
+{
+    m_delegate->SetImageLists(rowImages, flagImages);
+    viewport()->update();
+}
+
+RowItem* CExListCtrl::ItemRow(int index) const
+{
+    return m_model->Row(index);
+}
+
+QString CExListCtrl::CellText(int index, int col) const
+{
+    const auto lock = LockTree(m_model->Tree());
+    return m_model->CellText(index, col);
+}
+
+QList<int> CExListCtrl::SelectedItems() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int CExListCtrl::FirstSelected() const
+{
+    const QList<int> rows = SelectedItems();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+void CExListCtrl::SelectAll()
+{
+    selectAll();
+}
+
+void CExListCtrl::SelectOnly(int index)
+{
+    const QModelIndex item = m_model->index(index, 0);
+    if (!item.isValid())
+        return;
+    selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(item);
+    viewport()->update();
+}
+
+// --- Text forms ---------------------------------------------------------------
+
+QString CExListCtrl::CopyText() const
+{
+    const auto lock = LockTree(m_model->Tree());
+    QString text;
+    for (int index : SelectedItems()) {
+        const RowItem* row = m_model->Row(index);
+        const RowCells& cells = row->Cells();
+        text += QString(row->Indent(), u'\t');
+        for (int col = 0; col < cells.ColumnCount(); ++col) {
+            if (col > 0)
+                text += u'\t';
+            if (cells.IsFlagCell(col))
+                text += LoadString(RowCells::ToInt(cells.Text(col)) != 0 ? kYesString : kNoString);
+            else
+                text += cells.Text(col);
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+bool CExListCtrl::Copy()
+{
+    return CopyTextToClipboard(CopyText());
+}
+
+bool CExListCtrl::WriteTable(QIODevice& file) const
+{
+    const RowTree* tree = m_model->Tree();
+    if (!tree)
+        return false;
+    const auto lock = LockTree(tree);
+    const auto write = [&file](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        return file.write(bytes) == bytes.size();
+    };
+
+    const int columns = m_model->columnCount();
+    QList<int> widths(columns);
+    for (int col = 0; col < columns; ++col)
+        widths[col] = static_cast<int>(tree->GetColumnHeader(col).size());
+    for (int index = 0; index < m_model->Count(); ++index) {
+        const RowItem* row = m_model->Row(index);
+        const int cells = std::min(row->Cells().ColumnCount(), columns);
+        for (int col = 0; col < cells; ++col) {
+            int needed = static_cast<int>(row->Cells().Text(col).size());
+            if (col == 0)
+                needed += 16 * row->Indent();
+            widths[col] = std::max(widths[col], needed);
+        }
+    }
+
+    QString head;
+    QString rule;
+    for (int col = 0; col < columns; ++col) {
+        const bool last = col + 1 == columns;
+        head += last ? tree->GetColumnHeader(col) : Padded(tree->GetColumnHeader(col), widths[col]) + kGap;
+        rule += QString(widths[col], u'=') + (last ? QString() : QStringLiteral("===="));
+    }
+    if (!write(head + QStringLiteral("\r\n") + rule + QStringLiteral("\r\n")))
+        return false;
+
+    for (int index = 0; index < m_model->Count(); ++index) {
+        const RowItem* row = m_model->Row(index);
+        const RowCells& cells = row->Cells();
+        const int indent = row->Indent();
+        QString line = kGap.repeated(indent);
+        const int count = std::min(cells.ColumnCount(), columns);
+        for (int col = 0; col < count; ++col) {
+            if (col == 0)
+                line += Padded(cells.Text(0), widths[0] - 4 * indent) + kGap;
+            else if (col + 1 == count)
+                line += cells.Text(col);
+            else
+                line += Padded(cells.Text(col), widths[col]) + kGap;
+        }
+        if (!write(line + QStringLiteral("\r\n")))
+            return false;
+    }
+    return true;
+}
+
+// --- Tree structure -------------------------------------------------------------
+
+QList<RowItem*> CExListCtrl::VisibleDescendants(RowItem* row, int indent) const
+{
+    QList<RowItem*> rows;
+    RowTree* tree = m_model->Tree();
+    for (RowItem* child = row->FirstChild(); child; child = child->NextSibling()) {
+        tree->SetIndent(child, indent);
+        rows.append(child);
+        if (child->IsExpanded())
+            rows.append(VisibleDescendants(child, indent + 1));
+    }
+    return rows;
+}
+
+QList<RowItem*> CExListCtrl::ListedDescendants(const RowItem* row) const
+{
+    QList<RowItem*> rows;
+    for (RowItem* child = row->FirstChild(); child; child = child->NextSibling()) {
+        if (m_model->IndexOf(child) >= 0)
+            rows.append(child);
+        rows.append(ListedDescendants(child));
+    }
+    return rows;
+}
+
+// Expanding lists the children (and theirs, where expanded) right under the
+// row; collapsing unlists every listed descendant, wherever an incremental
+// update had put it, so no row is ever listed twice or left orphaned.
+void CExListCtrl::Expand(int index, bool expand)
+{
+    RowTree* tree = m_model->Tree();
+    RowItem* row = m_model->Row(index);
+    if (!tree || !row)
+        return;
+    const auto lock = tree->Lock();
+    tree->SetExpanded(row, expand);
+
+    const QList<RowItem*> listed = ListedDescendants(row);
+    bool selectionLost = false;
+    for (const RowItem* r : listed) {
+        const QModelIndex item = m_model->index(m_model->IndexOf(r), 0);
+        selectionLost = selectionLost || selectionModel()->isSelected(item) || currentIndex().row() == item.row();
+    }
+    m_model->Remove(listed);
+    index = m_model->IndexOf(row);
+    if (expand)
+        m_model->InsertAt(index + 1, VisibleDescendants(row, row->Indent() + 1));
+    else if (selectionLost)
+        SelectOnly(index);
+    m_model->RedrawRow(index);
+}
+
+void CExListCtrl::DeleteSelected()
+{
+    RowTree* tree = m_model->Tree();
+    if (!tree || m_busy)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_busy = true;
+    {
+        const auto lock = tree->Lock();
+        QList<RowItem*> doomed;
+        QList<RowItem*> unlisted;
+        for (int index : SelectedItems()) {
+            RowItem* row = m_model->Row(index);
+            if (row->Cells().Image() < 0)
+                continue;
+            doomed.append(row);
+            unlisted.append(row);
+            unlisted.append(ListedDescendants(row));
+        }
+        m_model->Remove(unlisted);
+        // A row whose parent went first is already deleted with it.
+        for (RowItem* row : std::as_const(doomed))
+            if (std::none_of(doomed.cbegin(), doomed.cend(), [row](const RowItem* d) { return IsDescendantOf(row, d); }))
+                tree->DeleteItem(row);
+    }
+    m_busy = false;
+    QApplication::restoreOverrideCursor();
+    viewport()->update();
+}
+
+// --- Widths -------------------------------------------------------------------------
+
+void CExListCtrl::AutoSizeColumn(int col)
+{
+    RowTree* tree = m_model->Tree();
+    if (!tree || col < 0 || col >= m_model->columnCount())
+        return;
+    const auto lock = tree->Lock();
+    const QFontMetrics metrics(font());
+    int width = kMinAutoWidth;
+    for (int index = 0; index < m_model->Count(); ++index) {
+        const RowItem* row = m_model->Row(index);
+        const RowCells& cells = row->Cells();
+        if (col >= cells.ColumnCount())
+            continue;
+        const int text = cells.IsFlagCell(col) ? kFlagImageWidth : metrics.horizontalAdvance(cells.Text(col));
+        int needed = text + 8;
+        if (col == 0) {
+            needed = text + 4 + RowDelegate::kIndentWidth * row->Indent();
+            if (cells.Image() >= 0)
+                needed += 20;
+            // The plus/minus box takes room too, or the text would be cut.
+            if (row->HasChildren())
+                needed += RowDelegate::kBoxAdvance;
+        }
+        width = std::max(width, needed);
+    }
+    tree->SetColumnWidth(col, width);
+    m_header->resizeSection(col, width);
+    viewport()->update();
+}
+
+void CExListCtrl::StoreWidth(int col, int width)
+{
+    if (RowTree* tree = m_model->Tree()) {
+        tree->SetColumnWidth(col, width);
+        viewport()->update();
+    }
+}
+
+// --- Drawing --------------------------------------------------------------------------
+
+QRect CExListCtrl::RowRect(int index) const
+{
+    const QRect item = visualRect(m_model->index(index, 0));
+    const int left = -horizontalOffset();
+    return QRect(left, item.top(), std::max(m_header->length(), viewport()->width() - left), item.height());
+}
+
+void CExListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (m_busy || !m_model->Tree())
+        return;
+    QStyleOptionViewItem row = option;
+    row.rect = QRect(-horizontalOffset(), option.rect.top(),
+                     std::max(m_header->length(), viewport()->width() + horizontalOffset()), option.rect.height());
+    row.widget = this;
+    row.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    if (selectionModel()->isRowSelected(index.row(), QModelIndex()))
+        row.state |= QStyle::State_Selected;
+    if (hasFocus() && currentIndex().row() == index.row())
+        row.state |= QStyle::State_HasFocus;
+    m_delegate->paint(painter, row, m_model->index(index.row(), 0));
+}
+
+void CExListCtrl::paintEvent(QPaintEvent* event)
+{
+    const auto lock = LockTree(m_model->Tree());
+    QTreeView::paintEvent(event);
+    if (m_busy || !m_model->Tree() || m_model->Count() == 0)
+        return;
+    QPainter painter(viewport());
+    DrawGrid(painter);
+}
+
+// Lines between rows, and column edges only over rows that fill every column:
+// a row drawn as one text across the table is not cut by them.
+void CExListCtrl::DrawGrid(QPainter& painter) const
+{
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return;
+    const QPalette& p = palette();
+    QColor line = p.color(QPalette::Base);
+    const QColor text = p.color(QPalette::Text);
+    line.setRgbF(line.redF() * 0.8f + text.redF() * 0.2f, line.greenF() * 0.8f + text.greenF() * 0.2f,
+                 line.blueF() * 0.8f + text.blueF() * 0.2f);
+    painter.setPen(line);
+
+    const int columns = m_model->columnCount();
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    const QRect first = visualRect(top);
+    const int rowHeight = first.height();
+    int runStart = -1;
+    const auto closeRun = [&](int bottom) {
+        if (runStart < 0)
+            return;
+        for (int col = 0; col < columns; ++col) {
+            const int x = m_header->sectionViewportPosition(col) + m_header->sectionSize(col) - 1;
+            painter.drawLine(x, runStart, x, bottom);
+        }
+        runStart = -1;
+    };
+    int y = first.top();
+    for (int index = top.row(); index < m_model->Count() && y < height; ++index, y += rowHeight) {
+        const RowItem* row = m_model->Row(index);
+        const bool full = row->Cells().ColumnCount() == columns;
+        if (full && runStart < 0)
+            runStart = y;
+        else if (!full)
+            closeRun(y - 1);
+        painter.drawLine(0, y + rowHeight - 1, width, y + rowHeight - 1);
+    }
+    closeRun(y - 1);
+}
+
+// --- Input --------------------------------------------------------------------------------
+
+void CExListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex item = indexAt(event->position().toPoint());
+        const RowItem* row = item.isValid() ? m_model->Row(item.row()) : nullptr;
+        if (row && row->HasChildren()) {
+            const QRect box = RowDelegate::BoxRect(RowRect(item.row()), row->Indent()).adjusted(-1, -1, 1, 1);
+            if (box.contains(event->position().toPoint())) {
+                Expand(item.row(), !row->IsExpanded());
+                return;
+            }
+        }
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void CExListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex item = indexAt(event->position().toPoint());
+    const RowItem* row = item.isValid() ? m_model->Row(item.row()) : nullptr;
+    if (row && row->HasChildren())
+        Expand(item.row(), !row->IsExpanded());
+}
+
+void CExListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const int first = FirstSelected();
+    const RowItem* row = m_model->Row(first);
+    if (row && event->key() == Qt::Key_Left && event->modifiers() == Qt::NoModifier) {
+        const int parent = row->Parent() != ROW_ROOT ? m_model->IndexOf(row->Parent()) : -1;
+        if (parent >= 0) {
+            SelectOnly(parent);
+            return;
+        }
+        if (row->IsExpanded()) {
+            Expand(first, false);
+            return;
+        }
+    } else if (row && event->key() == Qt::Key_Right && event->modifiers() == Qt::NoModifier && row->HasChildren()) {
+        if (!row->IsExpanded())
+            Expand(first, true);
+        else
+            SelectOnly(first + 1);
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}

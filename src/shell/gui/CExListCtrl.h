@@ -1,0 +1,83 @@
+#pragma once
+
+#include "pages/OutputList.h"
+
+#include <QIcon>
+#include <QList>
+#include <QTreeView>
+
+class CFlatHeaderCtrl;
+class QIODevice;
+class RowDelegate;
+class RowItem;
+class RowListModel;
+
+// The page table: a list whose items hold only their RowItem and draw every
+// cell from the bound RowTree, with indentation, plus/minus boxes, icons,
+// flag images and grid lines. Produces the clipboard and text-file forms of
+// the table. A tree binds itself through RowTree::AttachList/RebuildList.
+class CExListCtrl : public QTreeView, public OutputList
+{
+    Q_OBJECT
+
+public:
+    explicit CExListCtrl(QWidget* parent = nullptr);
+    ~CExListCtrl() override;
+
+    // OutputList
+    void AdoptTree(RowTree* tree) override;
+    RowTree* BoundTree() const override;
+    int GetItemCount() const override;
+    int AppendItem(RowItem* row) override;
+    void DeleteRows(const QList<RowItem*>& rows) override;
+    int FindIndex(const RowItem* row) const override;
+    void RedrawItem(int index) override;
+    void DeleteAllItems() override;
+
+    // Row icons (index = the row's image) and flag-cell images (index = the
+    // cell's value).
+    void SetImageLists(const QList<QIcon>& rowImages, const QList<QIcon>& flagImages);
+
+    RowItem* ItemRow(int index) const;
+    QString CellText(int index, int col) const;
+    // Selected item indexes, top first.
+    QList<int> SelectedItems() const;
+    // The first selected item from the top, -1 when none.
+    int FirstSelected() const;
+
+    // The selected rows as clipboard text: a tab per indent level, cells
+    // separated by tabs, flag cells as "Yes"/"No", CR LF per row.
+    QString CopyText() const;
+    bool Copy();
+    // The listed rows as a fixed-width text table; false when a write fails.
+    bool WriteTable(QIODevice& file) const;
+    void SelectAll();
+    void SelectOnly(int index);
+    void Expand(int index, bool expand);
+    // Removes the selected rows that have an icon, with their children, from
+    // the list and the tree (tool pages).
+    void DeleteSelected();
+    bool IsDeleting() const { return m_busy; }
+    // Sizes a column to its widest cell and stores the width in the tree.
+    void AutoSizeColumn(int col);
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QRect RowRect(int index) const;
+    void DrawGrid(QPainter& painter) const;
+    // Rows shown under `row` while it is expanded, in list order.
+    QList<RowItem*> VisibleDescendants(RowItem* row, int indent) const;
+    QList<RowItem*> ListedDescendants(const RowItem* row) const;
+    void StoreWidth(int col, int width);
+
+    RowListModel* m_model;
+    RowDelegate* m_delegate;
+    CFlatHeaderCtrl* m_header;
+    bool m_busy = false;
+};
