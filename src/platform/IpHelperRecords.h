@@ -16,6 +16,13 @@ using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using IPAddr = std::uint32_t;
 
+#ifndef TRUE
+inline constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
+inline constexpr BOOL FALSE = 0;
+#endif
+
 // Result codes of the size-probe protocol. Every other failure is returned
 // as the errno value that caused it, so the error report shows its text.
 constexpr DWORD NO_ERROR = 0;

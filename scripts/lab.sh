@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# A network lab in namespaces for the echo, trace and scanner tests.
+# Usage: scripts/lab.sh up NAME | down NAME   (root, or inside `unshare -rnm`)
+#
+#   NAME-c (client) 198.18.0.1/24
+#     -> NAME-r1 198.18.0.254/24 | 198.18.1.1/24
+#     -> NAME-r2 198.18.1.2/24   | 198.18.2.1/24
+#     -> NAME-sw (bridge) -> NAME-h1 198.18.2.10, NAME-h2 198.18.2.11
+#   In NAME-r2: 198.18.3.0/24 blackholed (silence), and reject rules for
+#   198.18.4.0/24 admin-prohibited, 198.18.5.0/24 net-unreachable,
+#   198.18.6.0/24 host-unreachable.
+# Every address is inside the namespaces (198.18.0.0/15 is for tests only).
+set -euo pipefail
+
+cmd=${1:-}
+name=${2:-}
+[[ "$cmd" =~ ^(up|down)$ && "$name" =~ ^[A-Za-z0-9_-]{1,40}$ ]] || { echo "usage: $0 up|down NAME" >&2; exit 2; }
+namespaces=("$name-c" "$name-r1" "$name-r2" "$name-sw" "$name-h1" "$name-h2")
+
+down() {
+    for ns in "${namespaces[@]}"; do
+        ip netns del "$ns" 2>/dev/null || true
+    done
+}
+
+if [ "$cmd" = down ]; then
+    down
+    exit 0
+fi
+
+trap 'down; exit 1' ERR
+down
+for ns in "${namespaces[@]}"; do
+    ip netns add "$ns"
+    ip -n "$ns" link set lo up
+    # ICMP errors are rate-limited by default: the tests need every one.
+    ip netns exec "$ns" sysctl -qw net.ipv4.icmp_ratemask=0
+done
+
+# link NS1 IF1 NS2 IF2: a veth pair between two namespaces.
+link() {
+    ip -n "$1" link add "$2" type veth peer name "$4" netns "$3"
+    ip -n "$1" link set "$2" up
+    ip -n "$3" link set "$4" up
+}
+
+c="$name-c" r1="$name-r1" r2="$name-r2" sw="$name-sw" h1="$name-h1" h2="$name-h2"
+link "$c" eth0 "$r1" eth0
+link "$r1" eth1 "$r2" eth0
+link "$r2" eth1 "$sw" p0
+link "$sw" p1 "$h1" eth0
+link "$sw" p2 "$h2" eth0
+
+ip -n "$sw" link add br0 type bridge
+for port in p0 p1 p2; do ip -n "$sw" link set "$port" master br0; done
+ip -n "$sw" link set br0 up
+
+ip -n "$c" addr add 198.18.0.1/24 dev eth0
+ip -n "$c" route add default via 198.18.0.254
+# The client's own user may open datagram ICMP sockets.
+ip netns exec "$c" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
+
+ip -n "$r1" addr add 198.18.0.254/24 dev eth0
+ip -n "$r1" addr add 198.18.1.1/24 dev eth1
+ip -n "$r1" route add default via 198.18.1.2
+ip netns exec "$r1" sysctl -qw net.ipv4.ip_forward=1
+
+ip -n "$r2" addr add 198.18.1.2/24 dev eth0
+ip -n "$r2" addr add 198.18.2.1/24 dev eth1
+ip -n "$r2" route add 198.18.0.0/24 via 198.18.1.1
+ip -n "$r2" route add blackhole 198.18.3.0/24
+# Routed on towards the hosts so that the forward rules below see them.
+ip -n "$r2" route add 198.18.4.0/22 via 198.18.2.10
+ip netns exec "$r2" sysctl -qw net.ipv4.ip_forward=1
+ip netns exec "$r2" nft -f - <<'NFT'
+table ip lab {
+    chain forward {
+        type filter hook forward priority 0; policy accept;
+        ip daddr 198.18.4.0/24 reject with icmp type admin-prohibited
+        ip daddr 198.18.5.0/24 reject with icmp type net-unreachable
+        ip daddr 198.18.6.0/24 reject with icmp type host-unreachable
+    }
+}
+NFT
+
+for host in "$h1:198.18.2.10" "$h2:198.18.2.11"; do
+    ns=${host%%:*} address=${host#*:}
+    ip -n "$ns" addr add "$address/24" dev eth0
+    ip -n "$ns" route add default via 198.18.2.1
+done
+trap - ERR

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/IcmpApi.h"
+#include "platform/IpHelperApi.h"
+
+#include <QString>
+
+#include <functional>
+
+class PlatformModule;
+class PlatformModules;
+
+// The program's one gateway to the TCP/IP stack: binds the IP helper and
+// ICMP echo modules by name, starts the socket layer, and offers the table
+// reads, name and service resolution, one echo request and the status texts.
+// After construction nothing in it changes, so every thread may call it.
+class IpHelper
+{
+public:
+    // The socket layer's start-up and clean-up; start-up returns 0 or an
+    // error, and `lastError` the code to report for it.
+    struct Winsock
+    {
+        std::function<int()> startup;
+        std::function<int()> lastError;
+        std::function<void()> cleanup;
+    };
+    // Sockets need no start-up on Linux: it always succeeds.
+    static Winsock SystemWinsock();
+
+    // The process's object, bound to the system's modules. main() calls it
+    // before it creates the application object.
+    static IpHelper& Instance();
+
+    // Binds and starts everything; problems are reported (one error box)
+    // and recorded, never thrown.
+    IpHelper(const PlatformModules& modules, Winsock winsock);
+    ~IpHelper();
+    IpHelper(const IpHelper&) = delete;
+    IpHelper& operator=(const IpHelper&) = delete;
+
+    // 0 ready, -1 a module or entry point is missing, -2 the socket layer
+    // did not start.
+    int GetStartupStatus() const;
+
+    DWORD GetNetworkParams(FIXED_INFO* info, ULONG* size) const;
+    DWORD GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size) const;
+    DWORD GetIfTable(MIB_IFTABLE* table, ULONG* size, BOOL order) const;
+    DWORD GetIpAddrTable(MIB_IPADDRTABLE* table, ULONG* size, BOOL order) const;
+    DWORD GetIpForwardTable(MIB_IPFORWARDTABLE* table, ULONG* size, BOOL order) const;
+    DWORD GetIpNetTable(MIB_IPNETTABLE* table, ULONG* size, BOOL order) const;
+    DWORD GetTcpTable(MIB_TCPTABLE* table, ULONG* size, BOOL order) const;
+    DWORD SetTcpEntry(MIB_TCPROW* row) const;
+    DWORD GetUdpTable(MIB_UDPTABLE* table, ULONG* size, BOOL order) const;
+    DWORD GetIpStatistics(MIB_IPSTATS* stats) const;
+    DWORD GetIcmpStatistics(MIB_ICMP* stats) const;
+    DWORD GetTcpStatistics(MIB_TCPSTATS* stats) const;
+    DWORD GetUdpStatistics(MIB_UDPSTATS* stats) const;
+
+    // 1 and the host name, or 0 and the dotted address when none is found;
+    // 0 without touching `text` when the socket layer did not start.
+    int ResolveAddress(QString& text, DWORD address) const;
+    // 0 and the first IPv4 address of `host`, or the socket error code
+    // (11001 host not found, 11002 try again, ...).
+    int ResolveHostName(DWORD& address, const QString& host) const;
+    // The service name of a port below 4096 for "TCP" or "UDP", else the
+    // number. Returns 1 (0 when the socket layer did not start).
+    int FormatPort(QString& text, DWORD port, const char* protocol) const;
+
+    // One echo request with `size` bytes (taken modulo 65536) of 0x61 on a
+    // handle of its own. `reply` must hold 28 + size bytes; its round-trip
+    // time is preset to 0xFFFFFFFF. Returns the reply count, or the error
+    // code (also reported) when no handle can be opened.
+    DWORD EchoRequest(IPAddr destination, void* reply, DWORD timeout, DWORD size,
+                      IP_OPTION_INFORMATION* options) const;
+    // The text of an IP_STATUS value.
+    static void StatusText(QString& text, int status);
+
+private:
+    bool Bind(const PlatformModules& modules);
+
+    Winsock m_winsock;
+    const PlatformModule* m_ipHelperModule = nullptr;
+    const PlatformModule* m_icmpModule = nullptr;
+    GetNetworkParamsFn m_getNetworkParams = nullptr;
+    GetIfEntryFn m_getIfEntry = nullptr;
+    GetIfTableFn m_getIfTable = nullptr;
+    GetInterfaceInfoFn m_getInterfaceInfo = nullptr;
+    GetNumberOfInterfacesFn m_getNumberOfInterfaces = nullptr;
+    GetAdaptersInfoFn m_getAdaptersInfo = nullptr;
+    GetIpAddrTableFn m_getIpAddrTable = nullptr;
+    GetIpForwardTableFn m_getIpForwardTable = nullptr;
+    GetIpStatisticsFn m_getIpStatistics = nullptr;
+    GetIcmpStatisticsFn m_getIcmpStatistics = nullptr;
+    GetTcpStatisticsFn m_getTcpStatistics = nullptr;
+    GetUdpStatisticsFn m_getUdpStatistics = nullptr;
+    GetTcpTableFn m_getTcpTable = nullptr;
+    SetTcpEntryFn m_setTcpEntry = nullptr;
+    GetUdpTableFn m_getUdpTable = nullptr;
+    GetIpNetTableFn m_getIpNetTable = nullptr;
+    IcmpCreateFileFn m_icmpCreateFile = nullptr;
+    IcmpCloseHandleFn m_icmpCloseHandle = nullptr;
+    IcmpSendEchoFn m_icmpSendEcho = nullptr;
+    int m_winsockResult = 0;
+};

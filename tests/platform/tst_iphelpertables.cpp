@@ -1,0 +1,372 @@
+#include "NetworkLab.h"
+
+#include "platform/IpHelperApi.h"
+#include "platform/LinuxAdapters.h"
+#include "platform/LinuxIpHelper.h"
+#include "platform/SystemPaths.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// Reads a table the way the pages do: probe, allocate, read.
+template <typename Table, typename Function>
+std::vector<std::remove_extent_t<decltype(Table::table)>> ReadTable(Function read)
+{
+    ULONG size = 0;
+    if (read(nullptr, &size, TRUE) != ERROR_INSUFFICIENT_BUFFER)
+        return {};
+    std::vector<char> buffer(size);
+    auto* table = reinterpret_cast<Table*>(buffer.data());
+    if (read(table, &size, FALSE) != NO_ERROR)
+        return {};
+    return {table->table, table->table + table->dwNumEntries};
+}
+
+std::vector<MIB_IFROW> Interfaces() { return ReadTable<MIB_IFTABLE>(&LinuxIpHelper::GetIfTable); }
+std::vector<MIB_IPADDRROW> Addresses() { return ReadTable<MIB_IPADDRTABLE>(&LinuxIpHelper::GetIpAddrTable); }
+std::vector<MIB_IPFORWARDROW> Routes() { return ReadTable<MIB_IPFORWARDTABLE>(&LinuxIpHelper::GetIpForwardTable); }
+std::vector<MIB_IPNETROW> Neighbours() { return ReadTable<MIB_IPNETTABLE>(&LinuxIpHelper::GetIpNetTable); }
+std::vector<MIB_TCPROW> Tcp() { return ReadTable<MIB_TCPTABLE>(&LinuxIpHelper::GetTcpTable); }
+std::vector<MIB_UDPROW> Udp() { return ReadTable<MIB_UDPTABLE>(&LinuxIpHelper::GetUdpTable); }
+
+DWORD Ip(const char* text)
+{
+    return inet_addr(text);
+}
+
+// A socket that closes itself.
+struct Socket
+{
+    int fd;
+    explicit Socket(int domain, int type) : fd(::socket(domain, type | SOCK_CLOEXEC, 0)) {}
+    ~Socket() { ::close(fd); }
+    std::uint16_t Port() const
+    {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        return reinterpret_cast<sockaddr_in&>(address).sin_port; // same offset for IPv6
+    }
+};
+
+sockaddr_in Loopback(std::uint16_t port = 0)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = port;
+    return address;
+}
+
+const MIB_TCPROW* FindTcp(const std::vector<MIB_TCPROW>& rows, DWORD state, std::uint16_t localPort)
+{
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const MIB_TCPROW& row) {
+        return row.dwState == state && row.dwLocalPort == localPort;
+    });
+    return found == rows.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+// The tables read from the running kernel, in a network namespace of the
+// test's own so that nothing else changes them meanwhile.
+class TestIpHelperTables : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(::geteuid() == 0, "these tests build network namespaces: run them as root");
+        QVERIFY(NetworkLab::EnterPrivateNetwork());
+        // An adapter: a veth pair, one end with a fixed address, a default
+        // route and a static neighbour, the other end with a leased address.
+        QVERIFY(NetworkLab::Run(
+            "ip link add v0 type veth peer name v1 && ip link set v0 up && ip link set v1 up && "
+            "ip addr add 198.18.9.1/24 dev v0 && ip route add default via 198.18.9.2 dev v0 && "
+            "ip neigh add 198.18.9.2 lladdr 02:00:00:00:09:02 nud permanent dev v0 && "
+            "ip addr add 198.18.10.5/24 dev v1 valid_lft 3600 preferred_lft 3600"));
+    }
+
+    void sizeProbe()
+    {
+        ULONG size = 0;
+        QCOMPARE(LinuxIpHelper::GetIfTable(nullptr, &size, TRUE), ERROR_INSUFFICIENT_BUFFER);
+        QCOMPARE(size, TableSize<MIB_IFTABLE>(3));
+        std::vector<char> buffer(size);
+        auto* table = reinterpret_cast<MIB_IFTABLE*>(buffer.data());
+        ULONG tooSmall = size - 1;
+        QCOMPARE(LinuxIpHelper::GetIfTable(table, &tooSmall, FALSE), ERROR_INSUFFICIENT_BUFFER);
+        QCOMPARE(tooSmall, size);
+        QCOMPARE(LinuxIpHelper::GetIfTable(table, &size, FALSE), NO_ERROR);
+        QCOMPARE(table->dwNumEntries, 3u);
+        QCOMPARE(LinuxIpHelper::GetIfTable(table, nullptr, FALSE), DWORD(EINVAL));
+
+        // A table that grew after the probe fails the read.
+        ULONG probed = 0;
+        QCOMPARE(LinuxIpHelper::GetIpAddrTable(nullptr, &probed, FALSE), ERROR_INSUFFICIENT_BUFFER);
+        QVERIFY(NetworkLab::Run("ip addr add 198.18.9.77/32 dev v0"));
+        std::vector<char> stale(probed);
+        QCOMPARE(LinuxIpHelper::GetIpAddrTable(reinterpret_cast<MIB_IPADDRTABLE*>(stale.data()), &probed, FALSE),
+                 ERROR_INSUFFICIENT_BUFFER);
+        QVERIFY(NetworkLab::Run("ip addr del 198.18.9.77/32 dev v0"));
+
+        ULONG adapters = 0, params = 0;
+        QCOMPARE(LinuxAdapters::GetAdaptersInfo(nullptr, &adapters), ERROR_BUFFER_OVERFLOW);
+        QCOMPARE(LinuxAdapters::GetNetworkParams(nullptr, &params), ERROR_BUFFER_OVERFLOW);
+        QVERIFY(params >= sizeof(FIXED_INFO));
+    }
+
+    void interfacesAndAddresses()
+    {
+        const auto interfaces = Interfaces();
+        QCOMPARE(interfaces.size(), size_t(3));
+        const MIB_IFROW& lo = interfaces[0];
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(lo.bDescr), int(lo.dwDescrLen)), QByteArray("lo"));
+        QCOMPARE(QString::fromUtf16(lo.wszName), QStringLiteral("lo"));
+        QCOMPARE(lo.dwType, 24u);
+        QCOMPARE(lo.dwAdminStatus, 1u);
+        QCOMPARE(lo.dwOperStatus, 5u);
+        QCOMPARE(lo.dwMtu, 65536u);
+        const auto v0 = std::find_if(interfaces.begin(), interfaces.end(), [](const MIB_IFROW& row) {
+            return QByteArray(reinterpret_cast<const char*>(row.bDescr), int(row.dwDescrLen)).startsWith("v0");
+        });
+        QVERIFY(v0 != interfaces.end());
+        QCOMPARE(v0->dwType, 6u);
+        QCOMPARE(v0->dwPhysAddrLen, 6u);
+        QCOMPARE(v0->dwLastChange, 0u); // unchanged since first seen
+
+        const auto addresses = Addresses();
+        const auto loopback = std::find_if(addresses.begin(), addresses.end(),
+                                           [](const MIB_IPADDRROW& row) { return row.dwAddr == Ip("127.0.0.1"); });
+        QVERIFY(loopback != addresses.end());
+        QCOMPARE(loopback->dwIndex, lo.dwIndex);
+        QCOMPARE(loopback->dwMask, Ip("255.0.0.0"));
+        QCOMPARE(loopback->dwBCastAddr, Ip("127.255.255.255"));
+        QCOMPARE(loopback->dwReasmSize, 65535u);
+    }
+
+    void routesAndNeighbours()
+    {
+        const auto routes = Routes();
+        QCOMPARE(routes.size(), size_t(3));
+        const auto defaultRoute = std::find_if(routes.begin(), routes.end(),
+                                               [](const MIB_IPFORWARDROW& row) { return row.dwForwardDest == 0; });
+        QVERIFY(defaultRoute != routes.end());
+        QCOMPARE(defaultRoute->dwForwardMask, 0u);
+        QCOMPARE(defaultRoute->dwForwardNextHop, Ip("198.18.9.2"));
+        QCOMPARE(defaultRoute->dwForwardType, 4u);
+        QCOMPARE(defaultRoute->dwForwardProto, 3u);
+        QCOMPARE(defaultRoute->dwForwardMetric1, 0u);
+        for (DWORD metric : {defaultRoute->dwForwardMetric2, defaultRoute->dwForwardMetric3,
+                             defaultRoute->dwForwardMetric4, defaultRoute->dwForwardMetric5})
+            QCOMPARE(metric, 0xFFFFFFFFu);
+        const auto connected = std::find_if(routes.begin(), routes.end(), [](const MIB_IPFORWARDROW& row) {
+            return row.dwForwardDest == Ip("198.18.9.0");
+        });
+        QVERIFY(connected != routes.end());
+        QCOMPARE(connected->dwForwardType, 3u);
+        QCOMPARE(connected->dwForwardProto, 2u);
+        QCOMPARE(connected->dwForwardNextHop, Ip("198.18.9.1"));
+
+        const auto neighbours = Neighbours();
+        const auto gateway = std::find_if(neighbours.begin(), neighbours.end(),
+                                          [](const MIB_IPNETROW& row) { return row.dwAddr == Ip("198.18.9.2"); });
+        QVERIFY(gateway != neighbours.end());
+        QCOMPARE(gateway->dwType, 4u);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(gateway->bPhysAddr), int(gateway->dwPhysAddrLen)),
+                 QByteArray::fromHex("020000000902"));
+    }
+
+    void tcpAndUdpTables()
+    {
+        Socket listener(AF_INET, SOCK_STREAM);
+        sockaddr_in address = Loopback();
+        QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener.fd, 4), 0);
+        Socket client(AF_INET, SOCK_STREAM);
+        address = Loopback(listener.Port());
+        QCOMPARE(::connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        // A dual-stack listener counts as an IPv4 listener on 0.0.0.0.
+        Socket dualStack(AF_INET6, SOCK_STREAM);
+        sockaddr_in6 any6{};
+        any6.sin6_family = AF_INET6;
+        QCOMPARE(::bind(dualStack.fd, reinterpret_cast<sockaddr*>(&any6), sizeof any6), 0);
+        QCOMPARE(::listen(dualStack.fd, 4), 0);
+        Socket udp(AF_INET, SOCK_DGRAM);
+        address = Loopback();
+        QCOMPARE(::bind(udp.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+        const auto tcp = Tcp();
+        const MIB_TCPROW* listen = FindTcp(tcp, 2, listener.Port());
+        QVERIFY(listen);
+        QCOMPARE(listen->dwLocalAddr, Ip("127.0.0.1"));
+        const MIB_TCPROW* established = FindTcp(tcp, 5, client.Port());
+        QVERIFY(established);
+        QCOMPARE(established->dwRemotePort, DWORD(listener.Port()));
+        QCOMPARE(established->dwRemoteAddr, Ip("127.0.0.1"));
+        QVERIFY(FindTcp(tcp, 5, listener.Port())); // the accepted end
+        const MIB_TCPROW* any = FindTcp(tcp, 2, dualStack.Port());
+        QVERIFY(any);
+        QCOMPARE(any->dwLocalAddr, 0u);
+
+        const auto udpRows = Udp();
+        QVERIFY(std::any_of(udpRows.begin(), udpRows.end(), [&](const MIB_UDPROW& row) {
+            return row.dwLocalAddr == Ip("127.0.0.1") && row.dwLocalPort == udp.Port();
+        }));
+
+        MIB_TCPSTATS tcpStats{};
+        QCOMPARE(LinuxIpHelper::GetTcpStatistics(&tcpStats), NO_ERROR);
+        QCOMPARE(tcpStats.dwNumConns, DWORD(tcp.size()));
+        QCOMPARE(tcpStats.dwMaxConn, 0xFFFFFFFFu);
+        QVERIFY(tcpStats.dwActiveOpens >= 1);
+        MIB_UDPSTATS udpStats{};
+        QCOMPARE(LinuxIpHelper::GetUdpStatistics(&udpStats), NO_ERROR);
+        QCOMPARE(udpStats.dwNumAddrs, DWORD(udpRows.size()));
+    }
+
+    void countersRiseAfterTraffic()
+    {
+        auto loopbackOctets = [] {
+            const auto rows = Interfaces();
+            return std::pair(rows[0].dwInOctets, rows[0].dwOutOctets);
+        };
+        MIB_IPSTATS before{};
+        QCOMPARE(LinuxIpHelper::GetIpStatistics(&before), NO_ERROR);
+        const auto [inBefore, outBefore] = loopbackOctets();
+
+        Socket sender(AF_INET, SOCK_DGRAM), receiver(AF_INET, SOCK_DGRAM);
+        sockaddr_in address = Loopback();
+        QCOMPARE(::bind(receiver.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        address = Loopback(receiver.Port());
+        const QByteArray payload(1000, 'x');
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(::sendto(sender.fd, payload.constData(), payload.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                              sizeof address),
+                     ssize_t(payload.size()));
+
+        const auto [inAfter, outAfter] = loopbackOctets();
+        // Unsigned differences: right across a wrap of the 32-bit counters.
+        QVERIFY(DWORD(inAfter - inBefore) >= 10000u);
+        QVERIFY(DWORD(outAfter - outBefore) >= 10000u);
+        MIB_IPSTATS after{};
+        QCOMPARE(LinuxIpHelper::GetIpStatistics(&after), NO_ERROR);
+        QVERIFY(DWORD(after.dwOutRequests - before.dwOutRequests) >= 10u);
+        QCOMPARE(after.dwNumIf, DWORD(Interfaces().size()));
+        QCOMPARE(after.dwNumAddr, DWORD(Addresses().size()));
+        QCOMPARE(after.dwNumRoutes, DWORD(Routes().size()));
+        MIB_ICMP icmp{};
+        QCOMPARE(LinuxIpHelper::GetIcmpStatistics(&icmp), NO_ERROR);
+    }
+
+    void setTcpEntryDeletesConnection()
+    {
+        Socket listener(AF_INET, SOCK_STREAM);
+        sockaddr_in address = Loopback();
+        QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener.fd, 4), 0);
+        Socket client(AF_INET, SOCK_STREAM);
+        address = Loopback(listener.Port());
+        QCOMPARE(::connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const MIB_TCPROW* found = FindTcp(Tcp(), 5, client.Port());
+        QVERIFY(found);
+        MIB_TCPROW row = *found;
+
+        QCOMPARE(LinuxIpHelper::SetTcpEntry(&row), DWORD(EINVAL)); // only "delete" is accepted
+        row.dwState = MIB_TCP_STATE_DELETE_TCB;
+        // Without the right: the error, and the connection stays.
+        DWORD refused = 0;
+        NetworkLab::RunWithoutCapabilities([&] { refused = LinuxIpHelper::SetTcpEntry(&row); });
+        QCOMPARE(refused, DWORD(EPERM));
+        QVERIFY(FindTcp(Tcp(), 5, client.Port()));
+
+        QCOMPARE(LinuxIpHelper::SetTcpEntry(&row), NO_ERROR);
+        QVERIFY(!FindTcp(Tcp(), 5, client.Port()));
+        char byte;
+        QCOMPARE(::recv(client.fd, &byte, 1, MSG_DONTWAIT), ssize_t(-1));
+        QCOMPARE(errno, ECONNABORTED);
+    }
+
+    void adaptersInfo()
+    {
+        ULONG size = 0;
+        QCOMPARE(LinuxAdapters::GetAdaptersInfo(nullptr, &size), ERROR_BUFFER_OVERFLOW);
+        std::vector<char> buffer(size);
+        auto* first = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data());
+        QCOMPARE(LinuxAdapters::GetAdaptersInfo(first, &size), NO_ERROR);
+        QVERIFY(first->Next && !first->Next->Next); // v0 and v1, not loopback
+        QVERIFY(first->Index < first->Next->Index);
+        const bool v0First = QByteArray(first->AdapterName) == "v0";
+
+        const IP_ADAPTER_INFO& fixed = v0First ? *first : *first->Next;
+        QCOMPARE(QByteArray(fixed.AdapterName), QByteArray("v0"));
+        QCOMPARE(fixed.AddressLength, 6u);
+        QCOMPARE(fixed.Type, 6u);
+        QCOMPARE(fixed.DhcpEnabled, 0u);
+        QCOMPARE(QByteArray(fixed.IpAddressList.IpAddress.String), QByteArray("198.18.9.1"));
+        QCOMPARE(QByteArray(fixed.IpAddressList.IpMask.String), QByteArray("255.255.255.0"));
+        QCOMPARE(QByteArray(fixed.GatewayList.IpAddress.String), QByteArray("198.18.9.2"));
+        QCOMPARE(QByteArray(fixed.DhcpServer.IpAddress.String), QByteArray());
+        QCOMPARE(fixed.LeaseExpires, std::time_t(0));
+
+        const IP_ADAPTER_INFO& leased = v0First ? *first->Next : *first;
+        QCOMPARE(QByteArray(leased.AdapterName), QByteArray("v1"));
+        QCOMPARE(leased.DhcpEnabled, 1u);
+        const std::time_t now = std::time(nullptr);
+        QVERIFY(leased.LeaseExpires > now + 3500 && leased.LeaseExpires <= now + 3600);
+        QVERIFY(leased.LeaseObtained >= now - 100 && leased.LeaseObtained <= now);
+        QCOMPARE(QByteArray(leased.GatewayList.IpAddress.String), QByteArray());
+    }
+
+    void networkParams()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkpath("etc") && QDir(root.path()).mkpath("proc/sys/net/ipv4"));
+        auto write = [&](const char* path, const QByteArray& text) {
+            QFile file(root.path() + path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        QVERIFY(write("/etc/resolv.conf", "search lab.example\nnameserver 198.18.0.53\nnameserver 198.18.0.54\n"));
+        QVERIFY(write("/etc/nsswitch.conf", "hosts: files dns\n"));
+        QVERIFY(write("/proc/sys/net/ipv4/ip_forward", "1\n"));
+        SystemPaths::SetRoot(root.path());
+        ULONG size = 0;
+        const DWORD probe = LinuxAdapters::GetNetworkParams(nullptr, &size);
+        std::vector<char> buffer(size);
+        auto* info = reinterpret_cast<FIXED_INFO*>(buffer.data());
+        const DWORD read = LinuxAdapters::GetNetworkParams(info, &size);
+        SystemPaths::SetRoot("/");
+        QCOMPARE(probe, ERROR_BUFFER_OVERFLOW);
+        QCOMPARE(read, NO_ERROR);
+
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        QCOMPARE(QByteArray(info->HostName), QByteArray(host));
+        QCOMPARE(QByteArray(info->DomainName), QByteArray("lab.example"));
+        QCOMPARE(info->CurrentDnsServer, &info->DnsServerList);
+        QCOMPARE(QByteArray(info->DnsServerList.IpAddress.String), QByteArray("198.18.0.53"));
+        QVERIFY(info->DnsServerList.Next);
+        QCOMPARE(QByteArray(info->DnsServerList.Next->IpAddress.String), QByteArray("198.18.0.54"));
+        QVERIFY(!info->DnsServerList.Next->Next);
+        QCOMPARE(info->EnableRouting, 1u);
+        QCOMPARE(info->EnableDns, 1u);
+        QCOMPARE(info->NodeType, BROADCAST_NODETYPE);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIpHelperTables)
+#include "tst_iphelpertables.moc"
