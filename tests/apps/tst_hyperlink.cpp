@@ -138,10 +138,10 @@ private Q_SLOTS:
         QCOMPARE(about.VersionText(), QStringLiteral("Version: 2.3.4"));
         QCOMPARE(about.DescriptionText(), QStringLiteral("Test build"));
         QCOMPARE(about.CopyrightText(), QStringLiteral("Copyright (C) 2001 Maker"));
-        QCOMPARE(about.WebLink()->Target(), QStringLiteral("https://quillon.example/"));
-        QCOMPARE(about.SupportLink()->text(), QStringLiteral("author@quillon.example"));
-        QCOMPARE(about.SupportLink()->Target(), QStringLiteral("mailto:author@quillon.example?subject=Quillon 2.02"));
-        QCOMPARE(about.SalesLink()->Target(), QStringLiteral("mailto:sales@quillon.example?subject=Quillon 2.02"));
+        QCOMPARE(about.WebLink()->Target(), QStringLiteral("https://www.orvane.example/"));
+        QCOMPARE(about.SupportLink()->text(), QStringLiteral("support@orvane.example"));
+        QCOMPARE(about.SupportLink()->Target(), QStringLiteral("mailto:support@orvane.example?subject=Quillon 2.02"));
+        QCOMPARE(about.SalesLink()->Target(), QStringLiteral("mailto:sales@orvane.example?subject=Quillon 2.02"));
 
         const CAboutDlg bare(nullptr, QStringLiteral("/nonexistent/info.json"));
         QVERIFY(!bare.VersionText().contains(QStringLiteral("2.3.4")));

@@ -19,9 +19,9 @@ constexpr int kVersionFormat = 61235;
 constexpr int kMailtoFormat = 61246;
 constexpr int kProgramName = 128;
 
-QString MailTarget(const char* address)
+QString MailTarget(const QString& address)
 {
-    return LoadString(kMailtoFormat).replace(QStringLiteral("%s"), QString::fromLatin1(address));
+    return LoadString(kMailtoFormat).replace(QStringLiteral("%s"), address);
 }
 
 } // namespace
@@ -32,8 +32,10 @@ CAboutDlg::CAboutDlg(QWidget* parent, const QString& versionResource)
     , m_version(new QLabel(QStringLiteral("Version"), this))
     , m_copyright(new QLabel(QStringLiteral("Copyright"), this))
     , m_web(new CHyperLink(QString::fromLatin1(MakerLinks::kWebAddress), QString(), this))
-    , m_support(new CHyperLink(QString::fromLatin1(MakerLinks::kSupportAddress), MailTarget(MakerLinks::kSupportAddress), this))
-    , m_sales(new CHyperLink(QString::fromLatin1(MakerLinks::kSalesAddress), MailTarget(MakerLinks::kSalesAddress), this))
+    , m_support(new CHyperLink(LoadString(MakerLinks::kSupportAddressString),
+                               MailTarget(LoadString(MakerLinks::kSupportAddressString)), this))
+    , m_sales(new CHyperLink(QString::fromLatin1(MakerLinks::kSalesAddress),
+                             MailTarget(QString::fromLatin1(MakerLinks::kSalesAddress)), this))
 {
     setWindowTitle(QStringLiteral("About Quillon"));
 

@@ -1,11 +1,11 @@
 #pragma once
 
-// The maker's addresses, shown in the About dialog and used by the
-// "Send E-mail to Author" command.
+// The maker's web and sales addresses shown in the About dialog; the support
+// address is string 61244, shared with "Send E-mail to Author".
 namespace MakerLinks {
 
-inline constexpr char kWebAddress[] = "https://quillon.example/";
-inline constexpr char kSupportAddress[] = "author@quillon.example";
-inline constexpr char kSalesAddress[] = "sales@quillon.example";
+inline constexpr char kWebAddress[] = "https://www.orvane.example/";
+inline constexpr char kSalesAddress[] = "sales@orvane.example";
+inline constexpr int kSupportAddressString = 61244;
 
 } // namespace MakerLinks
