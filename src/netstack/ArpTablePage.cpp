@@ -1,0 +1,62 @@
+#include "netstack/ArpTablePage.h"
+
+#include "netstack/EntryRows.h"
+#include "netstack/InterfaceNames.h"
+#include "netstack/IpHelper.h"
+#include "pages/PageIds.h"
+#include "pages/WorkerLoop.h"
+#include "util/Format.h"
+
+#include <algorithm>
+
+ArpTablePage::ArpTablePage(const IpHelper& ipHelper)
+    : InterfaceTablePage(kPageArpTable, &ArpTablePage::Worker, ipHelper)
+{
+}
+
+ArpTablePage::~ArpTablePage()
+{
+    Shutdown();
+}
+
+int ArpTablePage::TypeStringId(DWORD type)
+{
+    // 1 "Other", 2 "Invalid", 3 "Dynamic", 4 "Static"
+    return type >= 1 && type <= 4 ? 51489 + int(type) : 0;
+}
+
+int ArpTablePage::Worker(PageWorker* page)
+{
+    auto* self = static_cast<ArpTablePage*>(page);
+    return WorkerLoop::RunPeriodic(self, [self](RowTree& tree) { return self->BuildPass(tree); });
+}
+
+bool ArpTablePage::BuildPass(RowTree& tree)
+{
+    TableRows<MIB_IFTABLE> interfaces;
+    TableRows<MIB_IPNETTABLE> neighbours;
+    if (!ReadInterfaces(interfaces))
+        return false;
+    if (!neighbours.Read([this](MIB_IPNETTABLE* table, ULONG* size, BOOL order) {
+            return Ip().GetIpNetTable(table, size, order);
+        }))
+        return false;
+
+    EntryRows::Fit(*this, int(neighbours.Count()));
+    const InterfaceNames names(interfaces);
+    RowItem* row = tree.GetChildItem(ROW_ROOT);
+    for (const MIB_IPNETROW& entry : neighbours) {
+        if (!row || IsStopRequested())
+            break;
+        if (const auto name = names.Find(entry.dwIndex))
+            tree.SetItemText(row, 0, *name);
+        // The record holds at most MAXLEN_PHYSADDR bytes whatever length it claims.
+        const DWORD length = std::min<DWORD>(entry.dwPhysAddrLen, MAXLEN_PHYSADDR);
+        tree.SetItemText(row, 1, FormatHardwareAddress(entry.bPhysAddr, length));
+        tree.SetItemText(row, 2, FormatIpAddress(entry.dwAddr));
+        if (const int id = TypeStringId(entry.dwType))
+            tree.LoadItemText(row, 3, id);
+        row = tree.GetNextSiblingItem(row);
+    }
+    return true;
+}

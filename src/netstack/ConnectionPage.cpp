@@ -1,0 +1,54 @@
+#include "netstack/ConnectionPage.h"
+
+#include "netstack/IpHelper.h"
+#include "util/Format.h"
+
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <array>
+
+ConnectionPage::ConnectionPage(int pageId, WorkerProc worker, const IpHelper& ipHelper,
+                               std::shared_ptr<ConnectionSettings> settings)
+    : InfoPage(pageId, worker, true), m_ipHelper(ipHelper), m_settings(std::move(settings))
+{
+}
+
+void ConnectionPage::LoadSettings()
+{
+    m_settings->Load();
+}
+
+void ConnectionPage::SaveSettings()
+{
+    m_settings->Save();
+}
+
+QString ConnectionPage::LocalHostName()
+{
+    std::array<char, 1025> name{};
+    if (gethostname(name.data(), name.size() - 1) != 0)
+        return {};
+    return QString::fromLocal8Bit(name.data());
+}
+
+const QString& ConnectionPage::Pass::HostName()
+{
+    if (!m_hostName)
+        m_hostName = LocalHostName();
+    return *m_hostName;
+}
+
+QString ConnectionPage::Pass::LocalAddress(DWORD address)
+{
+    return m_page.Settings().ShowHostName() ? HostName() : FormatIpAddress(address);
+}
+
+QString ConnectionPage::Pass::Port(DWORD port, const char* protocol) const
+{
+    if (!m_page.Settings().ShowPortName())
+        return QString::number(ntohs(std::uint16_t(port)));
+    QString text;
+    m_page.Ip().FormatPort(text, port, protocol);
+    return text;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "netstack/ConnectionSettings.h"
+#include "pages/InfoPage.h"
+#include "platform/IpHelperRecords.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class IpHelper;
+
+// Base of the TCP connections and UDP listeners pages: both keep running from
+// the view's creation and share one set of display settings.
+class ConnectionPage : public InfoPage
+{
+public:
+    ConnectionSettings& Settings() const { return *m_settings; }
+
+    void LoadSettings() override;
+    void SaveSettings() override;
+
+    // This computer's host name, as the system reports it.
+    static QString LocalHostName();
+
+protected:
+    ConnectionPage(int pageId, WorkerProc worker, const IpHelper& ipHelper,
+                   std::shared_ptr<ConnectionSettings> settings);
+
+    const IpHelper& Ip() const { return m_ipHelper; }
+
+    // The settings are read for every cell, so a change from the options page
+    // shows from the next row on. The host name is looked up at most once a
+    // pass, and only while a cell needs it.
+    class Pass
+    {
+    public:
+        explicit Pass(const ConnectionPage& page) : m_page(page) {}
+        const QString& HostName();
+        QString LocalAddress(DWORD address);
+        QString Port(DWORD port, const char* protocol) const;
+
+    private:
+        const ConnectionPage& m_page;
+        std::optional<QString> m_hostName;
+    };
+
+private:
+    const IpHelper& m_ipHelper;
+    std::shared_ptr<ConnectionSettings> m_settings;
+};

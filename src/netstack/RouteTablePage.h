@@ -1,0 +1,24 @@
+#pragma once
+
+#include "netstack/InterfaceTablePage.h"
+
+#include <QString>
+
+// Page 6: the main IPv4 routing table, one row per route, built once per
+// showing.
+class RouteTablePage : public InterfaceTablePage
+{
+public:
+    explicit RouteTablePage(const IpHelper& ipHelper);
+    ~RouteTablePage() override;
+
+    // Which of the five metrics are in use ("1,2"); -1 marks an unused one.
+    static QString MetricText(const MIB_IPFORWARDROW& route);
+    // String ids of the type and protocol texts; 0 leaves the cell.
+    static int TypeStringId(DWORD type);
+    static int ProtocolStringId(DWORD protocol);
+
+private:
+    static int Worker(PageWorker* page);
+    bool BuildPass(RowTree& tree);
+};

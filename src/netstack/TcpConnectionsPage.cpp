@@ -1,0 +1,142 @@
+#include "netstack/TcpConnectionsPage.h"
+
+#include "netstack/EntryRows.h"
+#include "netstack/IpHelper.h"
+#include "pages/PageIds.h"
+#include "pages/WorkerLoop.h"
+#include "shell/AppMessages.h"
+#include "util/Format.h"
+#include "util/StringTable.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kCountTextId = 121; // "TCP Connections: %i"
+constexpr int kConnectionsPane = 3;
+
+bool IsOwnAddress(const TableRows<MIB_IPADDRTABLE>& addresses, DWORD address)
+{
+    return std::any_of(addresses.begin(), addresses.end(),
+                       [address](const MIB_IPADDRROW& row) { return row.dwAddr == address; });
+}
+
+} // namespace
+
+TcpConnectionsPage::TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
+    : ConnectionPage(kPageTcpConnections, &TcpConnectionsPage::Worker, ipHelper, std::move(settings))
+{
+}
+
+TcpConnectionsPage::~TcpConnectionsPage()
+{
+    Shutdown();
+}
+
+int TcpConnectionsPage::StateStringId(DWORD state)
+{
+    // 9 and 10 swap places in the string table.
+    static constexpr int kIds[] = {51511, 51512, 51513, 51514, 51515, 51516,
+                                   51517, 51518, 51520, 51519, 51521, 51522};
+    return state >= 1 && state <= 12 ? kIds[state - 1] : 0;
+}
+
+int TcpConnectionsPage::Worker(PageWorker* page)
+{
+    auto* self = static_cast<TcpConnectionsPage*>(page);
+    return WorkerLoop::RunPeriodic(self, [self](RowTree& tree) { return self->BuildPass(tree); });
+}
+
+bool TcpConnectionsPage::BuildPass(RowTree& tree)
+{
+    TableRows<MIB_IPADDRTABLE> addresses;
+    TableRows<MIB_TCPTABLE> connections;
+    if (!addresses.Read([this](MIB_IPADDRTABLE* table, ULONG* size, BOOL order) {
+            return Ip().GetIpAddrTable(table, size, order);
+        }))
+        return false;
+    if (!connections.Read([this](MIB_TCPTABLE* table, ULONG* size, BOOL order) {
+            return Ip().GetTcpTable(table, size, order);
+        }))
+        return false;
+
+    // Left-out entries lose their rows, so with an exclusion active the next
+    // pass rebuilds (and reports the count) again.
+    const bool rebuilt = EntryRows::Fit(*this, int(connections.Count()));
+    Pass pass(*this);
+    RowItem* row = tree.GetChildItem(ROW_ROOT);
+    for (const MIB_TCPROW& entry : connections) {
+        if (!row || IsStopRequested())
+            break;
+        RowItem* next = tree.GetNextSiblingItem(row);
+        const bool remoteIsLocal = IsOwnAddress(addresses, entry.dwRemoteAddr);
+        if ((Settings().ExcludeListenPorts() && entry.dwState == MIB_TCP_STATE_LISTEN)
+            || (Settings().ExcludeLocalIP() && remoteIsLocal))
+            tree.DeleteItem(row);
+        else
+            WriteRow(tree, row, entry, remoteIsLocal, pass);
+        row = next;
+    }
+
+    if (rebuilt) {
+        const QString text = LoadString(kCountTextId).replace(QStringLiteral("%i"),
+                                                              QString::number(connections.Count()));
+        SendAppMessage(WM_SET_STATUS_TEXT, kConnectionsPane, 0, text);
+    }
+    return true;
+}
+
+void TcpConnectionsPage::WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW& entry, bool remoteIsLocal,
+                                  Pass& pass)
+{
+    if (const int id = StateStringId(entry.dwState))
+        tree.LoadItemText(row, 0, id);
+    tree.SetItemText(row, 1, pass.LocalAddress(entry.dwLocalAddr));
+    tree.SetItemText(row, 2, pass.Port(entry.dwLocalPort, "TCP"));
+
+    QString remote;
+    if (!Settings().ShowHostName())
+        remote = FormatIpAddress(entry.dwRemoteAddr);
+    else if (remoteIsLocal)
+        remote = pass.HostName();
+    else
+        Ip().ResolveAddress(remote, entry.dwRemoteAddr);
+    tree.SetItemText(row, 3, remote);
+
+    tree.SetItemText(row, 4, entry.dwState == MIB_TCP_STATE_LISTEN ? QStringLiteral("0")
+                                                                   : pass.Port(entry.dwRemotePort, "TCP"));
+    tree.SetItemData(row, QByteArray(reinterpret_cast<const char*>(&entry), sizeof entry));
+}
+
+void* TcpConnectionsPage::ConnectionBlock(RowItem* row)
+{
+    const RowCells* cells = GetDisplayTree().GetItemCells(row);
+    return cells && cells->DataSize() == int(sizeof(MIB_TCPROW)) ? cells->Data() : nullptr;
+}
+
+bool TcpConnectionsPage::CanDisconnect(RowItem* row)
+{
+    auto lock = LockUpdate();
+    const void* block = ConnectionBlock(row);
+    if (!block)
+        return false;
+    MIB_TCPROW entry;
+    std::memcpy(&entry, block, sizeof entry);
+    return entry.dwState != MIB_TCP_STATE_LISTEN;
+}
+
+void TcpConnectionsPage::Disconnect(RowItem* row)
+{
+    auto lock = LockUpdate();
+    void* block = ConnectionBlock(row);
+    if (!block)
+        return;
+    MIB_TCPROW entry;
+    std::memcpy(&entry, block, sizeof entry);
+    entry.dwState = MIB_TCP_STATE_DELETE_TCB;
+    std::memcpy(block, &entry, sizeof entry);
+    Ip().SetTcpEntry(&entry);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "netstack/ConnectionPage.h"
+#include "netstack/TableRows.h"
+
+class RowItem;
+
+// Page 13: every TCP connection and listener; keeps running while hidden and
+// reports the number of entries in the status bar. A selected connection can
+// be reset.
+class TcpConnectionsPage : public ConnectionPage
+{
+public:
+    TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
+    ~TcpConnectionsPage() override;
+
+    // String id of a state's text (1 "Closed" ... 12 "DeleteTCB"); 0 leaves
+    // the cell.
+    static int StateStringId(DWORD state);
+
+    // For `row` of the display tree: whether it carries a connection's block
+    // that is not a listener.
+    bool CanDisconnect(RowItem* row);
+    // Resets the connection of `row` of the display tree. Nothing is shown
+    // when the system refuses; the row then stays at the next pass. UI thread:
+    // the update lock it takes is only ever held by that thread, never while
+    // it waits for this page's worker.
+    void Disconnect(RowItem* row);
+
+private:
+    static int Worker(PageWorker* page);
+    bool BuildPass(RowTree& tree);
+    void WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW& entry, bool remoteIsLocal, Pass& pass);
+    // The block of a display row, null when it has none of the right size.
+    void* ConnectionBlock(RowItem* row);
+};

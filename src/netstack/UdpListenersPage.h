@@ -1,0 +1,15 @@
+#pragma once
+
+#include "netstack/ConnectionPage.h"
+
+// Page 14: every UDP endpoint; keeps running while hidden.
+class UdpListenersPage : public ConnectionPage
+{
+public:
+    UdpListenersPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
+    ~UdpListenersPage() override;
+
+private:
+    static int Worker(PageWorker* page);
+    bool BuildPass(RowTree& tree);
+};
