@@ -8,6 +8,7 @@
 #include "util/gui/Clipboard.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIODevice>
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int kYesString = 129;
+constexpr int kRowImageCount = 16;
+constexpr int kFlagImageCount = 2;
 constexpr int kNoString = 130;
 constexpr int kMinAutoWidth = 10;
 constexpr int kFlagImageWidth = 16;
@@ -34,6 +37,17 @@ bool IsDescendantOf(const RowItem* row, const RowItem* ancestor)
 QString Padded(const QString& text, int width)
 {
     return text.leftJustified(width, u' ', false);
+}
+
+// The program's own images, where the resources are linked in.
+QList<QIcon> ResourceIcons(const QString& pattern, int count)
+{
+    QList<QIcon> icons;
+    for (int i = 0; i < count; ++i) {
+        const QString path = pattern.arg(i);
+        icons.append(QFile::exists(path) ? QIcon(path) : QIcon());
+    }
+    return icons;
 }
 
 std::unique_lock<std::recursive_mutex> LockTree(const RowTree* tree)
@@ -70,6 +84,9 @@ CExListCtrl::CExListCtrl(QWidget* parent)
     disconnect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, &QTreeView::resizeColumnToContents);
     connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, &CExListCtrl::AutoSizeColumn);
     connect(m_header, &CFlatHeaderCtrl::ResizeFinished, this, &CExListCtrl::StoreWidth);
+
+    SetImageLists(ResourceIcons(QStringLiteral(":/icons/row/%1.svg"), kRowImageCount),
+                  ResourceIcons(QStringLiteral(":/icons/flag/%1.svg"), kFlagImageCount));
 }
 
 CExListCtrl::~CExListCtrl() = default;

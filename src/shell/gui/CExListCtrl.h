@@ -35,7 +35,7 @@ public:
     void DeleteAllItems() override;
 
     // Row icons (index = the row's image) and flag-cell images (index = the
-    // cell's value).
+    // cell's value). The program's own sets are loaded at construction.
     void SetImageLists(const QList<QIcon>& rowImages, const QList<QIcon>& flagImages);
 
     RowItem* ItemRow(int index) const;
