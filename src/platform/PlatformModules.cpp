@@ -3,6 +3,7 @@
 #include "platform/LastError.h"
 #include "platform/LinuxIcmp.h"
 #include "platform/LinuxIpHelper.h"
+#include "platform/LinuxNetApi.h"
 
 #include <cerrno>
 
@@ -27,6 +28,7 @@ PlatformModules& PlatformModules::System()
         auto* set = new PlatformModules;
         LinuxIpHelper::Register(*set);
         LinuxIcmp::Register(*set);
+        LinuxNetApi::Register(*set);
         return set;
     }();
     return *modules;
