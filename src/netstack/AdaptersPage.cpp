@@ -1,0 +1,97 @@
+#include "netstack/AdaptersPage.h"
+
+#include "netstack/InterfaceTexts.h"
+#include "netstack/IpHelper.h"
+#include "netstack/ParameterRows.h"
+#include "netstack/SizeProbe.h"
+#include "pages/PageIds.h"
+#include "pages/WorkerLoop.h"
+#include "util/Format.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kAdapterImage = 3;
+// Adapter types are named only up to Ethernet.
+constexpr DWORD kHighestAdapterType = 6;
+
+QString Text(const IP_ADDRESS_STRING& address)
+{
+    return ParameterRows::TextOf(address.String, sizeof(address.String));
+}
+
+// The first entry of an address list, or null when its address is empty.
+const IP_ADDR_STRING* FirstEntry(const IP_ADDR_STRING& list)
+{
+    return list.IpAddress.String[0] != '\0' ? &list : nullptr;
+}
+
+QString AddressText(const IP_ADDR_STRING& list)
+{
+    const IP_ADDR_STRING* entry = FirstEntry(list);
+    return entry ? Text(entry->IpAddress) : QString();
+}
+
+} // namespace
+
+AdaptersPage::AdaptersPage(const IpHelper& ipHelper)
+    : InfoPage(kPageAdapters, &AdaptersPage::Worker), m_ipHelper(ipHelper)
+{
+}
+
+AdaptersPage::AdaptersPage() : AdaptersPage(IpHelper::Instance()) {}
+
+AdaptersPage::~AdaptersPage()
+{
+    Shutdown();
+}
+
+int AdaptersPage::Worker(PageWorker* worker)
+{
+    auto* page = static_cast<AdaptersPage*>(worker);
+    return WorkerLoop::RunOnce(page, [page](RowTree& tree) { return page->BuildRows(tree); });
+}
+
+bool AdaptersPage::BuildRows(RowTree& tree)
+{
+    SizeProbe probe;
+    const auto read = [this](void* buffer, ULONG* size) {
+        return m_ipHelper.GetAdaptersInfo(static_cast<IP_ADAPTER_INFO*>(buffer), size);
+    };
+    if (probe.Read(read, ERROR_BUFFER_OVERFLOW) != SizeProbe::kRead)
+        return false;
+
+    ParameterRows::PrepareTree(tree, kPageAdapters);
+    for (const IP_ADAPTER_INFO* adapter = probe.As<IP_ADAPTER_INFO>(); adapter; adapter = adapter->Next) {
+        RowCells cells(1);
+        cells.SetImage(kAdapterImage);
+        cells.SetText(0, ParameterRows::TextOf(adapter->Description, sizeof(adapter->Description)));
+        RowItem* row = tree.InsertItem(cells);
+
+        // The current address when one is marked, else the first listed.
+        const IP_ADDR_STRING* current = adapter->CurrentIpAddress ? adapter->CurrentIpAddress
+                                                                  : FirstEntry(adapter->IpAddressList);
+        auto add = [&](int labelId, const QString& value) {
+            tree.SetItemText(ParameterRows::InsertLabelled(tree, row, labelId), 1, value);
+        };
+        auto addFlag = [&](int labelId, bool on) {
+            ParameterRows::SetFlag(tree, ParameterRows::InsertLabelled(tree, row, labelId), on);
+        };
+        add(62051, ParameterRows::TextOf(adapter->AdapterName, sizeof(adapter->AdapterName)));
+        add(62061, InterfaceTexts::TypeText(adapter->Type, kHighestAdapterType));
+        add(62053, FormatHardwareAddress(adapter->Address,
+                                         std::min<UINT>(adapter->AddressLength, MAX_ADAPTER_ADDRESS_LENGTH)));
+        addFlag(62054, adapter->DhcpEnabled != 0);
+        add(62055, current ? Text(current->IpAddress) : QString());
+        add(62056, current ? Text(current->IpMask) : QString());
+        add(62057, AddressText(adapter->GatewayList));
+        add(62058, AddressText(adapter->DhcpServer));
+        addFlag(62064, adapter->HaveWins != 0);
+        add(62059, AddressText(adapter->PrimaryWinsServer));
+        add(62060, AddressText(adapter->SecondaryWinsServer));
+        add(62065, FormatThousands(quint32(adapter->LeaseObtained)));
+        add(62066, FormatThousands(quint32(adapter->LeaseExpires)));
+    }
+    return true;
+}

@@ -1,0 +1,175 @@
+#include "netstack/InterfaceStatsPage.h"
+
+#include "netstack/InterfaceTexts.h"
+#include "netstack/IpHelper.h"
+#include "netstack/ParameterRows.h"
+#include "netstack/SizeProbe.h"
+#include "pages/PageIds.h"
+#include "pages/WorkerLoop.h"
+#include "shell/AppMessages.h"
+#include "util/Format.h"
+#include "util/StringTable.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kSummaryImage = 2;
+constexpr int kInterfaceImage = 3;
+constexpr int kStatusPane = 2;
+constexpr int kTrafficText = 120; // "Received %s bytes, sent %s bytes"
+
+enum Traffic
+{
+    kTrafficNone = 0,
+    kTrafficReceived = 1,
+    kTrafficSent = 2,
+    kTrafficBoth = 3
+};
+
+struct Counter
+{
+    int labelId;
+    DWORD MIB_IFROW::*field;
+};
+
+constexpr std::array<Counter, 12> kCounters{{
+    {62120, &MIB_IFROW::dwInOctets},
+    {62121, &MIB_IFROW::dwInUcastPkts},
+    {62122, &MIB_IFROW::dwInNUcastPkts},
+    {62123, &MIB_IFROW::dwInDiscards},
+    {62124, &MIB_IFROW::dwInErrors},
+    {62125, &MIB_IFROW::dwInUnknownProtos},
+    {62126, &MIB_IFROW::dwOutOctets},
+    {62127, &MIB_IFROW::dwOutUcastPkts},
+    {62128, &MIB_IFROW::dwOutNUcastPkts},
+    {62129, &MIB_IFROW::dwOutDiscards},
+    {62130, &MIB_IFROW::dwOutErrors},
+    {62131, &MIB_IFROW::dwOutQLen},
+}};
+constexpr std::size_t kReceivedOctets = 0;
+constexpr std::size_t kSentOctets = 6;
+
+using Sums = std::array<DWORD, kCounters.size()>;
+
+// The text's "%s" markers replaced by `values`, in order.
+QString FillIn(QString text, std::initializer_list<QString> values)
+{
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+void InsertInterfaceRow(RowTree& tree, int image)
+{
+    RowCells cells(1);
+    cells.SetImage(image);
+    RowItem* row = tree.InsertItem(cells);
+    for (const Counter& counter : kCounters)
+        ParameterRows::InsertLabelled(tree, row, counter.labelId);
+}
+
+void WriteCounters(RowTree& tree, RowItem* row, const Sums& values)
+{
+    std::size_t i = 0;
+    for (RowItem* child : ParameterRows::Children(tree, row)) {
+        if (i == values.size())
+            break;
+        tree.SetItemText(child, 1, FormatThousands(values[i++]));
+    }
+}
+
+} // namespace
+
+InterfaceStatsPage::InterfaceStatsPage(const IpHelper& ipHelper)
+    : InfoPage(kPageInterfaceStats, &InterfaceStatsPage::Worker, true), m_ipHelper(ipHelper)
+{
+}
+
+InterfaceStatsPage::InterfaceStatsPage() : InterfaceStatsPage(IpHelper::Instance()) {}
+
+InterfaceStatsPage::~InterfaceStatsPage()
+{
+    // The worker uses m_reported, which dies before the base.
+    Shutdown();
+}
+
+int InterfaceStatsPage::Worker(PageWorker* worker)
+{
+    auto* page = static_cast<InterfaceStatsPage*>(worker);
+    return WorkerLoop::RunPeriodic(page, [page](RowTree& tree) { return page->BuildRows(tree); });
+}
+
+bool InterfaceStatsPage::BuildRows(RowTree& tree)
+{
+    Sums totals{};
+    SizeProbe probe;
+    const auto read = [this](void* buffer, ULONG* size) {
+        return m_ipHelper.GetIfTable(static_cast<MIB_IFTABLE*>(buffer), size, buffer ? FALSE : TRUE);
+    };
+    switch (probe.Read(read, ERROR_INSUFFICIENT_BUFFER)) {
+    case SizeProbe::kProbeRefused:
+        // Reported as zero totals; the rows keep their last values.
+        ReportTraffic({0, 0});
+        return true;
+    case SizeProbe::kNoMemory:
+        return false;
+    case SizeProbe::kReadFailed:
+        // The table changed between probe and read: skip this pass without
+        // reporting, rather than flash zero totals in the status bar.
+        return true;
+    case SizeProbe::kRead:
+        break;
+    }
+    const DWORD entries = probe.EntryCount<MIB_IFTABLE>();
+    if (entries == 0)
+        return false;
+
+    if (tree.GetChildCount(ROW_ROOT) != static_cast<int>(entries) + 1) {
+        ParameterRows::PrepareTree(tree, kPageInterfaceStats);
+        InsertInterfaceRow(tree, kSummaryImage);
+        for (DWORD i = 0; i < entries; ++i)
+            InsertInterfaceRow(tree, kInterfaceImage);
+    }
+
+    const std::vector<RowItem*> rows = ParameterRows::Children(tree, ROW_ROOT);
+    tree.LoadItemText(rows[0], 0, 62100); // "Summary"
+    const MIB_IFTABLE* table = probe.As<MIB_IFTABLE>();
+    for (DWORD i = 0; i < entries; ++i) {
+        const MIB_IFROW& entry = table->table[i];
+        Sums values{};
+        for (std::size_t c = 0; c < kCounters.size(); ++c) {
+            values[c] = entry.*(kCounters[c].field);
+            totals[c] += values[c]; // unsigned: wraps at 2^32 like the counters
+        }
+        tree.SetItemText(rows[i + 1], 0, InterfaceTexts::Description(entry));
+        WriteCounters(tree, rows[i + 1], values);
+    }
+    WriteCounters(tree, rows[0], totals);
+    ReportTraffic({totals[kReceivedOctets], totals[kSentOctets]});
+    return true;
+}
+
+void InterfaceStatsPage::ReportTraffic(const Totals& totals)
+{
+    const bool receivedChanged = !m_reported || m_reported->received != totals.received;
+    const bool sentChanged = !m_reported || m_reported->sent != totals.sent;
+    if (!receivedChanged && !sentChanged) {
+        PostAppMessage(WM_TRAFFIC, kTrafficNone, 0);
+        return;
+    }
+    m_reported = totals;
+    const QString text = FillIn(LoadString(kTrafficText),
+                                {FormatThousands(totals.received), FormatThousands(totals.sent)});
+    SendAppMessage(WM_SET_STATUS_TEXT, kStatusPane, 0, text);
+    const int change = receivedChanged && sentChanged ? kTrafficBoth
+        : receivedChanged                             ? kTrafficReceived
+                                                      : kTrafficSent;
+    PostAppMessage(WM_TRAFFIC, change, 0);
+}

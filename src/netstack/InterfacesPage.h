@@ -1,0 +1,25 @@
+#pragma once
+
+#include "pages/InfoPage.h"
+
+class IpHelper;
+
+// The interface table: one row per interface with its index, type, MTU,
+// speed, physical address, status and last change below it. Runs once per
+// showing.
+class InterfacesPage : public InfoPage
+{
+public:
+    explicit InterfacesPage(const IpHelper& ipHelper);
+    InterfacesPage();
+    ~InterfacesPage() override;
+
+    // One pass into `tree`; false when the table could not be read or is
+    // empty (the display then keeps its rows).
+    bool BuildRows(RowTree& tree);
+
+private:
+    static int Worker(PageWorker* page);
+
+    const IpHelper& m_ipHelper;
+};

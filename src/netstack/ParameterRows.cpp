@@ -1,0 +1,56 @@
+#include "netstack/ParameterRows.h"
+
+#include "pages/PageIds.h"
+#include "pages/RowTree.h"
+
+#include <cstring>
+
+void ParameterRows::PrepareTree(RowTree& tree, int pageId)
+{
+    tree.Reset();
+    const PageColumns columns = ColumnsOfPage(pageId);
+    tree.SetColumnCount(columns.count);
+    for (int col = 0; col < columns.count; ++col)
+        tree.SetColumnHeader(col, columns.stringIds[col]);
+}
+
+std::vector<RowItem*> ParameterRows::EnsureFlatRows(RowTree& tree, int pageId, std::span<const int> labelIds)
+{
+    if (tree.GetCount() != static_cast<int>(labelIds.size())) {
+        PrepareTree(tree, pageId);
+        for (int labelId : labelIds)
+            InsertLabelled(tree, ROW_ROOT, labelId);
+    }
+    return Children(tree, ROW_ROOT);
+}
+
+RowItem* ParameterRows::InsertLabelled(RowTree& tree, RowItem* parent, int labelId, int image)
+{
+    RowCells cells(tree.GetColumnCount());
+    cells.SetImage(image);
+    RowItem* row = tree.InsertItem(cells, parent);
+    if (row)
+        tree.LoadItemText(row, 0, labelId);
+    return row;
+}
+
+std::vector<RowItem*> ParameterRows::Children(const RowTree& tree, RowItem* parent)
+{
+    std::vector<RowItem*> rows;
+    for (RowItem* row = tree.GetChildItem(parent); row; row = tree.GetNextSiblingItem(row))
+        rows.push_back(row);
+    return rows;
+}
+
+void ParameterRows::SetFlag(RowTree& tree, RowItem* row, bool on)
+{
+    tree.SetFlagCell(row, 1, 1);
+    tree.SetItemInt(row, 1, on ? 1 : 0);
+}
+
+QString ParameterRows::TextOf(const char* bytes, std::size_t size)
+{
+    const void* end = std::memchr(bytes, '\0', size);
+    const std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - bytes) : size;
+    return QString::fromUtf8(bytes, static_cast<qsizetype>(length));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <span>
+#include <vector>
+
+class RowItem;
+class RowTree;
+
+// Row building shared by the parameter and statistics pages: labels in
+// column 0, values from column 1.
+class ParameterRows
+{
+public:
+    // Resets `tree` to the columns of page `pageId`.
+    static void PrepareTree(RowTree& tree, int pageId);
+
+    // The page's flat rows labelled with `labelIds`, in order. The tree is
+    // rebuilt (prepared, empty values) only when its row count differs, so
+    // values written by an earlier pass stay until overwritten.
+    static std::vector<RowItem*> EnsureFlatRows(RowTree& tree, int pageId, std::span<const int> labelIds);
+
+    // A new last child of `parent` with the tree's column count, `image`
+    // and the label `labelId` in column 0.
+    static RowItem* InsertLabelled(RowTree& tree, RowItem* parent, int labelId, int image = -1);
+
+    // The children of `parent`, in order.
+    static std::vector<RowItem*> Children(const RowTree& tree, RowItem* parent);
+
+    // Column 1 as a flag cell showing `on` (copied as "Yes"/"No").
+    static void SetFlag(RowTree& tree, RowItem* row, bool on);
+
+    // Bytes up to the first NUL within `size`, as text.
+    static QString TextOf(const char* bytes, std::size_t size);
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/IpHelperRecords.h"
+
+#include <cstddef>
+#include <memory>
+#include <new>
+
+// A variable-size table read the way the platform wants it: ask for the
+// size with no buffer, then read into a buffer of that size. No retry: a
+// table that grew in between fails the read, and the next pass tries again.
+class SizeProbe
+{
+public:
+    enum Result
+    {
+        kRead,          // the buffer holds the table
+        kProbeRefused,  // the size probe did not answer `expected`
+        kNoMemory,      // no buffer of the size asked for
+        kReadFailed     // the read with the buffer failed
+    };
+
+    // `call(buffer, &size)` is one platform call; `expected` is the probe's
+    // answer that means "read with this size" (122, or 111 for adapters and
+    // network parameters).
+    template <typename Call>
+    Result Read(Call call, DWORD expected)
+    {
+        m_buffer.reset();
+        m_size = 0;
+        ULONG size = 0;
+        m_probeResult = call(nullptr, &size);
+        if (m_probeResult != expected)
+            return kProbeRefused;
+        m_buffer.reset(new (std::nothrow) std::max_align_t[size / sizeof(std::max_align_t) + 1]);
+        if (!m_buffer)
+            return kNoMemory;
+        if (call(m_buffer.get(), &size) != NO_ERROR) {
+            m_buffer.reset();
+            return kReadFailed;
+        }
+        m_size = size;
+        return kRead;
+    }
+
+    // The entries of a table read, never more than the buffer holds.
+    template <typename Table>
+    DWORD EntryCount() const
+    {
+        const Table* table = As<Table>();
+        if (!table || m_size < offsetof(Table, table))
+            return 0;
+        const std::size_t fit = (m_size - offsetof(Table, table)) / sizeof(table->table[0]);
+        return table->dwNumEntries < fit ? table->dwNumEntries : DWORD(fit);
+    }
+
+    // What the last size probe answered.
+    DWORD ProbeResult() const { return m_probeResult; }
+
+    // The record read; null unless the last Read answered kRead.
+    template <typename Record>
+    const Record* As() const
+    {
+        return reinterpret_cast<const Record*>(m_buffer.get());
+    }
+
+private:
+    std::unique_ptr<std::max_align_t[]> m_buffer;
+    ULONG m_size = 0;
+    DWORD m_probeResult = NO_ERROR;
+};
