@@ -1,0 +1,138 @@
+#pragma once
+
+#include "MakeCells.h"
+
+#include "pages/InfoPage.h"
+#include "pages/PageIds.h"
+#include "pages/WorkerLoop.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+// An information page whose pass writes `rows` rows tagged with the pass
+// number, taking `passMs` of work; it records when each pass starts.
+class CountingPage : public InfoPage
+{
+public:
+    enum Mode { kPeriodic, kOnce };
+
+    explicit CountingPage(Mode mode = kPeriodic, int pageId = kPageIpStats, bool keepsRunning = false)
+        : InfoPage(pageId, &Proc, keepsRunning), m_mode(mode)
+    {
+    }
+    ~CountingPage() override { Shutdown(); }
+
+    std::atomic<int> workersStarted{0};
+    std::atomic<int> passes{0};
+    std::atomic<int> rows{10};
+    std::atomic<int> passMs{0};
+    std::atomic<int> failFromPass{-1}; // passes from this one on fail
+
+    std::vector<Clock::time_point> PassStarts() const
+    {
+        std::lock_guard lock(m_timesLock);
+        return m_passStarts;
+    }
+    std::vector<Clock::time_point> PassEnds() const
+    {
+        std::lock_guard lock(m_timesLock);
+        return m_passEnds;
+    }
+
+private:
+    static int Proc(PageWorker* worker)
+    {
+        auto* page = static_cast<CountingPage*>(worker);
+        ++page->workersStarted;
+        auto build = [page](RowTree& tree) { return page->Build(tree); };
+        return page->m_mode == kPeriodic ? WorkerLoop::RunPeriodic(page, build)
+                                         : WorkerLoop::RunOnce(page, build);
+    }
+
+    bool Build(RowTree& tree)
+    {
+        const int pass = passes.load();
+        {
+            std::lock_guard lock(m_timesLock);
+            m_passStarts.push_back(Clock::now());
+        }
+        if (failFromPass >= 0 && pass >= failFromPass)
+            return false;
+        tree.DeleteAllItems();
+        const int count = rows.load();
+        for (int i = 0; i < count; ++i) {
+            if (IsStopRequested())
+                return false;
+            tree.InsertItem(MakeCells({QStringLiteral("row %1").arg(i), QString::number(pass)}));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(passMs.load()));
+        {
+            std::lock_guard lock(m_timesLock);
+            m_passEnds.push_back(Clock::now());
+        }
+        ++passes;
+        return true;
+    }
+
+    Mode m_mode;
+    mutable std::mutex m_timesLock;
+    std::vector<Clock::time_point> m_passStarts;
+    std::vector<Clock::time_point> m_passEnds;
+};
+
+// A tool page: its worker appends chunks of rows to the display tree under
+// the update lock and pushes each chunk, until stopped or `chunks` are done.
+class PushingToolPage : public PageWorker
+{
+public:
+    explicit PushingToolPage(int chunks = 1000000, int chunkRows = 2000,
+                             int priority = kPriorityBelowNormal)
+        : PageWorker(kPageScan, &Proc, priority), m_chunks(chunks), m_chunkRows(chunkRows)
+    {
+    }
+    ~PushingToolPage() override { Shutdown(); }
+
+    void SaveSettings() override {}
+    void LoadSettings() override {}
+    void ClearRows() override
+    {
+        auto lock = LockUpdate();
+        GetDisplayTree().DeleteAllItems();
+    }
+
+    std::atomic<int> pushed{0};
+    std::atomic<int> niceSeen{-100};
+
+private:
+    static int Proc(PageWorker* worker)
+    {
+        auto* page = static_cast<PushingToolPage*>(worker);
+        page->niceSeen = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        for (int chunk = 0; chunk < page->m_chunks && !page->IsStopRequested(); ++chunk) {
+            {
+                auto lock = page->LockUpdate();
+                RowTree& tree = page->GetDisplayTree();
+                for (int i = 0; i < page->m_chunkRows; ++i) {
+                    RowItem* host = tree.InsertItem(MakeCells({QStringLiteral("host %1").arg(chunk), "", ""}));
+                    if (i % 10 == 0)
+                        tree.InsertItem(MakeCells({"port", "", ""}), host);
+                }
+            }
+            page->UpdateView(0);
+            ++page->pushed;
+        }
+        page->OnWorkerDone();
+        return 0;
+    }
+
+    int m_chunks;
+    int m_chunkRows;
+};

@@ -1,0 +1,324 @@
+#include "MessageRecorder.h"
+#include "TestList.h"
+#include "TestPages.h"
+
+#include "shell/GeneralSettings.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kGenerousMs = 10000; // only a hang exceeds this
+
+// What the list model does while painting: read every listed row's texts
+// under the tree's lock.
+int ReadListedRows(const TestList& list, RowTree& tree)
+{
+    auto lock = tree.Lock();
+    int chars = 0;
+    for (RowItem* row : list.Items())
+        chars += static_cast<int>(row->Cells().Text(0).size());
+    return chars;
+}
+
+qint64 MsBetween(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count();
+}
+
+} // namespace
+
+class TestPageWorker : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 100); }
+
+    void attachStartsOneWorkerAndShowsItsRows()
+    {
+        MessageRecorder mainWindow;
+        TestList list;
+        CountingPage page;
+        page.passMs = 100;
+        page.Attach(&list);
+        QVERIFY(page.IsBusy());
+        QTRY_COMPARE(page.workersStarted.load(), 1);
+        QVERIFY(page.IsAttached());
+        QTRY_COMPARE(list.GetItemCount(), 10);
+        QCOMPARE(list.Texts(1).first(), QStringLiteral("0"));
+        QTRY_VERIFY(list.Texts(1).first() != QStringLiteral("0")); // later passes arrive
+
+        // Hidden and shown again before the worker noticed the stop: no new
+        // worker, and the old one ends after its pass.
+        page.Detach();
+        QVERIFY(!page.IsAttached());
+        page.Attach(&list);
+        QCOMPARE(page.workersStarted.load(), 1);
+        QTRY_VERIFY(!page.IsBusy());
+        QTRY_COMPARE(mainWindow.Count(WM_PAGE_DONE, kPageIpStats), 1);
+
+        // Shown while idle: exactly one new worker.
+        page.Detach();
+        page.Attach(&list);
+        QTRY_COMPARE(page.workersStarted.load(), 2);
+    }
+
+    void startOnABusyPageStartsNothing()
+    {
+        MessageRecorder mainWindow;
+        PushingToolPage page(1000000, 10);
+        QCOMPARE(page.Start("host"), PageWorker::kStarted);
+        QCOMPARE(page.Start("other"), PageWorker::kStartBusy);
+        QVERIFY(page.IsBusy());
+        page.RequestStop();
+        QVERIFY(page.IsStopRequested());
+        QTRY_VERIFY(!page.IsBusy());
+        QVERIFY(!page.IsStopRequested()); // a stop lasts until the worker ends
+        QTRY_COMPARE(mainWindow.Count(WM_PAGE_DONE, kPageScan), 1);
+        QCOMPARE(page.Start(), PageWorker::kStarted);
+        page.RequestStop();
+        QTRY_VERIFY(!page.IsBusy());
+    }
+
+    void pageWithoutWorkerStartsNothing()
+    {
+        class Idle : public PageWorker
+        {
+        public:
+            Idle() : PageWorker(kPageSchedule, nullptr, kPriorityIdle) {}
+            void SaveSettings() override {}
+            void LoadSettings() override {}
+            void ClearRows() override {}
+        } page;
+        QCOMPARE(page.Start(), PageWorker::kStartFailed);
+        QVERIFY(!page.IsBusy());
+        QCOMPARE(WorkerLoop::RunPeriodic(nullptr, [](RowTree&) { return true; }), -1);
+        QCOMPARE(WorkerLoop::RunOnce(nullptr, [](RowTree&) { return true; }), -1);
+    }
+
+    void threadPriorities_data()
+    {
+        QTest::addColumn<int>("priority");
+        QTest::addColumn<int>("nice");
+        QTest::newRow("normal") << int(PageWorker::kPriorityNormal) << 0;
+        QTest::newRow("below normal") << int(PageWorker::kPriorityBelowNormal) << 5;
+        QTest::newRow("idle") << int(PageWorker::kPriorityIdle) << 19;
+    }
+
+    void threadPriorities()
+    {
+        QFETCH(int, priority);
+        QFETCH(int, nice);
+        QCOMPARE(getpriority(PRIO_PROCESS, 0), 0);
+        PushingToolPage page(1, 1, priority);
+        page.Start();
+        QTRY_VERIFY(!page.IsBusy());
+        QCOMPARE(page.niceSeen.load(), nice);
+    }
+
+    void hiddenPagesStopUnlessTheyKeepRunning_data()
+    {
+        QTest::addColumn<bool>("keepsRunning");
+        QTest::newRow("statistics page") << false;
+        QTest::newRow("connections page") << true;
+    }
+
+    void hiddenPagesStopUnlessTheyKeepRunning()
+    {
+        QFETCH(bool, keepsRunning);
+        MessageRecorder mainWindow;
+        TestList list;
+        CountingPage page(CountingPage::kPeriodic, kPageTcpConnections, keepsRunning);
+        page.Attach(&list);
+        QTRY_VERIFY(page.passes >= 1);
+        page.Detach();
+        if (keepsRunning) {
+            const int passes = page.passes;
+            QTRY_VERIFY(page.passes >= passes + 3);
+            QVERIFY(page.IsBusy());
+            QCOMPARE(mainWindow.Count(WM_PAGE_DONE, kPageTcpConnections), 0);
+        } else {
+            QTRY_VERIFY(!page.IsBusy());
+            QTRY_COMPARE(mainWindow.Count(WM_PAGE_DONE, kPageTcpConnections), 1);
+        }
+    }
+
+    void failingQueryKeepsTheLastGoodRows()
+    {
+        MessageRecorder mainWindow;
+        TestList list;
+        CountingPage page;
+        page.failFromPass = 2;
+        page.Attach(&list);
+        QTRY_VERIFY(!page.IsBusy());
+        QCOMPARE(page.passes.load(), 2);
+        QCOMPARE(list.GetItemCount(), 10);
+        QCOMPARE(list.Texts(1).first(), QStringLiteral("1"));
+        QTRY_COMPARE(mainWindow.Count(WM_PAGE_DONE, kPageIpStats), 1);
+    }
+
+    void oneShotPageRebuildsWhenShownAgain()
+    {
+        MessageRecorder mainWindow;
+        TestList list;
+        CountingPage page(CountingPage::kOnce, kPageHost);
+        page.Attach(&list);
+        QTRY_COMPARE(mainWindow.Count(WM_PAGE_DONE, kPageHost), 1);
+        QCOMPARE(list.Texts(1), QStringList(10, "0"));
+        QCOMPARE(page.passes.load(), 1);
+        page.Detach();
+        page.rows = 4;
+        page.Attach(&list);
+        QTRY_COMPARE(mainWindow.Count(WM_PAGE_DONE, kPageHost), 2);
+        QCOMPARE(list.Texts(1), QStringList(4, "1"));
+        QCOMPARE(page.workersStarted.load(), 2);
+    }
+
+    void passesFollowTheRefreshPeriod()
+    {
+        TestList list;
+        CountingPage page;
+        page.Attach(&list);
+        QTRY_VERIFY_WITH_TIMEOUT(page.passes >= 6, kGenerousMs);
+        page.Detach();
+        QTRY_VERIFY(!page.IsBusy());
+        const auto starts = page.PassStarts();
+        QList<qint64> intervals;
+        for (size_t i = 1; i < starts.size(); ++i) {
+            intervals << MsBetween(starts[i - 1], starts[i]);
+            QVERIFY2(intervals.last() >= 95, qPrintable(QString::number(intervals.last())));
+        }
+        // "RefreshPeriod" 100, not the default 500: most passes near 100 ms.
+        std::sort(intervals.begin(), intervals.end());
+        QVERIFY2(intervals.at(intervals.size() / 2) < 300, qPrintable(QString::number(intervals.at(intervals.size() / 2))));
+    }
+
+    void aLongPassIsFollowedAtOnce()
+    {
+        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 300);
+        TestList list;
+        CountingPage page;
+        page.passMs = 450;
+        page.Attach(&list);
+        QTRY_VERIFY_WITH_TIMEOUT(page.passes >= 3, kGenerousMs);
+        page.Detach();
+        QTRY_VERIFY(!page.IsBusy());
+        const auto starts = page.PassStarts();
+        const auto ends = page.PassEnds();
+        // Waiting a period after the pass would leave a 300 ms gap.
+        for (size_t i = 1; i < ends.size() && i < starts.size(); ++i)
+            QVERIFY2(MsBetween(ends[i - 1], starts[i]) < 200, qPrintable(QString::number(MsBetween(ends[i - 1], starts[i]))));
+    }
+
+    void stopWakesASleepingWorker()
+    {
+        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 600000);
+        TestList list;
+        CountingPage page;
+        page.Attach(&list);
+        QTRY_COMPARE(page.passes.load(), 1);
+        QTest::qWait(50); // asleep now, for ten minutes
+        QElapsedTimer timer;
+        timer.start();
+        page.Detach();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), kGenerousMs);
+        QVERIFY(timer.elapsed() < kGenerousMs);
+        QCOMPARE(page.passes.load(), 1);
+    }
+
+    void hidingDuringLargeUpdatesNeverDeadlocks()
+    {
+        MessageRecorder mainWindow;
+        TestList list;
+        CountingPage info(CountingPage::kPeriodic, kPageInterfaceStats, true);
+        info.rows = 4000;
+        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 0);
+        PushingToolPage tool;
+        tool.Start("192.0.2.1");
+        QElapsedTimer worst;
+        qint64 worstMs = 0;
+        for (int round = 0; round < 30; ++round) {
+            PageWorker& shown = round % 2 ? static_cast<PageWorker&>(info) : tool;
+            PageWorker& hidden = round % 2 ? static_cast<PageWorker&>(tool) : info;
+            shown.Attach(&list);
+            QCOMPARE(list.BoundTree(), &shown.GetDisplayTree());
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::processEvents();
+                ReadListedRows(list, shown.GetDisplayTree());
+                QTest::qWait(2);
+            }
+            worst.start();
+            shown.Detach();
+            worstMs = std::max(worstMs, worst.elapsed());
+            QVERIFY(!hidden.IsAttached());
+        }
+        QVERIFY2(worstMs < kGenerousMs, qPrintable(QString::number(worstMs)));
+        QVERIFY(tool.pushed > 0);
+        QVERIFY(info.passes > 0);
+        QVERIFY(tool.IsBusy());
+        QVERIFY(info.IsBusy()); // keeps running while hidden
+
+        // Shown again, the list holds exactly the display tree's rows.
+        tool.Attach(&list);
+        {
+            auto lock = tool.LockUpdate();
+            QCOMPARE(list.GetItemCount(), tool.GetDisplayTree().GetCount());
+        }
+        tool.Detach();
+    }
+
+    void destructionWaitsAndPostsNoDone_data()
+    {
+        QTest::addColumn<bool>("attached");
+        QTest::addColumn<bool>("serveBeforeDestroy");
+        QTest::newRow("hidden") << false << true;
+        QTest::newRow("shown") << true << true;
+        // The worker sits in a hand-over the UI thread has not served.
+        QTest::newRow("shown, hand-over pending") << true << false;
+    }
+
+    void destructionWaitsAndPostsNoDone()
+    {
+        QFETCH(bool, attached);
+        QFETCH(bool, serveBeforeDestroy);
+        MessageRecorder mainWindow;
+        TestList list;
+        auto tool = std::make_unique<PushingToolPage>();
+        auto info = std::make_unique<CountingPage>(CountingPage::kPeriodic, kPageTcpConnections, true);
+        info->rows = 2000;
+        tool->Start();
+        if (attached)
+            tool->Attach(&list);
+        info->Start();
+        if (serveBeforeDestroy) {
+            QTRY_VERIFY(tool->pushed >= 2 && info->passes >= 2);
+        } else {
+            while (!tool->IsUpdating() || info->passes < 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        tool.reset();
+        info.reset();
+        QVERIFY(timer.elapsed() < kGenerousMs);
+        QTest::qWait(50);
+        QCOMPARE(mainWindow.Count(WM_PAGE_DONE, kPageScan), 0);
+        QCOMPARE(mainWindow.Count(WM_PAGE_DONE, kPageTcpConnections), 0);
+        QCOMPARE(list.BoundTree(), nullptr); // the shown tree unbound itself
+    }
+
+    void noMainWindowNoDone()
+    {
+        CountingPage page(CountingPage::kOnce);
+        QVERIFY(!HasAppMessageReceiver());
+        page.Start();
+        QTRY_VERIFY(!page.IsBusy());
+        QVERIFY(!page.OnWorkerDone());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPageWorker)
+#include "tst_pageworker.moc"
