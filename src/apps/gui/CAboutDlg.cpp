@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,6 +71,8 @@ CAboutDlg::CAboutDlg(QWidget* parent, const QString& versionResource)
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // OK, not the first link, has the focus: Enter closes the dialog.
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body);

@@ -12,6 +12,7 @@
 #include <QIODevice>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <mutex>
@@ -26,10 +27,10 @@ constexpr int kMinAutoWidth = 10;
 constexpr int kFlagImageWidth = 16;
 const QString kGap = QStringLiteral("    ");
 
-bool IsDescendantOf(const RowItem* row, const RowItem* ancestor)
+bool HasAncestorIn(const RowItem* row, const QSet<const RowItem*>& rows)
 {
     for (const RowItem* p = row->Parent(); p && p != ROW_ROOT; p = p->Parent())
-        if (p == ancestor)
+        if (rows.contains(p))
             return true;
     return false;
 }
@@ -340,19 +341,21 @@ void CExListCtrl::DeleteSelected()
     {
         const auto lock = tree->Lock();
         QList<RowItem*> doomed;
+        QSet<const RowItem*> doomedSet;
         QList<RowItem*> unlisted;
         for (int index : SelectedItems()) {
             RowItem* row = m_model->Row(index);
             if (row->Cells().Image() < 0)
                 continue;
             doomed.append(row);
+            doomedSet.insert(row);
             unlisted.append(row);
             unlisted.append(ListedDescendants(row));
         }
         m_model->Remove(unlisted);
-        // A row whose parent went first is already deleted with it.
+        // A row whose parent goes too is deleted with it.
         for (RowItem* row : std::as_const(doomed))
-            if (std::none_of(doomed.cbegin(), doomed.cend(), [row](const RowItem* d) { return IsDescendantOf(row, d); }))
+            if (!HasAncestorIn(row, doomedSet))
                 tree->DeleteItem(row);
     }
     m_busy = false;
