@@ -28,13 +28,18 @@ if [ "$cmd" = down ]; then
     exit 0
 fi
 
+# sysctl NS KEY VALUE, without needing procps.
+setsys() {
+    ip netns exec "$1" sh -c "echo '$3' > /proc/sys/$(echo "$2" | tr . /)"
+}
+
 trap 'down; exit 1' ERR
 down
 for ns in "${namespaces[@]}"; do
     ip netns add "$ns"
     ip -n "$ns" link set lo up
     # ICMP errors are rate-limited by default: the tests need every one.
-    ip netns exec "$ns" sysctl -qw net.ipv4.icmp_ratemask=0
+    setsys "$ns" net.ipv4.icmp_ratemask 0
 done
 
 # link NS1 IF1 NS2 IF2: a veth pair between two namespaces.
@@ -58,12 +63,12 @@ ip -n "$sw" link set br0 up
 ip -n "$c" addr add 198.18.0.1/24 dev eth0
 ip -n "$c" route add default via 198.18.0.254
 # The client's own user may open datagram ICMP sockets.
-ip netns exec "$c" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
+setsys "$c" net.ipv4.ping_group_range "0 2147483647"
 
 ip -n "$r1" addr add 198.18.0.254/24 dev eth0
 ip -n "$r1" addr add 198.18.1.1/24 dev eth1
 ip -n "$r1" route add default via 198.18.1.2
-ip netns exec "$r1" sysctl -qw net.ipv4.ip_forward=1
+setsys "$r1" net.ipv4.ip_forward 1
 
 ip -n "$r2" addr add 198.18.1.2/24 dev eth0
 ip -n "$r2" addr add 198.18.2.1/24 dev eth1
@@ -71,7 +76,7 @@ ip -n "$r2" route add 198.18.0.0/24 via 198.18.1.1
 ip -n "$r2" route add blackhole 198.18.3.0/24
 # Routed on towards the hosts so that the forward rules below see them.
 ip -n "$r2" route add 198.18.4.0/22 via 198.18.2.10
-ip netns exec "$r2" sysctl -qw net.ipv4.ip_forward=1
+setsys "$r2" net.ipv4.ip_forward 1
 ip netns exec "$r2" nft -f - <<'NFT'
 table ip lab {
     chain forward {
