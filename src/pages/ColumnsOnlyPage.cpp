@@ -1,5 +1,7 @@
 #include "pages/ColumnsOnlyPage.h"
 
+#include "pages/PageIds.h"
+
 ColumnsOnlyPage::ColumnsOnlyPage(int pageId)
     : InfoPage(pageId, &ColumnsOnlyPage::Worker)
 {
@@ -8,6 +10,14 @@ ColumnsOnlyPage::ColumnsOnlyPage(int pageId)
 ColumnsOnlyPage::~ColumnsOnlyPage()
 {
     Shutdown();
+}
+
+void ColumnsOnlyPage::Attach(OutputList* list)
+{
+    if (PageId() >= kPageScan)
+        PageWorker::Attach(list);
+    else
+        InfoPage::Attach(list);
 }
 
 int ColumnsOnlyPage::Worker(PageWorker* page)

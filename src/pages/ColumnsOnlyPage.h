@@ -11,6 +11,9 @@ public:
     explicit ColumnsOnlyPage(int pageId);
     ~ColumnsOnlyPage() override;
 
+    // The tools and the scheduler run per Start, never because they are shown.
+    void Attach(OutputList* list) override;
+
 private:
     static int Worker(PageWorker* page);
 };

@@ -80,9 +80,15 @@ QString AscTime(const QDateTime& time)
 } // namespace
 
 CQuillonView::CQuillonView(ViewHost& host, QWidget* parent)
+    : CQuillonView(host, &CQuillonViewPages::CreatePage, parent)
+{
+}
+
+CQuillonView::CQuillonView(ViewHost& host, const std::function<std::unique_ptr<PageWorker>(int)>& pages,
+                           QWidget* parent)
     : QWidget(parent)
     , m_host(host)
-    , m_pages(std::make_unique<CQuillonViewPages>())
+    , m_pages(std::make_unique<CQuillonViewPages>(pages))
 {
     CreateControls();
     ConnectCommands();

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class BusyIndicator;
@@ -27,7 +28,11 @@ class CQuillonView : public QWidget, public HostedView
     Q_OBJECT
 
 public:
-    CQuillonView(ViewHost& host, QWidget* parent = nullptr);
+    // pages: one page object per page id (the program's pages unless a test
+    // passes its own).
+    explicit CQuillonView(ViewHost& host, QWidget* parent = nullptr);
+    CQuillonView(ViewHost& host, const std::function<std::unique_ptr<PageWorker>(int)>& pages,
+                 QWidget* parent = nullptr);
     ~CQuillonView() override;
 
     // HostedView

@@ -74,6 +74,9 @@ int CQuillonView::FirstSelectedIndex() const
 
 void CQuillonView::UpdateCommands()
 {
+    // Past Shutdown the pages may be going away under the list's signals.
+    if (m_shutDown)
+        return;
     const auto enable = [this](int id, bool enabled) {
         if (QAction* action = m_host.Action(id))
             action->setEnabled(enabled);

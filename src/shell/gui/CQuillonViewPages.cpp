@@ -1,5 +1,6 @@
 #include "shell/gui/CQuillonViewPages.h"
 
+#include "netstack/NetstackPages.h"
 #include "pages/ColumnsOnlyPage.h"
 #include "pages/PageIds.h"
 
@@ -13,12 +14,18 @@ constexpr int kWaitSliceMs = 10;
 
 } // namespace
 
-CQuillonViewPages::CQuillonViewPages()
+std::unique_ptr<PageWorker> CQuillonViewPages::CreatePage(int pageId)
 {
-    // Pages whose readers are not built yet show their columns only.
+    if (auto page = CreateNetstackPage(pageId))
+        return page;
+    return std::make_unique<ColumnsOnlyPage>(pageId);
+}
+
+CQuillonViewPages::CQuillonViewPages(const Factory& create)
+{
     for (int id = kPageHost; id <= kPageTrace; ++id)
-        m_pages.emplace(id, std::make_unique<ColumnsOnlyPage>(id));
-    m_pages.emplace(kPageSchedule, std::make_unique<ColumnsOnlyPage>(kPageSchedule));
+        m_pages.emplace(id, create(id));
+    m_pages.emplace(kPageSchedule, create(kPageSchedule));
 }
 
 CQuillonViewPages::~CQuillonViewPages() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -9,7 +10,13 @@ class PageWorker;
 class CQuillonViewPages
 {
 public:
-    CQuillonViewPages();
+    using Factory = std::function<std::unique_ptr<PageWorker>(int pageId)>;
+
+    // The program's page for an id; a page whose reader is not built yet
+    // shows its columns only.
+    static std::unique_ptr<PageWorker> CreatePage(int pageId);
+
+    explicit CQuillonViewPages(const Factory& create = &CQuillonViewPages::CreatePage);
     ~CQuillonViewPages();
     CQuillonViewPages(const CQuillonViewPages&) = delete;
     CQuillonViewPages& operator=(const CQuillonViewPages&) = delete;

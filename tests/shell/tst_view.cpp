@@ -1,0 +1,475 @@
+#include "pages/ColumnsOnlyPage.h"
+#include "pages/PageIds.h"
+#include "shell/AppMessages.h"
+#include "shell/gui/BusyIndicator.h"
+#include "shell/gui/CExListCtrl.h"
+#include "shell/gui/CIpAddressEdit.h"
+#include "shell/gui/CQuillonView.h"
+#include "shell/gui/CommandIds.h"
+#include "shell/gui/HostCombo.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+const int kNavigationCommands[] = {CommandId::kGotoScanner, CommandId::kGotoPing, CommandId::kGotoTrace};
+
+// The frame's side, as the view sees it: the command actions, a Tools menu
+// with its seven fixed entries, and Go to commands that show the tool page.
+class FakeFrame : public QWidget, public ViewHost
+{
+public:
+    FakeFrame()
+    {
+        for (int id : {CommandId::kSave, CommandId::kCopy, CommandId::kDelete, CommandId::kSelectAll,
+                       CommandId::kRefresh, CommandId::kSchedule, CommandId::kOptions,
+                       CommandId::kSendToScanner, CommandId::kSendToPing, CommandId::kSendToTrace,
+                       CommandId::kDisconnectTcp, CommandId::kCloseShare, CommandId::kCloseSession,
+                       CommandId::kCloseFile, CommandId::kDisconnectResource})
+            m_actions[id] = new QAction(QStringLiteral("command %1").arg(id), this);
+        m_tools = new QMenu(this);
+        m_tools->addMenu(QStringLiteral("&Go to"));
+        m_tools->addMenu(QStringLiteral("&Sent to"));
+        m_tools->addSeparator();
+        m_tools->addAction(m_actions[CommandId::kRefresh]);
+        m_tools->addAction(m_actions[CommandId::kSchedule]);
+        m_tools->addSeparator();
+        m_tools->addAction(m_actions[CommandId::kOptions]);
+        // Column-only pages everywhere: rows come from the tests alone.
+        view = new CQuillonView(*this, [](int id) { return std::make_unique<ColumnsOnlyPage>(id); }, this);
+        resize(900, 600);
+        // WM_PAGE_DONE reaches the frame, which hands it to the view.
+        SetAppMessageReceiver(this);
+    }
+    ~FakeFrame() override
+    {
+        SetAppMessageReceiver(nullptr);
+        view->Shutdown();
+    }
+
+    QAction* Action(int id) const override
+    {
+        const auto it = m_actions.find(id);
+        return it == m_actions.end() ? nullptr : it->second;
+    }
+    QMenu* ToolsMenu() const override { return m_tools; }
+    CStatusBar* StatusBar() const override { return nullptr; }
+    void SendCommand(int id) override
+    {
+        for (int item = 0; item < 3; ++item) {
+            if (kNavigationCommands[item] == id)
+                view->Show(2, item, QStringLiteral("Network Tools - %1").arg(item));
+        }
+    }
+    QWidget* MainWindow() override { return this; }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Type(WM_PAGE_DONE)) {
+            view->OnPageDone(int(static_cast<AppMessageEvent*>(event)->WParam()));
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+    CQuillonView* view = nullptr;
+
+private:
+    std::map<int, QAction*> m_actions;
+    QMenu* m_tools;
+};
+
+// Gives a shown page rows the way its worker would: through the worker tree
+// and UpdateView.
+void FillPage(CQuillonView& view, int pageId, const QList<QStringList>& rows)
+{
+    auto* page = dynamic_cast<InfoPage*>(view.Page(pageId));
+    QVERIFY(page != nullptr);
+    QTRY_VERIFY(!page->IsBusy());
+    page->PrepareWorkerTree();
+    RowTree& tree = page->GetWorkerTree();
+    for (const QStringList& texts : rows) {
+        RowCells cells;
+        cells.SetColumnCount(int(texts.size()));
+        for (int i = 0; i < texts.size(); ++i)
+            cells.SetText(i, texts.at(i));
+        tree.InsertItem(cells);
+    }
+    page->UpdateView();
+}
+
+QStringList TabTexts(const QTabBar* tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i)
+        texts.append(tabs->tabText(i));
+    return texts;
+}
+
+} // namespace
+
+class TestView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void tabRememberedPerItem();
+    void ipTabShowsLowerStrip();
+    void visibleControls_data();
+    void visibleControls();
+    void pageCommandsFollowThePage();
+    void scannerLastBelowFirst();
+    void hostHistoryInTheBox();
+    void hostBoxCapsAt128();
+    void pingAndTraceKeepTheirHostTexts();
+    void emptyHostStartsNothing();
+    void saveWritesTheExactFormat();
+    void saveWithoutRowsWritesNothing();
+    void commandRules();
+    void sendTo();
+    void busyIndicatorAnimatesAndStops();
+    void addressField_data();
+    void addressField();
+
+private:
+    std::unique_ptr<FakeFrame> m_frame;
+    CQuillonView* m_view = nullptr;
+};
+
+void TestView::init()
+{
+    m_frame = std::make_unique<FakeFrame>();
+    m_view = m_frame->view;
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+}
+
+void TestView::cleanup()
+{
+    m_frame.reset();
+}
+
+void TestView::tabRememberedPerItem()
+{
+    m_view->Show(0, 0, QStringLiteral("General Information - Configuration"));
+    QCOMPARE(m_view->CurrentPageId(), kPageHost);
+    m_view->UpperTabs()->setCurrentIndex(4); // "TCP"
+    QCOMPARE(m_view->CurrentPageId(), kPageTcpConfig);
+
+    m_view->Show(0, 1, QStringLiteral("General Information - Statistic"));
+    QCOMPARE(TabTexts(m_view->UpperTabs()), (QStringList{"Interface", "IP", "ICMP", "TCP", "UDP"}));
+    QCOMPARE(m_view->UpperTabs()->currentIndex(), 0);
+    QCOMPARE(m_view->CurrentPageId(), kPageInterfaceStats);
+    m_view->UpperTabs()->setCurrentIndex(2);
+    QCOMPARE(m_view->CurrentPageId(), kPageIcmpStats);
+
+    m_view->Show(0, 0, QStringLiteral("General Information - Configuration"));
+    QCOMPARE(m_view->UpperTabs()->currentIndex(), 4);
+    QCOMPARE(m_view->CurrentPageId(), kPageTcpConfig);
+    m_view->Show(0, 1, QStringLiteral("General Information - Statistic"));
+    QCOMPARE(m_view->UpperTabs()->currentIndex(), 2);
+    QCOMPARE(m_view->CurrentPageId(), kPageIcmpStats);
+    QCOMPARE(m_view->Caption(), QStringLiteral("General Information - Statistic"));
+}
+
+void TestView::ipTabShowsLowerStrip()
+{
+    m_view->Show(0, 0, QStringLiteral("General Information - Configuration"));
+    QVERIFY(!m_view->LowerTabs()->isVisible());
+    m_view->UpperTabs()->setCurrentIndex(3); // "IP"
+    QVERIFY(m_view->LowerTabs()->isVisible());
+    QCOMPARE(TabTexts(m_view->LowerTabs()), (QStringList{"IP", "Address", "Route"}));
+    QCOMPARE(m_view->CurrentPageId(), kPageIpConfig);
+    m_view->LowerTabs()->setCurrentIndex(2);
+    QCOMPARE(m_view->CurrentPageId(), kPageRouteTable);
+
+    // Leaving and coming back keeps both the upper and the lower choice.
+    m_view->Show(0, 2, QStringLiteral("General Information - Connections"));
+    QVERIFY(!m_view->LowerTabs()->isVisible());
+    QCOMPARE(m_view->LowerTabs()->count(), 0);
+    m_view->Show(0, 0, QStringLiteral("General Information - Configuration"));
+    QCOMPARE(m_view->CurrentPageId(), kPageRouteTable);
+    QCOMPARE(m_view->LowerTabs()->currentIndex(), 2);
+}
+
+void TestView::visibleControls_data()
+{
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("upperTabs");
+    QTest::addColumn<bool>("addresses");
+    QTest::addColumn<bool>("hostBox");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("configuration") << 0 << 0 << true << false << false << QString();
+    QTest::newRow("connections") << 0 << 2 << true << false << false << QString();
+    QTest::newRow("sessions") << 1 << 1 << false << false << false << QString();
+    QTest::newRow("scanner") << 2 << 0 << false << true << false << QStringLiteral("F&irst IP Address:");
+    QTest::newRow("ping") << 2 << 1 << false << false << true << QStringLiteral("H&ost:");
+    QTest::newRow("trace") << 2 << 2 << false << false << true << QStringLiteral("H&ost:");
+}
+
+void TestView::visibleControls()
+{
+    QFETCH(int, folder);
+    QFETCH(int, item);
+    QFETCH(bool, upperTabs);
+    QFETCH(bool, addresses);
+    QFETCH(bool, hostBox);
+    QFETCH(QString, label);
+
+    m_view->Show(2, 1, QStringLiteral("Network Tools - Ping")); // start from a page with inputs
+    m_view->Show(folder, item, QStringLiteral("caption"));
+    const bool tool = !label.isEmpty();
+    QCOMPARE(m_view->UpperTabs()->isVisible(), upperTabs);
+    QCOMPARE(m_view->FirstAddress()->isVisible(), addresses);
+    QCOMPARE(m_view->LastAddress()->isVisible(), addresses);
+    QCOMPARE(m_view->HostBox()->isVisible(), hostBox);
+    QCOMPARE(m_view->StartButton()->isVisible(), tool);
+    QCOMPARE(m_view->FirstLabel()->isVisible(), tool);
+    QVERIFY(m_view->List()->isVisible());
+    if (tool) {
+        QCOMPARE(m_view->FirstLabel()->text(), label);
+        QCOMPARE(m_view->StartButton()->text(), QStringLiteral("   &Start   "));
+    }
+}
+
+void TestView::pageCommandsFollowThePage()
+{
+    QMenu* tools = m_frame->ToolsMenu();
+    QAction* disconnect = m_frame->Action(CommandId::kDisconnectTcp);
+    QAction* closeShare = m_frame->Action(CommandId::kCloseShare);
+
+    m_view->Show(0, 2, QStringLiteral("General Information - Connections")); // TCP tab: page 13
+    QCOMPARE(tools->actions().size(), ViewHost::kToolsMenuFixedEntries + 2);
+    QVERIFY(tools->actions().at(ViewHost::kToolsMenuFixedEntries)->isSeparator());
+    QCOMPARE(tools->actions().last(), disconnect);
+    QVERIFY(disconnect->isVisible());
+    QVERIFY(!closeShare->isVisible());
+
+    m_view->Show(1, 0, QStringLiteral("Network Resource - Local Shared Resource"));
+    QCOMPARE(tools->actions().size(), ViewHost::kToolsMenuFixedEntries + 2);
+    QCOMPARE(tools->actions().last(), closeShare);
+    QVERIFY(closeShare->isVisible());
+    QVERIFY(!disconnect->isVisible());
+
+    m_view->Show(0, 1, QStringLiteral("General Information - Statistic"));
+    QCOMPARE(tools->actions().size(), ViewHost::kToolsMenuFixedEntries);
+    QVERIFY(!closeShare->isVisible());
+}
+
+void TestView::scannerLastBelowFirst()
+{
+    m_view->Show(2, 0, QStringLiteral("Network Tools - Scanner"));
+    m_view->FirstAddress()->setText(QStringLiteral("10.0.0.20"));
+    m_view->LastAddress()->setText(QStringLiteral("10.0.0.5"));
+    QTest::mouseClick(m_view->StartButton(), Qt::LeftButton);
+    QCOMPARE(m_view->LastAddress()->text(), QStringLiteral("10.0.0.20"));
+    QCOMPARE(m_view->LastAddress()->Address(), 0x0A000014u);
+    // The run ends (the page's WM_PAGE_DONE): inputs and Start come back.
+    QTRY_VERIFY(!m_view->Indicator()->IsRunning());
+    QVERIFY(m_view->FirstAddress()->isEnabled());
+    QVERIFY(m_view->LastAddress()->isEnabled());
+    QCOMPARE(m_view->StartButton()->text(), QStringLiteral("   &Start   "));
+    QVERIFY(m_view->StartButton()->isEnabled());
+}
+
+void TestView::hostHistoryInTheBox()
+{
+    m_view->Show(2, 1, QStringLiteral("Network Tools - Ping"));
+    for (const char* host : {"host10", "other", "host1"}) {
+        m_view->HostBox()->setEditText(QString::fromLatin1(host));
+        QTest::mouseClick(m_view->StartButton(), Qt::LeftButton);
+        QTRY_VERIFY(m_view->StartButton()->text() == QStringLiteral("   &Start   "));
+    }
+    // "host1" is a prefix of "host10" (any case): that entry goes.
+    QCOMPARE(m_view->HostBox()->Entries(), (QStringList{"host1", "other"}));
+    QCOMPARE(m_view->HostBox()->currentText(), QStringLiteral("host1"));
+
+    m_view->HostBox()->setEditText(QStringLiteral("OTHER"));
+    QTest::mouseClick(m_view->StartButton(), Qt::LeftButton);
+    QCOMPARE(m_view->HostBox()->Entries(), (QStringList{"OTHER", "host1"}));
+}
+
+void TestView::hostBoxCapsAt128()
+{
+    HostCombo box;
+    for (int i = 0; i < HostCombo::kMaxEntries + 1; ++i)
+        box.PutOnTop(QStringLiteral("h%1.example").arg(i));
+    QCOMPARE(box.count(), HostCombo::kMaxEntries);
+    QCOMPARE(box.itemText(0), QStringLiteral("h128.example"));
+    QCOMPARE(box.itemText(box.count() - 1), QStringLiteral("h1.example"));
+}
+
+void TestView::pingAndTraceKeepTheirHostTexts()
+{
+    m_view->Show(2, 1, QStringLiteral("Network Tools - Ping"));
+    m_view->HostBox()->setEditText(QStringLiteral("alpha"));
+    m_view->Show(2, 2, QStringLiteral("Network Tools - Trace"));
+    QCOMPARE(m_view->HostBox()->currentText(), QString());
+    m_view->HostBox()->setEditText(QStringLiteral("beta"));
+    m_view->Show(0, 0, QStringLiteral("General Information - Configuration"));
+    m_view->Show(2, 1, QStringLiteral("Network Tools - Ping"));
+    QCOMPARE(m_view->HostBox()->currentText(), QStringLiteral("alpha"));
+    m_view->Show(2, 2, QStringLiteral("Network Tools - Trace"));
+    QCOMPARE(m_view->HostBox()->currentText(), QStringLiteral("beta"));
+}
+
+void TestView::emptyHostStartsNothing()
+{
+    m_view->Show(2, 1, QStringLiteral("Network Tools - Ping"));
+    m_view->HostBox()->setEditText(QString());
+    QTest::mouseClick(m_view->StartButton(), Qt::LeftButton);
+    QVERIFY(m_view->HostBox()->isEnabled());
+    QVERIFY(!m_view->Indicator()->IsRunning());
+    QCOMPARE(m_view->HostBox()->count(), 0);
+}
+
+void TestView::saveWritesTheExactFormat()
+{
+    m_view->Show(0, 0, QStringLiteral("General Information - Configuration"));
+    FillPage(*m_view, kPageHost, {{"Host Name", "alpha"}, {"Domain", "lan"}});
+    QCOMPARE(m_view->List()->GetItemCount(), 2);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.txt"));
+    const QDateTime when(QDate(1980, 1, 2), QTime(2, 3, 55));
+    QVERIFY(m_view->SaveToTextFile(path, when));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray expected =
+        "Quillon\r\n\r\n"
+        "General Information - Configuration\r\n"
+        "Wed Jan 02 02:03:55 1980\n\r\n\r\n"
+        "General Information - Configuration\r\n\r\n"
+        "Parameter    Value\r\n"
+        "==================\r\n"
+        "Host Name    alpha\r\n"
+        "Domain       lan\r\n";
+    QCOMPARE(file.readAll(), expected);
+}
+
+void TestView::saveWithoutRowsWritesNothing()
+{
+    m_view->Show(1, 2, QStringLiteral("Network Resource - Opened Files"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.txt"));
+    QVERIFY(!m_view->SaveToTextFile(path));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestView::commandRules()
+{
+    const auto enabled = [this](int id) { return m_frame->Action(id)->isEnabled(); };
+
+    m_view->Show(0, 0, QStringLiteral("General Information - Configuration"));
+    QVERIFY(enabled(CommandId::kRefresh));
+    QVERIFY(!enabled(CommandId::kSelectAll)); // no rows yet
+    QVERIFY(enabled(CommandId::kSave));
+    QVERIFY(enabled(CommandId::kOptions));
+
+    m_view->Show(2, 0, QStringLiteral("Network Tools - Scanner"));
+    FillPage(*m_view, kPageScan, {{"10.1.2.3", "alpha", "80"}});
+    QVERIFY(!enabled(CommandId::kRefresh));
+    QVERIFY(enabled(CommandId::kSelectAll));
+    QVERIFY(!enabled(CommandId::kCopy));
+
+    // Select All selects and focuses the list: Copy and Delete follow.
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    m_frame->Action(CommandId::kSelectAll)->trigger();
+    QTRY_VERIFY(m_view->List()->hasFocus());
+    QVERIFY(enabled(CommandId::kCopy));
+    QVERIFY(enabled(CommandId::kDelete));
+    QVERIFY(!enabled(CommandId::kSendToScanner)); // the scanner is the current page
+    QVERIFY(enabled(CommandId::kSendToPing));
+    QVERIFY(enabled(CommandId::kSendToTrace));
+
+    // The list without the focus: no Copy, no Delete.
+    m_view->FirstAddress()->setFocus();
+    QTRY_VERIFY(!m_view->List()->hasFocus());
+    QVERIFY(!enabled(CommandId::kCopy));
+    QVERIFY(!enabled(CommandId::kDelete));
+}
+
+void TestView::sendTo()
+{
+    m_view->Show(2, 2, QStringLiteral("Network Tools - Trace"));
+    FillPage(*m_view, kPageTrace, {{"not an address"}, {"192.168.7.9", "1", "2 ms"}});
+
+    m_view->List()->SelectOnly(0);
+    m_frame->Action(CommandId::kSendToScanner)->trigger();
+    QCOMPARE(m_view->CurrentPageId(), kPageTrace); // not an address: nothing happens
+
+    m_view->List()->SelectOnly(1);
+    m_frame->Action(CommandId::kSendToPing)->trigger();
+    QCOMPARE(m_view->CurrentPageId(), kPagePing);
+    QCOMPARE(m_view->HostBox()->currentText(), QStringLiteral("192.168.7.9"));
+
+    m_view->Show(2, 2, QStringLiteral("Network Tools - Trace"));
+    m_view->List()->SelectOnly(1);
+    m_frame->Action(CommandId::kSendToScanner)->trigger();
+    QCOMPARE(m_view->CurrentPageId(), kPageScan);
+    QCOMPARE(m_view->FirstAddress()->text(), QStringLiteral("192.168.7.9"));
+    QCOMPARE(m_view->LastAddress()->text(), QStringLiteral("192.168.7.9"));
+}
+
+void TestView::busyIndicatorAnimatesAndStops()
+{
+    BusyIndicator indicator;
+    indicator.Start();
+    indicator.Start(); // a second start keeps the one thread
+    QVERIFY(indicator.IsRunning());
+    QTRY_VERIFY(indicator.Frame() >= 2);
+    indicator.Stop();
+    QVERIFY(!indicator.IsRunning());
+    QCOMPARE(indicator.Frame(), 0);
+    const int stopped = indicator.Frame();
+    QTest::qWait(3 * BusyIndicator::kFramePeriodMs);
+    QCOMPARE(indicator.Frame(), stopped);
+    indicator.Start(); // destroyed while running: the destructor ends the thread
+}
+
+void TestView::addressField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<quint32>("address");
+
+    QTest::newRow("dotted") << "10.0.0.5" << "10.0.0.5" << 0x0A000005u;
+    QTest::newRow("blank octets read 0") << "10..7" << "10..7" << 0x0A000700u;
+    QTest::newRow("dots supplied after three digits") << "1921680012" << "192.168.001.2" << 0xC0A80102u;
+    QTest::newRow("octet above 255 refused") << "10.0.0.256" << "10.0.0.25" << 0x0A000019u;
+    QTest::newRow("letters refused") << "10.a0.1.2" << "10.0.1.2" << 0x0A000102u;
+}
+
+void TestView::addressField()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(quint32, address);
+
+    CIpAddressEdit edit;
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.text(), shown);
+    QCOMPARE(edit.Address(), address);
+
+    quint32 parsed = 0;
+    QCOMPARE(CIpAddressEdit::ParseAddress(typed, &parsed), typed == QStringLiteral("10.0.0.5"));
+}
+
+QTEST_MAIN(TestView)
+#include "tst_view.moc"
