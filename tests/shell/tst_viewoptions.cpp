@@ -1,0 +1,152 @@
+#include "pages/PageIds.h"
+#include "shell/gui/COptionsSheet.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using Kind = COptionsSheet::OptionsPage;
+
+class FakePage : public COptionsSheetPage
+{
+public:
+    FakePage(QString title, int* applied)
+        : m_title(std::move(title))
+        , m_applied(applied)
+    {
+    }
+
+    QString Title() const override { return m_title; }
+    bool Validate() override { return valid; }
+    void Apply() override { ++*m_applied; }
+
+    bool valid = true;
+
+private:
+    QString m_title;
+    int* m_applied;
+};
+
+QStringList TabTitles(const COptionsSheet& sheet)
+{
+    const auto* tabs = sheet.findChild<QTabWidget*>();
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles.append(tabs->tabText(i));
+    return titles;
+}
+
+} // namespace
+
+class TestViewOptions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titleAndButtons();
+    void pagesKeepTheirOrder();
+    void openingPage_data();
+    void openingPage();
+    void openingPageMissingFallsBackToFirst();
+    void okChecksEveryPageBeforeApplyingAny();
+    void cancelAppliesNothing();
+};
+
+void TestViewOptions::titleAndButtons()
+{
+    COptionsSheet sheet;
+    QCOMPARE(sheet.windowTitle(), QStringLiteral("Options"));
+    const auto* box = sheet.findChild<QDialogButtonBox*>();
+    QCOMPARE(box->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+}
+
+void TestViewOptions::pagesKeepTheirOrder()
+{
+    int applied = 0;
+    COptionsSheet sheet;
+    sheet.AddPage(Kind::Schedule, new FakePage(QStringLiteral("Schedule"), &applied));
+    sheet.AddPage(Kind::Normal, new FakePage(QStringLiteral("Normal"), &applied));
+    sheet.AddPage(Kind::Scanner, new FakePage(QStringLiteral("Scanner"), &applied));
+    QCOMPARE(TabTitles(sheet), (QStringList{"Normal", "Scanner", "Schedule"}));
+}
+
+void TestViewOptions::openingPage_data()
+{
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<QString>("opensAt");
+
+    QTest::newRow("host") << kPageHost << "Normal";
+    QTest::newRow("tcp connections") << kPageTcpConnections << "Connections";
+    QTest::newRow("udp listeners") << kPageUdpListeners << "Connections";
+    QTest::newRow("arp") << kPageArpTable << "Normal";
+    QTest::newRow("scanner") << kPageScan << "Scanner";
+    QTest::newRow("ping") << kPagePing << "PingTrace";
+    QTest::newRow("trace") << kPageTrace << "PingTrace";
+    QTest::newRow("schedule") << kPageSchedule << "Schedule";
+}
+
+void TestViewOptions::openingPage()
+{
+    QFETCH(int, pageId);
+    QFETCH(QString, opensAt);
+
+    int applied = 0;
+    COptionsSheet sheet;
+    const std::pair<Kind, const char*> all[] = {
+        {Kind::Normal, "Normal"}, {Kind::Connections, "Connections"}, {Kind::Scanner, "Scanner"},
+        {Kind::PingTrace, "PingTrace"}, {Kind::Applications, "Applications"}, {Kind::Schedule, "Schedule"}};
+    for (const auto& [kind, title] : all)
+        sheet.AddPage(kind, new FakePage(QString::fromLatin1(title), &applied));
+    sheet.SetOpeningPage(COptionsSheet::OpeningPageFor(pageId));
+    QCOMPARE(sheet.CurrentPage()->Title(), opensAt);
+}
+
+void TestViewOptions::openingPageMissingFallsBackToFirst()
+{
+    int applied = 0;
+    COptionsSheet sheet;
+    sheet.AddPage(Kind::Normal, new FakePage(QStringLiteral("Normal"), &applied));
+    sheet.AddPage(Kind::Applications, new FakePage(QStringLiteral("Applications"), &applied));
+    sheet.SetOpeningPage(COptionsSheet::OpeningPageFor(kPagePing));
+    QCOMPARE(sheet.CurrentPage()->Title(), QStringLiteral("Normal"));
+}
+
+void TestViewOptions::okChecksEveryPageBeforeApplyingAny()
+{
+    int applied = 0;
+    COptionsSheet sheet;
+    auto* normal = new FakePage(QStringLiteral("Normal"), &applied);
+    auto* scanner = new FakePage(QStringLiteral("Scanner"), &applied);
+    sheet.AddPage(Kind::Normal, normal);
+    sheet.AddPage(Kind::Scanner, scanner);
+    sheet.SetOpeningPage(Kind::Normal);
+    sheet.show();
+
+    scanner->valid = false;
+    sheet.accept();
+    QCOMPARE(applied, 0);
+    QVERIFY(sheet.isVisible());
+    QCOMPARE(sheet.CurrentPage(), scanner);
+
+    scanner->valid = true;
+    sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(applied, 2);
+    QCOMPARE(sheet.result(), int(QDialog::Accepted));
+}
+
+void TestViewOptions::cancelAppliesNothing()
+{
+    int applied = 0;
+    COptionsSheet sheet;
+    sheet.AddPage(Kind::Normal, new FakePage(QStringLiteral("Normal"), &applied));
+    sheet.show();
+    sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(applied, 0);
+    QCOMPARE(sheet.result(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(TestViewOptions)
+#include "tst_viewoptions.moc"
