@@ -1,0 +1,428 @@
+#include "FakeIpTables.h"
+#include "PageRows.h"
+#include "PrivateResolver.h"
+#include "pages/support/TestList.h"
+
+#include "netstack/ConnectionSettings.h"
+#include "netstack/IpHelper.h"
+#include "netstack/TcpConnectionsPage.h"
+#include "netstack/UdpListenersPage.h"
+#include "shell/AppMessages.h"
+#include "shell/GeneralSettings.h"
+#include "shell/Profile.h"
+#include "util/StringTable.h"
+
+#include <QtTest>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// What the tests' private /etc/hosts names; lookups of anything else fail at
+// once against a loopback address where no name server listens.
+const QByteArray kHosts = "127.0.0.1 localhost\n192.0.2.5 far.example\n";
+const QByteArray kResolvConf = "nameserver 127.0.0.1\noptions timeout:1 attempts:1\n";
+
+// The main window's part: collects the status texts the pages send.
+class StatusReceiver : public QObject
+{
+public:
+    QStringList texts;
+    QList<qintptr> panes;
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::Type(WM_SET_STATUS_TEXT))
+            return QObject::event(event);
+        auto* message = static_cast<AppMessageEvent*>(event);
+        texts << message->Text();
+        panes << message->WParam();
+        return true;
+    }
+};
+
+MIB_TCPROW Tcp(DWORD state, const char* local, int localPort, const char* remote, int remotePort)
+{
+    return MIB_TCPROW{state, Ipv4(local), Port(localPort), Ipv4(remote), Port(remotePort)};
+}
+
+// A socket closed with its scope.
+struct Socket
+{
+    int fd = -1;
+    Socket() = default;
+    explicit Socket(int type) : fd(::socket(AF_INET, type, 0)) {}
+    ~Socket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int LocalPort() const
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+};
+
+sockaddr_in Loopback(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(std::uint16_t(port));
+    return address;
+}
+
+} // namespace
+
+class TestConnectionPages : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestConnectionPages(QString resolverError) : m_resolverError(std::move(resolverError)) {}
+
+private:
+    QString m_resolverError;
+    std::unique_ptr<PlatformModules> m_modules;
+    std::unique_ptr<IpHelper> m_fake;
+    StatusReceiver m_receiver;
+
+    // Waits until the fake TCP table has been read `passes` more times.
+    static void WaitForPasses(const char* entry, int passes)
+    {
+        const int start = FakeIpTables::Reads(entry);
+        QTRY_VERIFY(FakeIpTables::Reads(entry) >= start + passes);
+    }
+
+    static std::shared_ptr<ConnectionSettings> Settings(bool hostName, bool portName, bool listen, bool localIp)
+    {
+        auto settings = std::make_shared<ConnectionSettings>();
+        settings->SetShowHostName(hostName);
+        settings->SetShowPortName(portName);
+        settings->SetExcludeListenPorts(listen);
+        settings->SetExcludeLocalIP(localIp);
+        return settings;
+    }
+
+    // This computer: 127.0.0.1 and 10.0.0.5. A listener, a loopback
+    // connection seen from both ends, a connection out to a foreign address
+    // and one to the computer's own 10.0.0.5.
+    static void UseSampleStack()
+    {
+        std::lock_guard guard(FakeIpTables::lock);
+        FakeIpTables::addresses = {{Ipv4("127.0.0.1"), 1, Ipv4("255.0.0.0"), 0, 65535, 0, 0},
+                                   {Ipv4("10.0.0.5"), 2, Ipv4("255.255.255.0"), 0, 65535, 0, 0}};
+        FakeIpTables::tcp = {
+            // A listener's remote port is whatever the stack left there.
+            Tcp(MIB_TCP_STATE_LISTEN, "0.0.0.0", 139, "0.0.0.0", 4711),
+            Tcp(MIB_TCP_STATE_ESTAB, "127.0.0.1", 40000, "127.0.0.1", 5000),
+            Tcp(MIB_TCP_STATE_ESTAB, "127.0.0.1", 5000, "127.0.0.1", 40000),
+            Tcp(MIB_TCP_STATE_TIME_WAIT, "10.0.0.5", 40001, "192.0.2.5", 6000),
+            Tcp(MIB_TCP_STATE_CLOSE_WAIT, "10.0.0.5", 40002, "10.0.0.5", 21),
+        };
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_modules = FakeIpTables::Modules();
+        m_fake = std::make_unique<IpHelper>(*m_modules, IpHelper::SystemWinsock());
+        QCOMPARE(m_fake->GetStartupStatus(), 0);
+        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 20);
+        SetAppMessageReceiver(&m_receiver);
+    }
+
+    void cleanupTestCase() { SetAppMessageReceiver(nullptr); }
+
+    void init()
+    {
+        FakeIpTables::Clear();
+        m_receiver.texts.clear();
+        m_receiver.panes.clear();
+    }
+
+    void tcpRowsAndCount()
+    {
+        UseSampleStack();
+        {
+            std::lock_guard guard(FakeIpTables::lock);
+            FakeIpTables::tcp.push_back(Tcp(13, "10.0.0.5", 40003, "192.0.2.6", 7));
+        }
+        TcpConnectionsPage page(*m_fake, Settings(false, false, false, false));
+        TestList list;
+        page.Attach(&list);
+        const QStringList expected = {
+            "Listen | 0.0.0.0 | 139 | 0.0.0.0 | 0",
+            "Established | 127.0.0.1 | 40000 | 127.0.0.1 | 5000",
+            "Established | 127.0.0.1 | 5000 | 127.0.0.1 | 40000",
+            "TimeWait | 10.0.0.5 | 40001 | 192.0.2.5 | 6000",
+            "CloseWait | 10.0.0.5 | 40002 | 10.0.0.5 | 21",
+            // A state outside 1 to 12 leaves the cell.
+            " | 10.0.0.5 | 40003 | 192.0.2.6 | 7",
+        };
+        QTRY_COMPARE(DisplayRows(page), expected);
+
+        // Every shown row carries its entry, in network order, for Disconnect.
+        auto lock = page.LockUpdate();
+        RowTree& tree = page.GetDisplayTree();
+        int index = 0;
+        for (RowItem* row = tree.GetChildItem(ROW_ROOT); row; row = tree.GetNextSiblingItem(row), ++index) {
+            const RowCells* cells = tree.GetItemCells(row);
+            QCOMPARE(cells->DataSize(), 20);
+            QCOMPARE(std::memcmp(cells->Data(), &FakeIpTables::tcp[size_t(index)], 20), 0);
+        }
+        lock.unlock();
+
+        // The count goes to pane 3 when the rows are rebuilt, not on every pass.
+        WaitForPasses("GetTcpTable", 3);
+        QCOMPARE(m_receiver.texts, QStringList{"TCP Connections: 6"});
+        QCOMPARE(m_receiver.panes, QList<qintptr>{3});
+
+        // It keeps running while another page is shown.
+        page.Detach();
+        WaitForPasses("GetTcpTable", 1);
+        QVERIFY(page.IsBusy());
+    }
+
+    void stateTexts()
+    {
+        const QStringList texts = {"Closed",    "Listen",   "SynSent",   "SynReceived", "Established", "FinWait1",
+                                   "FinWait2",  "CloseWait", "Closing",  "LastAck",     "TimeWait",    "DeleteTCB"};
+        for (DWORD state = 1; state <= 12; ++state)
+            QCOMPARE(LoadString(TcpConnectionsPage::StateStringId(state)), texts[int(state) - 1]);
+        QCOMPARE(TcpConnectionsPage::StateStringId(0), 0);
+        QCOMPARE(TcpConnectionsPage::StateStringId(13), 0);
+    }
+
+    void exclusions_data()
+    {
+        QTest::addColumn<bool>("listen");
+        QTest::addColumn<bool>("localIp");
+        QTest::addColumn<QList<int>>("shown"); // local ports of the shown rows
+        QTest::newRow("none") << false << false << QList<int>{139, 40000, 5000, 40001, 40002};
+        QTest::newRow("listen ports") << true << false << QList<int>{40000, 5000, 40001, 40002};
+        // Both ends of the loopback connection and the one to 10.0.0.5 go;
+        // the listener's remote 0.0.0.0 is no address of this computer.
+        QTest::newRow("local addresses") << false << true << QList<int>{139, 40001};
+        QTest::newRow("both") << true << true << QList<int>{40001};
+    }
+
+    void exclusions()
+    {
+        QFETCH(bool, listen);
+        QFETCH(bool, localIp);
+        QFETCH(QList<int>, shown);
+        UseSampleStack();
+        TcpConnectionsPage page(*m_fake, Settings(false, false, listen, localIp));
+        TestList list;
+        page.Attach(&list);
+        QTRY_COMPARE(DisplayRows(page).size(), shown.size());
+        WaitForPasses("GetTcpTable", 3);
+        QList<int> ports;
+        for (const QString& row : DisplayRows(page))
+            ports << row.section(QStringLiteral(" | "), 2, 2).toInt();
+        QCOMPARE(ports, shown);
+        QCOMPARE(list.GetItemCount(), shown.size());
+
+        // Left-out entries make every pass rebuild, and every rebuild counts
+        // all entries, shown or not.
+        QVERIFY(!m_receiver.texts.isEmpty());
+        QVERIFY(m_receiver.texts.size() > 1 || (!listen && !localIp));
+        for (const QString& text : m_receiver.texts)
+            QCOMPARE(text, "TCP Connections: 5");
+    }
+
+    void portNames()
+    {
+        UseSampleStack();
+        {
+            std::lock_guard guard(FakeIpTables::lock);
+            FakeIpTables::udp = {{Ipv4("0.0.0.0"), Port(53)}, {Ipv4("127.0.0.1"), Port(5000)},
+                                 {Ipv4("0.0.0.0"), Port(0)}};
+        }
+        auto settings = Settings(false, true, false, false);
+        TcpConnectionsPage tcp(*m_fake, settings);
+        UdpListenersPage udp(*m_fake, settings);
+        TestList tcpList, udpList;
+        tcp.Attach(&tcpList);
+        udp.Attach(&udpList);
+        // Names only below 4096: 6000 is named in the services database.
+        QTRY_COMPARE(DisplayRows(tcp), QStringList({
+            "Listen | 0.0.0.0 | netbios-ssn | 0.0.0.0 | 0",
+            "Established | 127.0.0.1 | 40000 | 127.0.0.1 | 5000",
+            "Established | 127.0.0.1 | 5000 | 127.0.0.1 | 40000",
+            "TimeWait | 10.0.0.5 | 40001 | 192.0.2.5 | 6000",
+            "CloseWait | 10.0.0.5 | 40002 | 10.0.0.5 | ftp",
+        }));
+        QTRY_COMPARE(DisplayRows(udp), QStringList({"0.0.0.0 | domain", "127.0.0.1 | 5000", "0.0.0.0 | 0"}));
+
+        // Both pages follow the shared settings at their next pass.
+        settings->SetShowPortName(false);
+        QTRY_COMPARE(DisplayRows(udp), QStringList({"0.0.0.0 | 53", "127.0.0.1 | 5000", "0.0.0.0 | 0"}));
+        QTRY_COMPARE(DisplayRows(tcp)[0], "Listen | 0.0.0.0 | 139 | 0.0.0.0 | 0");
+    }
+
+    void hostNames()
+    {
+        if (!m_resolverError.isEmpty())
+            QFAIL(qPrintable("no private resolver: " + m_resolverError));
+        UseSampleStack();
+        {
+            std::lock_guard guard(FakeIpTables::lock);
+            FakeIpTables::tcp.push_back(Tcp(MIB_TCP_STATE_ESTAB, "10.0.0.5", 40003, "192.0.2.6", 80));
+            FakeIpTables::udp = {{Ipv4("127.0.0.1"), Port(5000)}};
+        }
+        auto settings = Settings(true, false, false, false);
+        TcpConnectionsPage tcp(*m_fake, settings);
+        UdpListenersPage udp(*m_fake, settings);
+        TestList tcpList, udpList;
+        tcp.Attach(&tcpList);
+        udp.Attach(&udpList);
+        const QString host = ConnectionPage::LocalHostName();
+        QVERIFY(!host.isEmpty());
+        // Local addresses are always the host name, remote ones of this
+        // computer too; others are looked up, and shown dotted without a name.
+        QTRY_COMPARE(DisplayRows(tcp), QStringList({
+            "Listen | " + host + " | 139 | 0.0.0.0 | 0",
+            "Established | " + host + " | 40000 | " + host + " | 5000",
+            "Established | " + host + " | 5000 | " + host + " | 40000",
+            "TimeWait | " + host + " | 40001 | far.example | 6000",
+            "CloseWait | " + host + " | 40002 | " + host + " | 21",
+            "Established | " + host + " | 40003 | 192.0.2.6 | 80",
+        }));
+        QTRY_COMPARE(DisplayRows(udp), QStringList{host + " | 5000"});
+    }
+
+    void disconnectUsesTheRowsEntry()
+    {
+        UseSampleStack();
+        TcpConnectionsPage page(*m_fake, Settings(false, false, false, false));
+        TestList list;
+        page.Attach(&list);
+        QTRY_COMPARE(DisplayRows(page).size(), 5);
+        RowTree& tree = page.GetDisplayTree();
+        RowItem* listener = tree.GetChildItem(ROW_ROOT);
+        RowItem* connection = tree.GetNextSiblingItem(listener);
+        QVERIFY(!page.CanDisconnect(listener));
+        QVERIFY(page.CanDisconnect(connection));
+        QVERIFY(!page.CanDisconnect(nullptr));
+
+        page.Disconnect(listener); // refused: the view never offers it, but the page keeps to it too
+        page.Disconnect(connection);
+        std::lock_guard guard(FakeIpTables::lock);
+        QCOMPARE(FakeIpTables::tcpEntriesSet.size(), size_t(2));
+        const MIB_TCPROW& sent = FakeIpTables::tcpEntriesSet.back();
+        QCOMPARE(sent.dwState, MIB_TCP_STATE_DELETE_TCB);
+        QCOMPARE(sent.dwLocalAddr, Ipv4("127.0.0.1"));
+        QCOMPARE(sent.dwLocalPort, Port(40000));
+        QCOMPARE(sent.dwRemoteAddr, Ipv4("127.0.0.1"));
+        QCOMPARE(sent.dwRemotePort, Port(5000));
+    }
+
+    void settingsStore()
+    {
+        const QString section = QString::fromLatin1(ConnectionSettings::kSection);
+        QCOMPARE(section, "Settings\\Connections");
+        Profile::WriteInt(section, "ShowHostName", 0);
+        Profile::WriteInt(section, "ShowPortName", 5); // any non-zero value is on
+        Profile::WriteInt(section, "ExcludeListenPorts", 1);
+        Profile::WriteInt(section, "ExcludeLocalIP", 0);
+        auto shared = ConnectionSettings::Shared();
+        QCOMPARE(ConnectionSettings::Shared(), shared);
+        QVERIFY(!shared->ShowHostName());
+        QVERIFY(shared->ShowPortName());
+        QVERIFY(shared->ExcludeListenPorts());
+        QVERIFY(!shared->ExcludeLocalIP());
+
+        shared->SetShowHostName(true);
+        shared->SetExcludeListenPorts(false);
+        TcpConnectionsPage page(*m_fake, shared);
+        page.SaveSettings();
+        QCOMPARE(Profile::GetInt(section, "ShowHostName", -1), 1);
+        QCOMPARE(Profile::GetInt(section, "ShowPortName", -1), 5);
+        QCOMPARE(Profile::GetInt(section, "ExcludeListenPorts", -1), 0);
+        QCOMPARE(Profile::GetInt(section, "ExcludeLocalIP", -1), 0);
+
+        ConnectionSettings fresh;
+        QVERIFY(!fresh.ShowPortName()); // nothing read until Load
+        fresh.Load();
+        QVERIFY(fresh.ShowHostName());
+        QVERIFY(fresh.ShowPortName());
+    }
+
+    // The real stack: a listener, a connection and a UDP socket this test
+    // opens on loopback, and a real reset.
+    void realStack()
+    {
+        Socket listener(SOCK_STREAM);
+        sockaddr_in address = Loopback(0);
+        QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener.fd, 4), 0);
+        const int serverPort = listener.LocalPort();
+        Socket client(SOCK_STREAM);
+        address = Loopback(serverPort);
+        QCOMPARE(::connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const int clientPort = client.LocalPort();
+        const int accepted = ::accept(listener.fd, nullptr, nullptr);
+        QVERIFY(accepted >= 0);
+        Socket server;
+        server.fd = accepted;
+        Socket udpSocket(SOCK_DGRAM);
+        address = Loopback(0);
+        QCOMPARE(::bind(udpSocket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+        const QString serverText = QString::number(serverPort);
+        const QString clientText = QString::number(clientPort);
+        auto settings = Settings(false, false, false, false);
+        TcpConnectionsPage tcp(IpHelper::Instance(), settings);
+        UdpListenersPage udp(IpHelper::Instance(), settings);
+        TestList tcpList, udpList;
+        tcp.Attach(&tcpList);
+        udp.Attach(&udpList);
+        const QString listenRow = "Listen | 127.0.0.1 | " + serverText + " | 0.0.0.0 | 0";
+        const QString clientRow = "Established | 127.0.0.1 | " + clientText + " | 127.0.0.1 | " + serverText;
+        const QString serverRow = "Established | 127.0.0.1 | " + serverText + " | 127.0.0.1 | " + clientText;
+        QTRY_VERIFY(DisplayRows(tcp).contains(listenRow));
+        QVERIFY(DisplayRows(tcp).contains(clientRow));
+        QVERIFY(DisplayRows(tcp).contains(serverRow));
+        QTRY_VERIFY(DisplayRows(udp).contains("127.0.0.1 | " + QString::number(udpSocket.LocalPort())));
+
+        // Disconnect the client's end: it is gone at a later pass and its
+        // owner learns that the connection was aborted.
+        RowItem* row = nullptr;
+        {
+            auto lock = tcp.LockUpdate();
+            RowTree& tree = tcp.GetDisplayTree();
+            for (RowItem* item = tree.GetChildItem(ROW_ROOT); item && !row; item = tree.GetNextSiblingItem(item)) {
+                if (tree.GetItemText(item, 2) == clientText)
+                    row = item;
+            }
+        }
+        QVERIFY(row);
+        QVERIFY(tcp.CanDisconnect(row));
+        tcp.Disconnect(row);
+        QTRY_VERIFY(!DisplayRows(tcp).contains(clientRow));
+        char byte = 0;
+        QCOMPARE(::recv(client.fd, &byte, 1, 0), ssize_t(-1));
+        QCOMPARE(errno, ECONNABORTED);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // Before any thread: the workers must inherit the namespace.
+    const QString resolverError = EnterPrivateResolver(kHosts, kResolvConf);
+    QCoreApplication app(argc, argv);
+    TestConnectionPages test(resolverError);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_connectionpages.moc"
