@@ -365,5 +365,9 @@ DWORD LinuxIcmp::IcmpSendEcho(HANDLE handle, IPAddr destination, void* requestDa
             WriteReply(reply, answer, roundTrip, replySize);
             return 1;
         }
+        // Others' messages (a raw socket sees the whole host's) must not
+        // keep the request alive past its time-out.
+        if (Clock::now() >= deadline)
+            return Fail(reply, IP_REQ_TIMED_OUT);
     }
 }

@@ -1,0 +1,106 @@
+// The TCP table with 20,000 loopback sockets open: our read against `ss -tan`
+// in the same run. As root the sockets live in a network namespace of their
+// own, so both see exactly them.
+#include "platform/LinuxIpHelper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kConnections = 10000; // two sockets each
+
+std::vector<int> OpenConnections()
+{
+    std::vector<int> fds;
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 128) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return fds;
+    fds.push_back(listener);
+    for (int i = 0; i < kConnections; ++i) {
+        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (client < 0 || ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            break;
+        fds.push_back(client);
+        fds.push_back(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+    }
+    return fds;
+}
+
+void BM_GetTcpTable(benchmark::State& state)
+{
+    std::vector<char> buffer;
+    DWORD rows = 0;
+    for (auto _ : state) {
+        ULONG size = 0;
+        if (LinuxIpHelper::GetTcpTable(nullptr, &size, FALSE) != ERROR_INSUFFICIENT_BUFFER) {
+            state.SkipWithError("size probe failed");
+            break;
+        }
+        buffer.resize(size);
+        auto* table = reinterpret_cast<MIB_TCPTABLE*>(buffer.data());
+        if (LinuxIpHelper::GetTcpTable(table, &size, FALSE) != NO_ERROR) {
+            state.SkipWithError("read failed");
+            break;
+        }
+        rows = table->dwNumEntries;
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_GetTcpTable)->Unit(benchmark::kMillisecond);
+
+void BM_SsTan(benchmark::State& state)
+{
+    std::vector<char> chunk(1 << 16);
+    long lines = 0;
+    for (auto _ : state) {
+        FILE* pipe = ::popen("ss -tan", "r");
+        if (!pipe) {
+            state.SkipWithError("cannot start ss");
+            break;
+        }
+        lines = 0;
+        size_t read;
+        while ((read = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+            for (size_t i = 0; i < read; ++i)
+                lines += chunk[i] == '\n';
+        ::pclose(pipe);
+    }
+    state.counters["rows"] = double(lines - 1);
+}
+BENCHMARK(BM_SsTan)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (::geteuid() == 0 && ::unshare(CLONE_NEWNET) == 0)
+        std::system("ip link set lo up");
+    rlimit limit;
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const std::vector<int> fds = OpenConnections();
+    std::fprintf(stderr, "%zu loopback sockets open\n", fds.size());
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (int fd : fds)
+        ::close(fd);
+    return 0;
+}
