@@ -1,6 +1,5 @@
 #include "shell/gui/CMainFrame.h"
 
-#include "apps/gui/MakerLinks.h"
 #include "apps/gui/OpenLink.h"
 #include "shell/AppMessages.h"
 #include "shell/gui/CMainFrameCommands.h"
@@ -23,6 +22,8 @@
 namespace {
 
 constexpr int kProgramNameId = 128;
+constexpr int kSupportAddressId = 61244;
+constexpr int kMailFormatId = 61246;
 constexpr int kSplitterBar = 4;
 constexpr int kTrafficIcons = 4;
 constexpr int kSplitStep = 8;
@@ -88,9 +89,11 @@ CMainFrame::CMainFrame(const ViewFactory& makeView, DesktopOpener& opener, QWidg
     m_splitter->setSizes({left, qMax(0, width() - left - kSplitterBar)});
     m_view->Widget()->setFocus();
 
-    // A stored index the bar does not have shows its first item.
-    const bool known = state.folder < m_navigation->FolderCount() && state.item < m_navigation->ItemCount(state.folder);
-    m_navigation->SetSelection(known ? state.folder : 0, known ? state.item : 0);
+    // A stored folder the bar does not have shows the first folder; an item
+    // its folder does not have shows the folder's first item.
+    const int folder = state.folder < m_navigation->FolderCount() ? state.folder : 0;
+    const int item = folder == state.folder && state.item < m_navigation->ItemCount(folder) ? state.item : 0;
+    m_navigation->SetSelection(folder, item);
 }
 
 CMainFrame::~CMainFrame()
@@ -285,7 +288,9 @@ void CMainFrame::GoTo(int folder, int item)
 
 void CMainFrame::SendMailToAuthor()
 {
-    OpenLink(QStringLiteral("mailto:%1?subject=Quillon 2.02").arg(QLatin1String(MakerLinks::kSupportAddress)), m_opener);
+    QString target = LoadString(kMailFormatId);
+    target.replace(QLatin1String("%s"), LoadString(kSupportAddressId));
+    OpenLink(target, m_opener);
 }
 
 void CMainFrame::SwitchPane()

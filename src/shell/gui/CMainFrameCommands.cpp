@@ -17,53 +17,17 @@ using namespace CommandId;
 // A separator in the command lists below.
 constexpr int kSeparator = 0;
 
-struct CommandText
-{
-    int id;
-    const char* text;
-};
-
-constexpr CommandText kCommands[] = {
-    {kSave, "&Save..."},
-    {kExit, "E&xit"},
-    {kCopy, "&Copy"},
-    {kDelete, "&Delete"},
-    {kSelectAll, "Select All"},
-    {kGotoTcpIpHeading, "TCP/IP Information"},
-    {kGotoConfiguration, "Configuration"},
-    {kGotoStatistic, "Statistic"},
-    {kGotoConnections, "Connections"},
-    {kGotoLanHeading, "LAN Resource"},
-    {kGotoLocalShare, "Local Shared Resource"},
-    {kGotoSessions, "Sessions"},
-    {kGotoOpenedFiles, "Opened Files"},
-    {kGotoRemoteResource, "Connected to Remote Resource"},
-    {kGotoToolsHeading, "Network Tools"},
-    {kGotoScanner, "Scanner"},
-    {kGotoPing, "Ping"},
-    {kGotoTrace, "Trace"},
-    {kSendToScanner, "&Scanner"},
-    {kSendToPing, "&Ping"},
-    {kSendToTrace, "&Trace"},
-    {kRefresh, "&Refresh"},
-    {kSchedule, "&Schedule"},
-    {kOptions, "&Options..."},
-    {kGoto, "Goto"},
-    {kDisconnectTcp, "&Disconnect"},
-    {kCloseShare, "Close &Share"},
-    {kCloseSession, "Close S&ession"},
-    {kCloseFile, "Close &File"},
-    {kDisconnectResource, "&Disconnect"},
-    {kViewToolbar, "&Toolbar"},
-    {kViewStatusBar, "&Status Bar"},
-    {kSplit, "S&plit"},
-    {kNextPane, "Next Pane"},
-    {kPrevPane, "Previous Pane"},
-    {kHelp, "&Help"},
-    {kHelpTopics, "Help Topics"},
-    {kHelpSearch, "Help Search"},
-    {kSendMail, "&Send E-mail to Author..."},
-    {kAbout, "&About Quillon..."},
+// Every command the frame holds. Texts come from the string table, where a
+// command's string is its menu text with the shortcut after a tab.
+constexpr int kCommands[] = {
+    kSave, kExit, kCopy, kDelete, kSelectAll,
+    kGotoTcpIpHeading, kGotoConfiguration, kGotoStatistic, kGotoConnections,
+    kGotoLanHeading, kGotoLocalShare, kGotoSessions, kGotoOpenedFiles, kGotoRemoteResource,
+    kGotoToolsHeading, kGotoScanner, kGotoPing, kGotoTrace,
+    kSendToScanner, kSendToPing, kSendToTrace, kRefresh, kSchedule, kOptions, kGoto,
+    kDisconnectTcp, kCloseShare, kCloseSession, kCloseFile, kDisconnectResource,
+    kViewToolbar, kViewStatusBar, kSplit, kNextPane, kPrevPane,
+    kHelp, kHelpTopics, kHelpSearch, kSendMail, kAbout,
 };
 
 struct Accelerator
@@ -125,8 +89,8 @@ CMainFrameCommands::CMainFrameCommands(QWidget* window)
     , m_window(window)
     , m_goToGroup(new QActionGroup(this))
 {
-    for (const CommandText& command : kCommands)
-        Add(command.id, QString::fromUtf8(command.text));
+    for (int id : kCommands)
+        Add(id, LoadString(id).section(QLatin1Char('\t'), 0, 0));
     for (const Accelerator& accelerator : kAccelerators) {
         QAction* action = Action(accelerator.id);
         action->setShortcuts(action->shortcuts() << QKeySequence(accelerator.keys));
@@ -202,12 +166,7 @@ QAction* CMainFrameCommands::Add(int commandId, const QString& text)
 {
     auto* action = new QAction(text, m_window);
     action->setData(commandId);
-    // A command's string holds its status-bar prompt and, on a second line,
-    // its tooltip.
-    const QStringList help = LoadString(commandId).split(QLatin1Char('\n'));
-    if (!help.value(0).isEmpty())
-        action->setStatusTip(help.value(0));
-    action->setToolTip(help.value(1).isEmpty() ? PlainText(text) : help.value(1));
+    action->setToolTip(PlainText(text));
     m_window->addAction(action);
     m_actions.insert(commandId, action);
     return action;

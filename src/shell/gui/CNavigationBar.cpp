@@ -23,6 +23,8 @@ CNavigationBar::CNavigationBar(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_folders);
     setMinimumWidth(0);
+    // Focus given to the bar goes to the open folder's items.
+    connect(m_folders, &QToolBox::currentChanged, this, [this](int folder) { setFocusProxy(List(folder)); });
 }
 
 int CNavigationBar::AddFolder(const QString& text)
@@ -40,6 +42,8 @@ int CNavigationBar::AddFolder(const QString& text)
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->viewport()->installEventFilter(this);
     const int folder = m_folders->addItem(list, text);
+    if (folder == 0)
+        setFocusProxy(list);
     // A click on the item already selected must still be reported: another
     // folder's item may be the one shown.
     connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) {

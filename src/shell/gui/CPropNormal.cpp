@@ -14,6 +14,10 @@ namespace {
 
 // The framework's message for a number outside its field's range.
 constexpr int kRangeMessageId = 61714;
+constexpr int kDialogId = 157;
+constexpr int kMaxItemsLabel = 1090;
+constexpr int kRefreshLabel = 1091;
+constexpr int kDefaultButton = 1028;
 
 RangeSpinBox* NumberField(QWidget* parent)
 {
@@ -30,11 +34,11 @@ CPropNormal::CPropNormal(QWidget* parent)
     , m_maxItems(NumberField(this))
     , m_refreshPeriod(NumberField(this))
 {
-    auto* maxItemsLabel = new QLabel(QStringLiteral("&Max number of items in output window"), this);
+    auto* maxItemsLabel = new QLabel(LoadDialogText(kDialogId, kMaxItemsLabel), this);
     maxItemsLabel->setBuddy(m_maxItems);
-    auto* refreshLabel = new QLabel(QStringLiteral("&Dynamic refresh period"), this);
+    auto* refreshLabel = new QLabel(LoadDialogText(kDialogId, kRefreshLabel), this);
     refreshLabel->setBuddy(m_refreshPeriod);
-    auto* defaults = new QPushButton(QStringLiteral("Use &Default"), this);
+    auto* defaults = new QPushButton(LoadDialogText(kDialogId, kDefaultButton), this);
     connect(defaults, &QPushButton::clicked, this, &CPropNormal::UseDefaults);
 
     auto* layout = new QGridLayout(this);
@@ -53,7 +57,7 @@ CPropNormal::CPropNormal(QWidget* parent)
 
 QString CPropNormal::Title() const
 {
-    return QStringLiteral("Normal");
+    return LoadDialogText(kDialogId, 0);
 }
 
 bool CPropNormal::Validate()

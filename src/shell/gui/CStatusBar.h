@@ -28,9 +28,10 @@ public:
     void SetTraffic(int index);
 
     CStatusBarIconPane* TrafficPane() const { return m_traffic; }
+    // Pane 2 or 3, null for any other.
+    CStatusBarTextPane* TextPane(int pane) const;
 
 private:
-    CStatusBarTextPane* TextPane(int pane) const;
 
     CStatusBarIconPane* m_traffic;
     CStatusBarTextPane* m_bytes;

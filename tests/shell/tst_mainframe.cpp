@@ -1,0 +1,398 @@
+#include "apps/gui/DesktopOpener.h"
+#include "shell/AppMessages.h"
+#include "shell/GeneralSettings.h"
+#include "shell/Profile.h"
+#include "shell/gui/CMainFrame.h"
+#include "shell/gui/CMainFrameState.h"
+#include "shell/gui/CNavigationBar.h"
+#include "shell/gui/CStatusBar.h"
+#include "shell/gui/CStatusBarIconPane.h"
+#include "shell/gui/CStatusBarTextPane.h"
+#include "shell/gui/CommandIds.h"
+#include "shell/gui/QuillonApp.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+
+// What the frame asked of the page view; it outlives the frame.
+struct ViewLog
+{
+    QList<std::tuple<int, int, QString>> shows;
+    QList<int> done;
+    QList<int> scheduled;
+    bool scheduledOnUiThread = false;
+    int shutdowns = 0;
+    int folderStoredAtShutdown = -1;
+};
+
+// Stands in for the page view.
+class RecordingView : public QWidget, public HostedView
+{
+public:
+    RecordingView(ViewLog& log, QWidget* parent) : QWidget(parent), m_log(log) {}
+
+    QWidget* Widget() override { return this; }
+    void Show(int folder, int item, const QString& caption) override { m_log.shows << std::make_tuple(folder, item, caption); }
+    void OnPageDone(int pageId) override { m_log.done << pageId; }
+    void StartScheduledTool(int pageId) override
+    {
+        m_log.scheduled << pageId;
+        m_log.scheduledOnUiThread = QThread::currentThread() == thread();
+    }
+    void Shutdown() override
+    {
+        ++m_log.shutdowns;
+        // The frame saves its state before the view starts waiting for workers.
+        m_log.folderStoredAtShutdown = Profile::GetInt(kSection, QStringLiteral("CurrentFolder"), -1);
+    }
+
+private:
+    ViewLog& m_log;
+};
+
+class RecordingOpener : public DesktopOpener
+{
+public:
+    bool OpenUrl(const QString& target) override
+    {
+        opened << target;
+        return true;
+    }
+    QStringList opened;
+};
+
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+} // namespace
+
+class TestMainFrame : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CMainFrame> MakeFrame()
+    {
+        auto frame = std::make_unique<CMainFrame>(
+            [this](ViewHost&, QWidget* parent) { return new RecordingView(m_log, parent); },
+            m_opener);
+        return frame;
+    }
+
+    ViewLog m_log;
+    RecordingOpener m_opener;
+
+private Q_SLOTS:
+    void init()
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(Profile::kOrganization),
+                  QString::fromLatin1(Profile::kApplication))
+            .clear();
+        m_opener.opened.clear();
+        m_log = ViewLog();
+    }
+
+    void firstStartShowsConfiguration()
+    {
+        auto frame = MakeFrame();
+        frame->ShowRestored();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QCOMPARE(m_log.shows.size(), 1);
+        QCOMPARE(m_log.shows.first(), std::make_tuple(0, 0, QStringLiteral("General Information - Configuration")));
+        QVERIFY(!frame->isMaximized() && !frame->isMinimized());
+        const int navWidth = frame->Splitter()->sizes().value(0);
+        QVERIFY2(qAbs(navWidth - frame->width() / 5) <= 2, qPrintable(QString::number(navWidth)));
+        QVERIFY(frame->Action(CommandId::kGotoConfiguration)->isChecked());
+    }
+
+    void restoredSelectionFollowsRangeRules_data()
+    {
+        QTest::addColumn<int>("storedFolder");
+        QTest::addColumn<int>("storedItem");
+        QTest::addColumn<int>("folder");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("valid") << 2 << 2 << 2 << 2 << "Network Tools - Trace";
+        QTest::newRow("folder 7 reads as 0") << 7 << 1 << 0 << 1 << "General Information - Statistic";
+        QTest::newRow("negative folder") << -1 << 2 << 0 << 2 << "General Information - Connections";
+        QTest::newRow("item 9 of folder 2") << 2 << 9 << 2 << 0 << "Network Tools - Scanner";
+        QTest::newRow("negative item") << 1 << -3 << 1 << 0 << "Network Resource - Local Shared Resource";
+        QTest::newRow("item 3 of folder 1") << 1 << 3 << 1 << 3 << "Network Resource - Connected to Remote Resource";
+        // Accepted by the ranges but not in the bar.
+        QTest::newRow("item 4 of folder 1") << 1 << 4 << 1 << 0 << "Network Resource - Local Shared Resource";
+        QTest::newRow("item 3 of folder 0") << 0 << 3 << 0 << 0 << "General Information - Configuration";
+        QTest::newRow("folder 3") << 3 << 2 << 0 << 0 << "General Information - Configuration";
+    }
+
+    void restoredSelectionFollowsRangeRules()
+    {
+        QFETCH(int, storedFolder);
+        QFETCH(int, storedItem);
+        Profile::WriteInt(kSection, QStringLiteral("CurrentFolder"), storedFolder);
+        Profile::WriteInt(kSection, QStringLiteral("CurrentItem"), storedItem);
+        auto frame = MakeFrame();
+        QCOMPARE(m_log.shows.size(), 1);
+        QTEST(std::get<0>(m_log.shows.first()), "folder");
+        QTEST(std::get<1>(m_log.shows.first()), "item");
+        QTEST(std::get<2>(m_log.shows.first()), "caption");
+    }
+
+    void windowPositionIsSixteenRawBytes()
+    {
+        const QByteArray bytes = CMainFrameState::PackRect(QRect(QPoint(-10, 20), QSize(300, 200)));
+        const QByteArray expected = QByteArray::fromHex("f6ffffff" "14000000" "22010000" "dc000000");
+        QCOMPARE(bytes, expected);
+        QCOMPARE(CMainFrameState::UnpackRect(bytes), std::optional(QRect(-10, 20, 300, 200)));
+        QCOMPARE(CMainFrameState::UnpackRect(bytes.left(15)), std::nullopt);
+        // Right not beyond left: no usable placement.
+        QCOMPARE(CMainFrameState::UnpackRect(QByteArray::fromHex("64000000" "00000000" "64000000" "c8000000")), std::nullopt);
+        QCOMPARE(CMainFrameState::UnpackRect(QByteArray::fromHex("ffffff7f" "00000000" "00000080" "c8000000")), std::nullopt);
+    }
+
+    void stateIsSavedAndRestored()
+    {
+        {
+            auto frame = MakeFrame();
+            frame->ShowRestored();
+            frame->setGeometry(QRect(40, 50, 900, 600));
+            frame->Splitter()->setSizes({170, 726});
+            frame->SendCommand(CommandId::kGotoSessions);
+            frame->close();
+            QCOMPARE(m_log.shutdowns, 1);
+            QCOMPARE(m_log.folderStoredAtShutdown, 1);
+        }
+        QCOMPARE(m_log.shutdowns, 1); // once, not again on destruction
+        QCOMPARE(Profile::GetInt(kSection, QStringLiteral("Window State"), -1), CMainFrameState::kShowNormal);
+        QCOMPARE(Profile::GetBinary(kSection, QStringLiteral("Window Position")),
+                 CMainFrameState::PackRect(QRect(40, 50, 900, 600)));
+        QCOMPARE(Profile::GetInt(kSection, QStringLiteral("Splitter"), -1), 170);
+        QCOMPARE(Profile::GetInt(kSection, QStringLiteral("CurrentFolder"), -1), 1);
+        QCOMPARE(Profile::GetInt(kSection, QStringLiteral("CurrentItem"), -1), 1);
+
+        auto frame = MakeFrame();
+        frame->ShowRestored();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QCOMPARE(frame->geometry(), QRect(40, 50, 900, 600));
+        QCOMPARE(frame->Splitter()->sizes().value(0), 170);
+        QCOMPARE(std::get<2>(m_log.shows.last()), QStringLiteral("Network Resource - Sessions"));
+    }
+
+    void closingMinimisedKeepsStoredShowCommand()
+    {
+        Profile::WriteInt(kSection, QStringLiteral("Window State"), CMainFrameState::kShowMaximized);
+        auto frame = MakeFrame();
+        frame->ShowRestored();
+        QVERIFY(frame->isMaximized());
+        frame->showMinimized();
+        QVERIFY(frame->isMinimized());
+        frame->close();
+        QCOMPARE(Profile::GetInt(kSection, QStringLiteral("Window State"), -1), CMainFrameState::kShowMaximized);
+    }
+
+    void goToSelectsItemOnce()
+    {
+        auto frame = MakeFrame();
+        frame->SendCommand(CommandId::kGotoPing);
+        QCOMPARE(m_log.shows.size(), 2);
+        QCOMPARE(m_log.shows.last(), std::make_tuple(2, 1, QStringLiteral("Network Tools - Ping")));
+        QCOMPARE(frame->NavigationBar()->CurrentFolder(), 2);
+        QVERIFY(frame->Action(CommandId::kGotoPing)->isChecked());
+        QVERIFY(!frame->Action(CommandId::kGotoConfiguration)->isChecked());
+        frame->SendCommand(CommandId::kGotoPing);
+        QCOMPARE(m_log.shows.size(), 2);
+        // The headings are not commands.
+        QVERIFY(!frame->Action(CommandId::kGotoTcpIpHeading)->isEnabled());
+        QVERIFY(!frame->Action(CommandId::kGotoToolsHeading)->isEnabled());
+    }
+
+    void clickingAnItemShowsIt()
+    {
+        auto frame = MakeFrame();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        frame->NavigationBar()->SetSelection(1, 2); // opens folder 1
+        const int shown = m_log.shows.size();
+        auto* list = frame->NavigationBar()->findChildren<QListWidget*>().at(1);
+        // Opening the other folder alone shows nothing; clicking an item does.
+        frame->SendCommand(CommandId::kGotoStatistic);
+        QCOMPARE(m_log.shows.size(), shown + 1);
+        frame->NavigationBar()->SetSelection(1, 2);
+        QCOMPARE(m_log.shows.size(), shown + 2);
+        const QRect cell = list->visualItemRect(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(m_log.shows.last(), std::make_tuple(1, 0, QStringLiteral("Network Resource - Local Shared Resource")));
+    }
+
+    void pageMessagesReachTheView()
+    {
+        auto frame = MakeFrame();
+        QVERIFY(PostAppMessage(WM_PAGE_DONE, 21, 0));
+        QTRY_COMPARE(m_log.done, QList<int>{21});
+
+        // The scheduler sends from its own thread and waits for the view.
+        bool handled = false;
+        std::thread scheduler([&] { SendAppMessage(WM_SCHEDULE_START, 20, 0, {}, &handled); });
+        QTRY_COMPARE(m_log.scheduled, QList<int>{20});
+        scheduler.join();
+        QVERIFY(handled);
+        QVERIFY(m_log.scheduledOnUiThread);
+
+        QCOMPARE(SendAppMessage(WM_NAVIGATION_SELECT, 3, 0), qintptr(1));
+        QCOMPARE(SendAppMessage(WM_NAVIGATION_SELECT, 5, 0), qintptr(0));
+    }
+
+    void statusTextPanesWidenToTheirText()
+    {
+        auto frame = MakeFrame();
+        frame->show();
+        CStatusBar* status = frame->StatusBar();
+        CStatusBarTextPane* bytes = status->TextPane(CStatusBar::kTrafficTextPane);
+        const int initialWidth = bytes->sizeHint().width();
+        const QString text = QStringLiteral("Received 1,234,567,890 bytes, sent 987,654,321 bytes");
+        bool handled = false;
+        std::thread page([&] { SendAppMessage(WM_SET_STATUS_TEXT, CStatusBar::kTrafficTextPane, 0, text, &handled); });
+        QTRY_COMPARE(bytes->Text(), text);
+        page.join();
+        QVERIFY(handled);
+        QTRY_VERIFY(bytes->width() >= bytes->fontMetrics().horizontalAdvance(text));
+        // A shorter text later keeps the width: the neighbours do not jump.
+        const int wide = bytes->width();
+        SendAppMessage(WM_SET_STATUS_TEXT, CStatusBar::kTrafficTextPane, 0, QStringLiteral("Received 1 bytes, sent 1 bytes"));
+        QCOMPARE(bytes->sizeHint().width(), wide);
+        QVERIFY(wide > initialWidth);
+
+        SendAppMessage(WM_SET_STATUS_TEXT, CStatusBar::kConnectionsPane, 0, QStringLiteral("TCP Connections: 12"));
+        QCOMPARE(status->PaneText(CStatusBar::kConnectionsPane), QStringLiteral("TCP Connections: 12"));
+    }
+
+    void trafficRepaintsOnlyOnChange()
+    {
+        auto frame = MakeFrame();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        CStatusBarIconPane* pane = frame->StatusBar()->TrafficPane();
+        PaintCounter counter;
+        pane->installEventFilter(&counter);
+
+        PostAppMessage(WM_TRAFFIC, 3, 0);
+        QTRY_COMPARE(pane->Index(), 3);
+        QTRY_VERIFY(counter.paints > 0);
+        QTest::qWait(50);
+        const int paints = counter.paints;
+        PostAppMessage(WM_TRAFFIC, 3, 0);
+        QCoreApplication::sendPostedEvents();
+        QTest::qWait(50);
+        QCOMPARE(counter.paints, paints);
+        PostAppMessage(WM_TRAFFIC, 1, 0);
+        QTRY_COMPARE(pane->Index(), 1);
+        QTRY_VERIFY(counter.paints > paints);
+    }
+
+    void menusAndAccelerators_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("save") << CommandId::kSave << "&Save..." << "Ctrl+S";
+        QTest::newRow("copy") << CommandId::kCopy << "&Copy" << "Ctrl+C, Ctrl+Ins";
+        QTest::newRow("delete") << CommandId::kDelete << "&Delete" << "Del";
+        QTest::newRow("select all") << CommandId::kSelectAll << "Select All" << "Ctrl+A";
+        QTest::newRow("help") << CommandId::kHelp << "&Help" << "F1";
+        QTest::newRow("refresh") << CommandId::kRefresh << "&Refresh" << "F5";
+        QTest::newRow("next pane") << CommandId::kNextPane << "" << "F6";
+        QTest::newRow("previous pane") << CommandId::kPrevPane << "" << "Shift+F6";
+        QTest::newRow("disconnect") << CommandId::kDisconnectTcp << "&Disconnect" << "F7";
+        QTest::newRow("options") << CommandId::kOptions << "&Options..." << "F9";
+        QTest::newRow("schedule") << CommandId::kSchedule << "&Schedule" << "F10";
+        QTest::newRow("mail") << CommandId::kSendMail << "&Send E-mail to Author..." << "";
+    }
+
+    void menusAndAccelerators()
+    {
+        QFETCH(int, command);
+        auto frame = MakeFrame();
+        const QAction* action = frame->Action(command);
+        QVERIFY(action);
+        QTEST(action->text(), "text");
+        QStringList keys;
+        for (const QKeySequence& sequence : action->shortcuts())
+            keys << sequence.toString();
+        QTEST(keys.join(QStringLiteral(", ")), "keys");
+    }
+
+    void menuBarLayout()
+    {
+        auto frame = MakeFrame();
+        QStringList titles;
+        for (QAction* menu : frame->menuBar()->actions())
+            titles << menu->text();
+        QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Tools", "&View", "&Help"}));
+        const QList<QAction*> tools = frame->ToolsMenu()->actions();
+        QCOMPARE(tools.size(), ViewHost::kToolsMenuFixedEntries);
+        QCOMPARE(tools.at(0)->text(), QStringLiteral("&Go to"));
+        QCOMPARE(tools.at(1)->text(), QStringLiteral("&Sent to"));
+        QCOMPARE(tools.at(6), frame->Action(CommandId::kOptions));
+        auto* goTo = frame->ToolBar()->findChild<QToolButton*>(QStringLiteral("GotoButton"));
+        QVERIFY(goTo);
+        QCOMPARE(goTo->menu(), tools.at(0)->menu());
+    }
+
+    void acceleratorReachesItsCommand()
+    {
+        auto frame = MakeFrame();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        QSignalSpy options(frame->Action(CommandId::kOptions), &QAction::triggered);
+        QTest::keyClick(frame.get(), Qt::Key_F9);
+        QCOMPARE(options.size(), 1);
+    }
+
+    void mailGoesToTheSupportAddress()
+    {
+        auto frame = MakeFrame();
+        frame->SendCommand(CommandId::kSendMail);
+        QCOMPARE(m_opener.opened, QStringList{"mailto:support@orvane.example?subject=Quillon 2.02"});
+    }
+
+    void startUpReadsSettingsAndShowsTheFrame()
+    {
+        // Stored values are used as read, even outside the Options page's range.
+        Profile::WriteInt(QStringLiteral("Settings\\Normal"), QStringLiteral("RefreshPeriod"), 100);
+        QuillonApp app([this](ViewHost&, QWidget* parent) { return new RecordingView(m_log, parent); });
+        QVERIFY(app.InitInstance());
+        QCOMPARE(GeneralSettings::RefreshPeriod(), 100);
+        QCOMPARE(GeneralSettings::MaxItems(), GeneralSettings::kDefaultMaxItems);
+        QVERIFY(app.MainFrame());
+        QVERIFY(app.MainFrame()->isVisible());
+        QCOMPARE(m_log.shows.size(), 1);
+        QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Orvane"));
+    }
+};
+
+QTEST_MAIN(TestMainFrame)
+#include "tst_mainframe.moc"
