@@ -1,11 +1,19 @@
+#include "netstack/IpHelper.h"
+#include "shell/gui/CQuillonView.h"
+#include "shell/gui/QuillonApp.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Quillon: the main window is not built yet."));
-    label.setMargin(24);
-    label.show();
-    return app.exec();
+    // The network access object is made before the application and ends
+    // after it.
+    IpHelper& access = IpHelper::Instance();
+    QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
+    QuillonApp quillon([](ViewHost& host, QWidget* parent) { return new CQuillonView(host, parent); },
+                       [&access] { return access.GetStartupStatus(); });
+    if (!quillon.InitInstance())
+        return 1;
+    return application.exec();
 }

@@ -383,7 +383,7 @@ private Q_SLOTS:
     {
         // Stored values are used as read, even outside the Options page's range.
         Profile::WriteInt(QStringLiteral("Settings\\Normal"), QStringLiteral("RefreshPeriod"), 100);
-        QuillonApp app([this](ViewHost&, QWidget* parent) { return new RecordingView(m_log, parent); });
+        QuillonApp app([this](ViewHost&, QWidget* parent) { return new RecordingView(m_log, parent); }, [] { return 0; });
         QVERIFY(app.InitInstance());
         QCOMPARE(GeneralSettings::RefreshPeriod(), 100);
         QCOMPARE(GeneralSettings::MaxItems(), GeneralSettings::kDefaultMaxItems);
@@ -391,6 +391,23 @@ private Q_SLOTS:
         QVERIFY(app.MainFrame()->isVisible());
         QCOMPARE(m_log.shows.size(), 1);
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Orvane"));
+    }
+
+    void unusableAccessLayerEndsWithoutAWindow_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("no IP helper") << -1;
+        QTest::newRow("no sockets") << -2;
+    }
+
+    void unusableAccessLayerEndsWithoutAWindow()
+    {
+        QFETCH(int, status);
+        QuillonApp app([this](ViewHost&, QWidget* parent) { return new RecordingView(m_log, parent); },
+                       [status] { return status; });
+        QVERIFY(!app.InitInstance());
+        QVERIFY(!app.MainFrame());
+        QVERIFY(m_log.shows.isEmpty());
     }
 };
 

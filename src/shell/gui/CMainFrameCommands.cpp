@@ -70,6 +70,7 @@ constexpr CommandIcon kIcons[] = {
     {kSchedule, "schedule"},
     {kOptions, "options"},
     {kGoto, "goto"},
+    {kHelp, "help"},
     {kAbout, "about"},
 };
 

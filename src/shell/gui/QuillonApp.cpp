@@ -11,20 +11,9 @@
 #include <QAction>
 #include <QCoreApplication>
 
-namespace {
-
-// Start-up step 6: -1 when the IP helper interface is missing, -2 when the
-// socket layer did not start; either ends the program without a window.
-// NETWORK ACCESS CHECK: the single call site for the access layer's status.
-int NetworkAccessStatus()
-{
-    return 0;
-}
-
-} // namespace
-
-QuillonApp::QuillonApp(ViewFactory makeView)
+QuillonApp::QuillonApp(ViewFactory makeView, std::function<int()> accessStatus)
     : m_makeView(std::move(makeView))
+    , m_accessStatus(std::move(accessStatus))
 {
 }
 
@@ -42,7 +31,8 @@ bool QuillonApp::InitInstance()
     GeneralSettings::Load();
     m_help = std::make_unique<HelpWindowLauncher>(HelpFile::Path());
 
-    if (NetworkAccessStatus() < 0)
+    // Without the access layer the program ends here, before any window.
+    if (m_accessStatus() < 0)
         return false;
 
     m_frame = std::make_unique<CMainFrame>(m_makeView, DesktopOpener::System());

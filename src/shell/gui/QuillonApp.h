@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class CMainFrame;
@@ -18,7 +19,9 @@ class QuillonApp : public QObject
     Q_OBJECT
 
 public:
-    explicit QuillonApp(ViewFactory makeView);
+    // `accessStatus` answers whether the network access layer is usable:
+    // 0 yes, -1 the IP helper interface is missing, -2 sockets did not start.
+    QuillonApp(ViewFactory makeView, std::function<int()> accessStatus);
     ~QuillonApp() override;
 
     // False ends the program at once, without a window.
@@ -31,6 +34,7 @@ private:
     void OnAbout();
 
     ViewFactory m_makeView;
+    std::function<int()> m_accessStatus;
     ErrorBoxSink m_errors;
     std::unique_ptr<HelpWindowLauncher> m_help;
     std::unique_ptr<CMainFrame> m_frame;
