@@ -69,6 +69,8 @@ void BusyIndicator::NextFrame()
 void BusyIndicator::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
+    if (!m_thread.joinable())
+        return; // idle: an empty well
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = contentsRect();
@@ -77,11 +79,10 @@ void BusyIndicator::paintEvent(QPaintEvent* event)
     painter.translate(area.center());
     QColor colour = palette().color(QPalette::WindowText);
     QPen pen(colour, qMax<qreal>(1.5, outer / 4.0), Qt::SolidLine, Qt::RoundCap);
-    const bool running = m_thread.joinable();
     for (int i = 0; i < kFrames; ++i) {
         // The spoke of the current frame is darkest; the tail fades behind it.
         const int age = (m_frame - i + kFrames) % kFrames;
-        colour.setAlphaF(running ? 1.0 - 0.8 * age / kFrames : 0.2);
+        colour.setAlphaF(1.0 - 0.8 * age / kFrames);
         pen.setColor(colour);
         painter.setPen(pen);
         const qreal angle = 2.0 * M_PI * i / kFrames;
