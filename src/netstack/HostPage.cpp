@@ -108,7 +108,7 @@ void HostPage::BuildIpConfiguration(RowTree& tree)
 
 void HostPage::WriteIpConfiguration(RowTree& tree, const FIXED_INFO& info)
 {
-    const std::vector<RowItem*> rows = ParameterRows::Children(tree, ROW_ROOT);
+    const std::vector<RowItem*> rows = ParameterRows::Slots(tree, ROW_ROOT, kIpConfigurationLabels.size());
     tree.SetItemText(rows[0], 1, ParameterRows::TextOf(info.HostName, sizeof(info.HostName)));
     tree.SetItemText(rows[1], 1, ParameterRows::TextOf(info.DomainName, sizeof(info.DomainName)));
     if (info.CurrentDnsServer)
@@ -142,7 +142,7 @@ void HostPage::BuildServerInfo(RowTree& tree)
 
 void HostPage::WriteServerInfo(RowTree& tree, const SERVER_INFO_102& info)
 {
-    const std::vector<RowItem*> rows = ParameterRows::Children(tree, ROW_ROOT);
+    const std::vector<RowItem*> rows = ParameterRows::Slots(tree, ROW_ROOT, kServerLabels.size());
     auto setIfPresent = [&tree](RowItem* row, const char16_t* text) {
         if (text)
             tree.SetItemText(row, 1, QString::fromUtf16(text));

@@ -77,12 +77,9 @@ void InsertInterfaceRow(RowTree& tree, int image)
 
 void WriteCounters(RowTree& tree, RowItem* row, const Sums& values)
 {
-    std::size_t i = 0;
-    for (RowItem* child : ParameterRows::Children(tree, row)) {
-        if (i == values.size())
-            break;
-        tree.SetItemText(child, 1, FormatThousands(values[i++]));
-    }
+    const std::vector<RowItem*> children = ParameterRows::Slots(tree, row, values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        tree.SetItemText(children[i], 1, FormatThousands(values[i]));
 }
 
 } // namespace
@@ -138,7 +135,7 @@ bool InterfaceStatsPage::BuildRows(RowTree& tree)
             InsertInterfaceRow(tree, kInterfaceImage);
     }
 
-    const std::vector<RowItem*> rows = ParameterRows::Children(tree, ROW_ROOT);
+    const std::vector<RowItem*> rows = ParameterRows::Slots(tree, ROW_ROOT, entries + 1);
     tree.LoadItemText(rows[0], 0, 62100); // "Summary"
     const MIB_IFTABLE* table = probe.As<MIB_IFTABLE>();
     for (DWORD i = 0; i < entries; ++i) {

@@ -21,7 +21,7 @@ std::vector<RowItem*> ParameterRows::EnsureFlatRows(RowTree& tree, int pageId, s
         for (int labelId : labelIds)
             InsertLabelled(tree, ROW_ROOT, labelId);
     }
-    return Children(tree, ROW_ROOT);
+    return Slots(tree, ROW_ROOT, labelIds.size());
 }
 
 RowItem* ParameterRows::InsertLabelled(RowTree& tree, RowItem* parent, int labelId, int image)
@@ -39,6 +39,16 @@ std::vector<RowItem*> ParameterRows::Children(const RowTree& tree, RowItem* pare
     std::vector<RowItem*> rows;
     for (RowItem* row = tree.GetChildItem(parent); row; row = tree.GetNextSiblingItem(row))
         rows.push_back(row);
+    return rows;
+}
+
+std::vector<RowItem*> ParameterRows::Slots(const RowTree& tree, RowItem* parent, std::size_t count)
+{
+    std::vector<RowItem*> rows = Children(tree, parent);
+    if (rows.size() >= count)
+        rows.resize(count);
+    else
+        rows.insert(rows.begin(), count - rows.size(), nullptr);
     return rows;
 }
 

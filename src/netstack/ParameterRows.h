@@ -16,9 +16,9 @@ public:
     // Resets `tree` to the columns of page `pageId`.
     static void PrepareTree(RowTree& tree, int pageId);
 
-    // The page's flat rows labelled with `labelIds`, in order. The tree is
-    // rebuilt (prepared, empty values) only when its row count differs, so
-    // values written by an earlier pass stay until overwritten.
+    // The page's flat rows labelled with `labelIds`, as slots (see Slots).
+    // The tree is rebuilt (prepared, empty values) only when its row count
+    // differs, so values written by an earlier pass stay until overwritten.
     static std::vector<RowItem*> EnsureFlatRows(RowTree& tree, int pageId, std::span<const int> labelIds);
 
     // A new last child of `parent` with the tree's column count, `image`
@@ -27,6 +27,12 @@ public:
 
     // The children of `parent`, in order.
     static std::vector<RowItem*> Children(const RowTree& tree, RowItem* parent);
+
+    // The children of `parent` as `count` slots, one per row the page
+    // built. When the row limit ("MaxItems") trimmed the oldest rows, their
+    // slots at the front are null, so every remaining row still gets its
+    // own value and no write goes past the rows.
+    static std::vector<RowItem*> Slots(const RowTree& tree, RowItem* parent, std::size_t count);
 
     // Column 1 as a flag cell showing `on` (copied as "Yes"/"No").
     static void SetFlag(RowTree& tree, RowItem* row, bool on);

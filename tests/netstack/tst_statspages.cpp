@@ -293,6 +293,28 @@ private Q_SLOTS:
         QCOMPARE(TreeLines(tree).first(), QString("Forwding Enabled|"));
     }
 
+    // A row limit below a page's row count trims the oldest rows; the rest
+    // still carry their own values.
+    void rowLimitBelowThePageSize()
+    {
+        GeneralSettings::Set(10, GeneralSettings::kDefaultRefreshPeriod);
+        m_fake.ipStats.dwRoutingDiscards = 7;
+        RowTree tree;
+        QVERIFY(IpStatsPage(*m_ipHelper).BuildRows(tree));
+        QVERIFY(tree.GetCount() <= 10);
+        QCOMPARE(TreeLines(tree).last(), QString("Routing Discards|7"));
+
+        GeneralSettings::Set(20, GeneralSettings::kDefaultRefreshPeriod);
+        m_fake.interfaces = {Interface(1, 24, "lo", 1), Interface(2, 6, "eth0", 2)};
+        InterfaceStatsPage page(*m_ipHelper);
+        RowTree statsTree;
+        QVERIFY(page.BuildRows(statsTree));
+        QVERIFY(page.BuildRows(statsTree));
+        QCOMPARE(TreeLines(statsTree).first(), QString("eth0"));
+        QCOMPARE(ValueOf(statsTree, "Octets Received", RowLabelled(statsTree, "eth0")), QString("2"));
+        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, GeneralSettings::kDefaultRefreshPeriod);
+    }
+
     void summaryAddsEveryInterfaceWithWrap()
     {
         MIB_IFROW first = Interface(1, 24, "lo", 10, 0xFFFFFFF0u);

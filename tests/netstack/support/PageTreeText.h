@@ -9,7 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QTest>
+#include <utility>
 
 // Helpers for tests of the information pages: rows as text, values by
 // label, and the window messages a page sends.
