@@ -1,6 +1,7 @@
 #include "pages/ColumnsOnlyPage.h"
 #include "pages/PageIds.h"
 #include "shell/AppMessages.h"
+#include "shell/GeneralSettings.h"
 #include "shell/gui/BusyIndicator.h"
 #include "shell/gui/CExListCtrl.h"
 #include "shell/gui/CIpAddressEdit.h"
@@ -9,6 +10,7 @@
 #include "shell/gui/HostCombo.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +18,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <map>
 #include <memory>
@@ -29,7 +32,10 @@ const int kNavigationCommands[] = {CommandId::kGotoScanner, CommandId::kGotoPing
 class FakeFrame : public QWidget, public ViewHost
 {
 public:
-    FakeFrame()
+    using PageFactory = std::function<std::unique_ptr<PageWorker>(int)>;
+
+    // Column-only pages by default: rows come from the tests alone.
+    explicit FakeFrame(const PageFactory& pages = [](int id) { return std::make_unique<ColumnsOnlyPage>(id); })
     {
         for (int id : {CommandId::kSave, CommandId::kCopy, CommandId::kDelete, CommandId::kSelectAll,
                        CommandId::kRefresh, CommandId::kSchedule, CommandId::kOptions,
@@ -45,8 +51,7 @@ public:
         m_tools->addAction(m_actions[CommandId::kSchedule]);
         m_tools->addSeparator();
         m_tools->addAction(m_actions[CommandId::kOptions]);
-        // Column-only pages everywhere: rows come from the tests alone.
-        view = new CQuillonView(*this, [](int id) { return std::make_unique<ColumnsOnlyPage>(id); }, this);
+        view = new CQuillonView(*this, pages, this);
         resize(900, 600);
         // WM_PAGE_DONE reaches the frame, which hands it to the view.
         SetAppMessageReceiver(this);
@@ -87,6 +92,35 @@ public:
 private:
     std::map<int, QAction*> m_actions;
     QMenu* m_tools;
+};
+
+// An information page whose one pass hands a large table to the list.
+class LargeTablePage : public InfoPage
+{
+public:
+    static constexpr int kRows = 30000;
+
+    LargeTablePage()
+        : InfoPage(kPageHost, &LargeTablePage::Worker)
+    {
+    }
+    ~LargeTablePage() override { Shutdown(); }
+
+private:
+    static int Worker(PageWorker* page)
+    {
+        auto* self = static_cast<LargeTablePage*>(page);
+        self->PrepareWorkerTree();
+        RowCells cells;
+        cells.SetColumnCount(2);
+        for (int i = 0; i < kRows && !self->IsStopRequested(); ++i) {
+            cells.SetText(0, QString::number(i));
+            self->GetWorkerTree().InsertItem(cells);
+        }
+        self->UpdateView();
+        self->OnWorkerDone();
+        return 0;
+    }
 };
 
 // Gives a shown page rows the way its worker would: through the worker tree
@@ -140,6 +174,7 @@ private Q_SLOTS:
     void saveWithoutRowsWritesNothing();
     void commandRules();
     void sendTo();
+    void hidingAPageDuringALargeUpdateReturns();
     void busyIndicatorAnimatesAndStops();
     void addressField_data();
     void addressField();
@@ -425,6 +460,36 @@ void TestView::sendTo()
     QCOMPARE(m_view->CurrentPageId(), kPageScan);
     QCOMPARE(m_view->FirstAddress()->text(), QStringLiteral("192.168.7.9"));
     QCOMPARE(m_view->LastAddress()->text(), QStringLiteral("192.168.7.9"));
+}
+
+void TestView::hidingAPageDuringALargeUpdateReturns()
+{
+    m_frame.reset();
+    GeneralSettings::Set(LargeTablePage::kRows, GeneralSettings::kDefaultRefreshPeriod);
+    const auto pages = [](int id) -> std::unique_ptr<PageWorker> {
+        if (id == kPageHost)
+            return std::make_unique<LargeTablePage>();
+        return std::make_unique<ColumnsOnlyPage>(id);
+    };
+    m_frame = std::make_unique<FakeFrame>(pages);
+    m_view = m_frame->view;
+    m_frame->show();
+    PageWorker* page = m_view->Page(kPageHost);
+
+    m_view->Show(0, 0, QStringLiteral("General Information - Configuration"));
+    // Without serving events: the worker now waits for this thread to take
+    // its update.
+    QDeadlineTimer deadline(30000);
+    while (!page->IsUpdating() && page->IsBusy() && !deadline.hasExpired())
+        QThread::msleep(1);
+    QVERIFY(page->IsUpdating());
+
+    m_view->Show(0, 1, QStringLiteral("General Information - Statistic"));
+    QCOMPARE(m_view->CurrentPageId(), kPageInterfaceStats);
+    QTRY_VERIFY(!page->IsBusy());
+    QCOMPARE(m_view->List()->model()->columnCount(), 2);
+    QCOMPARE(m_view->List()->GetItemCount(), 0);
+    GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, GeneralSettings::kDefaultRefreshPeriod);
 }
 
 void TestView::busyIndicatorAnimatesAndStops()

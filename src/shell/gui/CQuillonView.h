@@ -91,6 +91,7 @@ private:
     void OnRefresh();
     void OnSchedule();
     void OnOptions();
+    void OnDisconnectTcp();
     void OnSendTo(int toolPage);
     void ShowContextMenu(const QPoint& globalPos);
 

@@ -1,6 +1,8 @@
 // The view's commands: their enabling rules and handlers.
 #include "shell/gui/CQuillonView.h"
 
+#include "netstack/TcpConnectionsPage.h"
+#include "netstack/gui/CPropConn.h"
 #include "pages/PageIds.h"
 #include "pages/PageWorker.h"
 #include "pages/RowItem.h"
@@ -45,6 +47,7 @@ void CQuillonView::ConnectCommands()
     on(CommandId::kSendToScanner, [this] { OnSendTo(kPageScan); });
     on(CommandId::kSendToPing, [this] { OnSendTo(kPagePing); });
     on(CommandId::kSendToTrace, [this] { OnSendTo(kPageTrace); });
+    on(CommandId::kDisconnectTcp, [this] { OnDisconnectTcp(); });
     if (QAction* schedule = m_host.Action(CommandId::kSchedule))
         schedule->setCheckable(true);
 
@@ -98,7 +101,9 @@ void CQuillonView::UpdateCommands()
     enable(CommandId::kSendToScanner, sendTo && m_currentPage != kPageScan);
     enable(CommandId::kSendToPing, sendTo && m_currentPage != kPagePing);
     enable(CommandId::kSendToTrace, sendTo && m_currentPage != kPageTrace);
-    enable(CommandId::kDisconnectTcp, m_currentPage == kPageTcpConnections && hasSelection);
+    auto* connections = dynamic_cast<TcpConnectionsPage*>(Page(kPageTcpConnections));
+    enable(CommandId::kDisconnectTcp, m_currentPage == kPageTcpConnections && row != nullptr && connections != nullptr
+                                          && connections->CanDisconnect(m_list->ItemRow(selected)));
     enable(CommandId::kCloseShare, m_currentPage == kPageShares && topLevel);
     enable(CommandId::kCloseSession, m_currentPage == kPageSessions && topLevel);
     enable(CommandId::kCloseFile, m_currentPage == kPageOpenFiles && hasSelection);
@@ -137,10 +142,21 @@ void CQuillonView::OnSchedule()
     UpdateCommands();
 }
 
+void CQuillonView::OnDisconnectTcp()
+{
+    auto* connections = dynamic_cast<TcpConnectionsPage*>(Page(kPageTcpConnections));
+    const int selected = FirstSelectedIndex();
+    if (m_currentPage != kPageTcpConnections || connections == nullptr || selected < 0)
+        return;
+    connections->Disconnect(m_list->ItemRow(selected));
+}
+
 void CQuillonView::OnOptions()
 {
     COptionsSheet sheet(m_host.MainWindow());
     sheet.AddPage(COptionsSheet::OptionsPage::Normal, new CPropNormal);
+    if (auto* connections = dynamic_cast<ConnectionPage*>(Page(kPageTcpConnections)))
+        sheet.AddPage(COptionsSheet::OptionsPage::Connections, new CPropConn(*connections));
     sheet.SetOpeningPage(COptionsSheet::OpeningPageFor(m_currentPage));
     sheet.exec();
 }
