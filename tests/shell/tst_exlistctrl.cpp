@@ -106,6 +106,19 @@ private Q_SLOTS:
         QCOMPARE(f.list.header()->sectionSize(0), 40);
         QCOMPARE(f.list.header()->sectionSize(1), 90);
         QCOMPARE(f.list.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Host Name"));
+
+        // Bound before it is shown (as at start-up), the list shares out the
+        // width it has once shown.
+        CExListCtrl hidden;
+        RowTree third;
+        third.SetColumns({kScanColumns[0], kScanColumns[1]});
+        third.AttachList(&hidden);
+        third.RebuildList();
+        hidden.resize(800, 300);
+        hidden.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hidden));
+        QCOMPARE(hidden.header()->sectionSize(1), hidden.viewport()->width() / 2);
+        QCOMPARE(third.GetColumnWidth(0), -1);
     }
 
     void copyText()

@@ -1,6 +1,7 @@
 #include "shell/gui/CExListCtrl.h"
 
 #include "pages/RowTree.h"
+#include "pages/TableText.h"
 #include "shell/gui/CFlatHeaderCtrl.h"
 #include "shell/gui/RowDelegate.h"
 #include "shell/gui/RowListModel.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -25,7 +27,6 @@ constexpr int kFlagImageCount = 2;
 constexpr int kNoString = 130;
 constexpr int kMinAutoWidth = 10;
 constexpr int kFlagImageWidth = 16;
-const QString kGap = QStringLiteral("    ");
 
 bool HasAncestorIn(const RowItem* row, const QSet<const RowItem*>& rows)
 {
@@ -33,11 +34,6 @@ bool HasAncestorIn(const RowItem* row, const QSet<const RowItem*>& rows)
         if (rows.contains(p))
             return true;
     return false;
-}
-
-QString Padded(const QString& text, int width)
-{
-    return text.leftJustified(width, u' ', false);
 }
 
 // The program's own images, where the resources are linked in.
@@ -101,6 +97,15 @@ void CExListCtrl::AdoptTree(RowTree* tree)
     m_model->SetTree(tree);
     if (!tree)
         return;
+    // A list that is not shown yet has no real width to share out: the
+    // columns are shared again once it is.
+    m_shareWidthsOnShow = !isVisible();
+    ApplyColumnWidths();
+}
+
+void CExListCtrl::ApplyColumnWidths()
+{
+    const RowTree* tree = m_model->Tree();
     const int columns = tree->GetColumnCount();
     const bool stored = tree->GetColumnWidth(0) >= 0;
     const int share = viewport()->width() / columns;
@@ -108,6 +113,13 @@ void CExListCtrl::AdoptTree(RowTree* tree)
         const int width = stored ? tree->GetColumnWidth(col) : share;
         m_header->resizeSection(col, width >= 0 ? width : share);
     }
+}
+
+void CExListCtrl::showEvent(QShowEvent* event)
+{
+    QTreeView::showEvent(event);
+    if (std::exchange(m_shareWidthsOnShow, false) && m_model->Tree())
+        ApplyColumnWidths();
 }
 
 RowTree* CExListCtrl::BoundTree() const
@@ -228,54 +240,16 @@ bool CExListCtrl::WriteTable(QIODevice& file) const
     if (!tree)
         return false;
     const auto lock = LockTree(tree);
-    const auto write = [&file](const QString& text) {
-        const QByteArray bytes = text.toUtf8();
-        return file.write(bytes) == bytes.size();
-    };
-
-    const int columns = m_model->columnCount();
-    QList<int> widths(columns);
-    for (int col = 0; col < columns; ++col)
-        widths[col] = static_cast<int>(tree->GetColumnHeader(col).size());
+    QStringList headers;
+    for (int col = 0; col < m_model->columnCount(); ++col)
+        headers << tree->GetColumnHeader(col);
+    QList<TableText::Row> rows;
+    rows.reserve(m_model->Count());
     for (int index = 0; index < m_model->Count(); ++index) {
         const RowItem* row = m_model->Row(index);
-        const int cells = std::min(row->Cells().ColumnCount(), columns);
-        for (int col = 0; col < cells; ++col) {
-            int needed = static_cast<int>(row->Cells().Text(col).size());
-            if (col == 0)
-                needed += 16 * row->Indent();
-            widths[col] = std::max(widths[col], needed);
-        }
+        rows.append({&row->Cells(), row->Indent()});
     }
-
-    QString head;
-    QString rule;
-    for (int col = 0; col < columns; ++col) {
-        const bool last = col + 1 == columns;
-        head += last ? tree->GetColumnHeader(col) : Padded(tree->GetColumnHeader(col), widths[col]) + kGap;
-        rule += QString(widths[col], u'=') + (last ? QString() : QStringLiteral("===="));
-    }
-    if (!write(head + QStringLiteral("\r\n") + rule + QStringLiteral("\r\n")))
-        return false;
-
-    for (int index = 0; index < m_model->Count(); ++index) {
-        const RowItem* row = m_model->Row(index);
-        const RowCells& cells = row->Cells();
-        const int indent = row->Indent();
-        QString line = kGap.repeated(indent);
-        const int count = std::min(cells.ColumnCount(), columns);
-        for (int col = 0; col < count; ++col) {
-            if (col == 0)
-                line += Padded(cells.Text(0), widths[0] - 4 * indent) + kGap;
-            else if (col + 1 == count)
-                line += cells.Text(col);
-            else
-                line += Padded(cells.Text(col), widths[col]) + kGap;
-        }
-        if (!write(line + QStringLiteral("\r\n")))
-            return false;
-    }
-    return true;
+    return TableText::Write(file, headers, rows);
 }
 
 // --- Tree structure -------------------------------------------------------------

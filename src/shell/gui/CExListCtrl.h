@@ -67,8 +67,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void ApplyColumnWidths();
     QRect RowRect(int index) const;
     void DrawGrid(QPainter& painter) const;
     // Rows shown under `row` while it is expanded, in list order.
@@ -80,4 +82,5 @@ private:
     RowDelegate* m_delegate;
     CFlatHeaderCtrl* m_header;
     bool m_busy = false;
+    bool m_shareWidthsOnShow = false;
 };
