@@ -5,10 +5,12 @@
 // One page of the Options sheet. The sheet asks every page to check its
 // fields before any page takes its values over, so a refused OK changes
 // nothing anywhere.
+//
+// No Q_OBJECT here: the option pages of the lower widget layers (connections,
+// tools) implement this interface, and those libraries cannot link the meta
+// object that the shell's own library would compile for it.
 class COptionsSheetPage : public QWidget
 {
-    Q_OBJECT
-
 public:
     using QWidget::QWidget;
 
