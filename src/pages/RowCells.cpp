@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,27 @@ RowCells& RowCells::operator=(const RowCells& other)
 {
     if (this != &other)
         CopyFrom(other);
+    return *this;
+}
+
+RowCells::RowCells(RowCells&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+RowCells& RowCells::operator=(RowCells&& other) noexcept
+{
+    if (this != &other) {
+        m_columnCount = std::exchange(other.m_columnCount, -1);
+        m_texts = std::move(other.m_texts);
+        m_flagMarkers = std::move(other.m_flagMarkers);
+        m_image = std::exchange(other.m_image, -1);
+        m_ownedData = std::move(other.m_ownedData);
+        m_borrowedData = std::exchange(other.m_borrowedData, nullptr);
+        other.m_texts.clear();
+        other.m_flagMarkers.clear();
+        other.m_ownedData.clear();
+    }
     return *this;
 }
 

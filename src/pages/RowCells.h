@@ -14,8 +14,9 @@ public:
     explicit RowCells(int columnCount);
     RowCells(const RowCells& other);
     RowCells& operator=(const RowCells& other);
-    RowCells(RowCells&&) noexcept = default;
-    RowCells& operator=(RowCells&&) noexcept = default;
+    // A moved-from RowCells is empty (column count -1).
+    RowCells(RowCells&& other) noexcept;
+    RowCells& operator=(RowCells&& other) noexcept;
 
     // -1 until set. Resizing drops the old texts and flag markers.
     int ColumnCount() const { return m_columnCount; }

@@ -102,8 +102,9 @@ public:
     void SetAbort(bool abort) { m_abort.store(abort); }
     bool IsAborted() const { return m_abort.load(); }
 
-    // The page's update lock, for readers of a tree that a worker may change
-    // (the list model of a tool page). Without one the returned lock is empty.
+    // The page's update lock (recursive). A tool page's worker changes its
+    // display tree under it, so the list holds it while it reads the tree or
+    // deletes rows from it. Without one the returned lock is empty.
     void SetLock(std::recursive_mutex* lock) { m_lock = lock; }
     std::unique_lock<std::recursive_mutex> Lock() const;
 

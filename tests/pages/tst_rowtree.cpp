@@ -241,6 +241,12 @@ private Q_SLOTS:
         wide.CopyFrom(MakeCells({"only"}));
         QCOMPARE(wide.ColumnCount(), 1);
         QCOMPARE(wide.Text(0), QStringLiteral("only"));
+
+        // Cells moved away from can take a copy again.
+        RowCells moved = std::move(wide);
+        QCOMPARE(wide.ColumnCount(), -1);
+        wide.CopyFrom(moved);
+        QCOMPARE(wide.Text(0), QStringLiteral("only"));
     }
 
     void itemInt_data()
