@@ -281,7 +281,8 @@ private Q_SLOTS:
         Socket client(AF_INET, SOCK_STREAM);
         address = Loopback(listener.Port());
         QCOMPARE(::connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        const MIB_TCPROW* found = FindTcp(Tcp(), 5, client.Port());
+        const auto before = Tcp();
+        const MIB_TCPROW* found = FindTcp(before, 5, client.Port());
         QVERIFY(found);
         MIB_TCPROW row = *found;
 
