@@ -10,6 +10,8 @@
 #include "shell/gui/HostCombo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -165,6 +168,7 @@ private Q_SLOTS:
     void visibleControls_data();
     void visibleControls();
     void pageCommandsFollowThePage();
+    void contextMenuEndsWithThePageCommands();
     void scannerLastBelowFirst();
     void hostHistoryInTheBox();
     void hostBoxCapsAt128();
@@ -304,6 +308,29 @@ void TestView::pageCommandsFollowThePage()
     m_view->Show(0, 1, QStringLiteral("General Information - Statistic"));
     QCOMPARE(tools->actions().size(), ViewHost::kToolsMenuFixedEntries);
     QVERIFY(!closeShare->isVisible());
+}
+
+void TestView::contextMenuEndsWithThePageCommands()
+{
+    m_view->Show(1, 0, QStringLiteral("Network Resource - Local Shared Resource"));
+    QStringList shown; // "-" for a separator; the menu and its separators die with its loop
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (const QAction* action : popup->actions())
+                shown.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            popup->close();
+        }
+    });
+    poll.start(20);
+    QWidget* viewport = m_view->List()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), viewport->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(viewport, &click);
+    QTRY_VERIFY(!shown.isEmpty());
+    const auto text = [this](int id) { return m_frame->Action(id)->text(); };
+    QCOMPARE(shown.first(), text(CommandId::kCopy));
+    QVERIFY(shown.contains(text(CommandId::kOptions)));
+    QCOMPARE(shown.mid(shown.size() - 2), (QStringList{QStringLiteral("-"), text(CommandId::kCloseShare)}));
 }
 
 void TestView::scannerLastBelowFirst()
