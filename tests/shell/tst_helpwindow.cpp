@@ -71,6 +71,7 @@ private Q_SLOTS:
         HelpWindow window(kCollection);
         QVERIFY(window.IsUsable());
         QHelpEngine& engine = window.Engine();
+        QSignalSpy indexed(engine.searchEngine(), &QHelpSearchEngine::indexingFinished);
 
         QHelpContentModel* contents = engine.contentModel();
         if (contents->isCreatingContents() || contents->rowCount() == 0)
@@ -86,10 +87,9 @@ private Q_SLOTS:
             QVERIFY(QSignalSpy(index, &QHelpIndexModel::indexCreated).wait(10000));
         QVERIFY(index->match(index->index(0, 0), Qt::DisplayRole, QStringLiteral("TCP connections")).size() == 1);
 
+        // The window asked for the full-text index when it opened.
         QHelpSearchEngine* search = engine.searchEngine();
-        QSignalSpy indexed(search, &QHelpSearchEngine::indexingFinished);
-        search->reindexDocumentation();
-        QVERIFY(indexed.wait(20000));
+        QVERIFY(indexed.size() == 1 || indexed.wait(20000));
         QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
         search->search(QStringLiteral("traffic"));
         QVERIFY(searched.wait(10000));

@@ -37,7 +37,7 @@ int CNavigationBar::AddFolder(const QString& text)
     list->setResizeMode(QListView::Adjust);
     list->setIconSize(QSize(kIconSize, kIconSize));
     list->setWordWrap(true);
-    list->setUniformItemSizes(true);
+    list->setTextElideMode(Qt::ElideNone);
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->viewport()->installEventFilter(this);
@@ -62,6 +62,7 @@ void CNavigationBar::AddItem(int folder, const QString& text, const QIcon& icon)
     if (QListWidget* list = List(folder)) {
         auto* item = new QListWidgetItem(icon, text, list);
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        item->setSizeHint(QSize(qMax(list->viewport()->width(), kIconSize), ItemHeight(*list)));
         item->setToolTip(text);
     }
 }
@@ -107,11 +108,14 @@ void CNavigationBar::SetSelection(int folder, int item)
 
 bool CNavigationBar::eventFilter(QObject* watched, QEvent* event)
 {
-    // One item per row, centred: the grid follows the visible width.
+    // One item per row, as wide as the bar, so icon and text sit centred.
     if (event->type() == QEvent::Resize) {
         auto* viewport = static_cast<QWidget*>(watched);
-        if (auto* list = qobject_cast<QListWidget*>(viewport->parentWidget()))
-            list->setGridSize(QSize(qMax(viewport->width(), kIconSize), ItemHeight(*list)));
+        if (auto* list = qobject_cast<QListWidget*>(viewport->parentWidget())) {
+            const QSize cell(qMax(viewport->width(), kIconSize), ItemHeight(*list));
+            for (int row = 0; row < list->count(); ++row)
+                list->item(row)->setSizeHint(cell);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
