@@ -1,0 +1,44 @@
+#include "PageSnapshot.h"
+
+#include "pages/InfoPage.h"
+#include "pages/OnePass.h"
+#include "pages/PlainOutputList.h"
+#include "pages/RowItem.h"
+#include "pages/TableText.h"
+
+#include <QIODevice>
+#include <QStringList>
+
+namespace {
+
+bool WriteListed(InfoPage& page, const PlainOutputList& list, const QString& caption, QIODevice& out,
+                 const QDateTime& now)
+{
+    for (const QString& part : TableText::FileHead(caption, now)) {
+        const QByteArray bytes = part.toUtf8();
+        if (out.write(bytes) != bytes.size())
+            return false;
+    }
+    auto lock = page.LockUpdate();
+    const RowTree& tree = page.GetDisplayTree();
+    QStringList headers;
+    for (int col = 0; col < tree.GetColumnCount(); ++col)
+        headers << tree.GetColumnHeader(col);
+    QList<TableText::Row> rows;
+    rows.reserve(qsizetype(list.Items().size()));
+    for (const RowItem* row : list.Items())
+        rows.append({&row->Cells(), row->Indent()});
+    return TableText::Write(out, headers, rows);
+}
+
+} // namespace
+
+PageSnapshot::Result PageSnapshot::Take(InfoPage& page, const QString& caption, QIODevice& out, const QDateTime& now)
+{
+    PlainOutputList list;
+    Result result = Result::NotRead;
+    if (OnePass::Run(page, list))
+        result = WriteListed(page, list, caption, out, now) ? Result::Written : Result::WriteFailed;
+    page.Detach();
+    return result;
+}

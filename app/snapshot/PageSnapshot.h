@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class InfoPage;
+class QIODevice;
+
+// One pass of a page, written in the form the window's File > Save writes.
+class PageSnapshot
+{
+public:
+    enum class Result { Written, NotRead, WriteFailed };
+
+    // Runs the page's worker for one pass without a window (the page must
+    // not be shown anywhere) and writes the head lines and the table.
+    static Result Take(InfoPage& page, const QString& caption, QIODevice& out,
+                       const QDateTime& now = QDateTime::currentDateTime());
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class InfoPage;
+
+// The information pages by the names the navigation gives them: the item,
+// then the tab and the lower tab where there are strips
+// ("Connections/TCP", "Configuration/IP/Route", "Sessions").
+class SnapshotPages
+{
+public:
+    struct Entry
+    {
+        QString name;
+        QString caption; // what the view's caption shows: "folder - item"
+        int pageId;
+    };
+
+    // Every page this program can read, in navigation order.
+    static QList<Entry> All();
+    // By name, ignoring case. The "IP" tab of "Configuration" alone names the
+    // page the window shows first on it.
+    static std::optional<Entry> Find(const QString& name);
+    // Null for an id without a page that reads the system.
+    static std::unique_ptr<InfoPage> Create(int pageId);
+};

@@ -1,0 +1,114 @@
+// quillon-snapshot: one information page's table, read once without a window
+// and written in the form the window's File > Save writes.
+#include "PageSnapshot.h"
+#include "SnapshotPages.h"
+
+#include "netstack/ConnectionPage.h"
+#include "netstack/IpHelper.h"
+#include "pages/InfoPage.h"
+#include "shell/GeneralSettings.h"
+#include "shell/Profile.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+int Fail(int code, const QString& text)
+{
+    std::fprintf(stderr, "quillon-snapshot: %s\n", qPrintable(text));
+    return code;
+}
+
+bool WriteAll(QIODevice& out, const QByteArray& bytes)
+{
+    return out.write(bytes) == bytes.size();
+}
+
+bool WriteOut(const QString& fileName, const QByteArray& bytes)
+{
+    if (fileName.isEmpty()) {
+        QFile out;
+        return out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteAll(out, bytes);
+    }
+    // A failed write leaves any earlier file as it was.
+    QSaveFile out(fileName);
+    return out.open(QIODevice::WriteOnly) && WriteAll(out, bytes) && out.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // As in the window: the network access object first, ended last.
+    IpHelper& access = IpHelper::Instance();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QString::fromLatin1(Profile::kOrganization));
+    QCoreApplication::setApplicationName(QString::fromLatin1(Profile::kApplication));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Reads one information page once and writes its table as the window's File > Save does."));
+    parser.addHelpOption();
+    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Print the page names and exit."));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write to <file> instead of standard output."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption numeric({QStringLiteral("n"), QStringLiteral("numeric")},
+                                     QStringLiteral("Show addresses and ports as numbers on the connection pages, "
+                                                    "whatever the settings say (nothing is looked up)."));
+    parser.addOptions({list, output, numeric});
+    parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("The page, named as the navigation does, "
+                                                                        "e.g. \"Connections/TCP\"."));
+    if (!parser.parse(QCoreApplication::arguments()))
+        return Fail(kExitUsage, parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+
+    if (parser.isSet(list)) {
+        QByteArray names;
+        for (const SnapshotPages::Entry& entry : SnapshotPages::All())
+            names += entry.name.toUtf8() + '\n';
+        return WriteOut({}, names) ? 0 : kExitFailed;
+    }
+    const QStringList pageNames = parser.positionalArguments();
+    if (pageNames.size() != 1)
+        return Fail(kExitUsage, QStringLiteral("name one page (--list shows the names)"));
+    const auto entry = SnapshotPages::Find(pageNames.constFirst());
+    if (!entry)
+        return Fail(kExitUsage, QStringLiteral("no page is named \"%1\" (--list shows the names)")
+                                    .arg(pageNames.constFirst()));
+
+    // The window ends here too when the system cannot be read at all.
+    if (access.GetStartupStatus() < 0)
+        return Fail(kExitFailed, QStringLiteral("the network access layer did not start"));
+    GeneralSettings::Load();
+    std::unique_ptr<InfoPage> page = SnapshotPages::Create(entry->pageId);
+    if (auto* connections = dynamic_cast<ConnectionPage*>(page.get()); connections && parser.isSet(numeric)) {
+        // For this run only: nothing is saved.
+        connections->Settings().SetShowHostName(false);
+        connections->Settings().SetShowPortName(false);
+    }
+
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    const PageSnapshot::Result result = PageSnapshot::Take(*page, entry->caption, text);
+    page.reset();
+    if (result == PageSnapshot::Result::NotRead)
+        return Fail(kExitFailed, QStringLiteral("the system did not answer for \"%1\"").arg(entry->name));
+    const QString fileName = parser.value(output);
+    if (result != PageSnapshot::Result::Written || !WriteOut(fileName, text.data()))
+        return Fail(kExitFailed, QStringLiteral("cannot write %1").arg(fileName.isEmpty() ? QStringLiteral("the output")
+                                                                                          : fileName));
+    return 0;
+}
