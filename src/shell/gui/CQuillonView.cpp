@@ -2,6 +2,7 @@
 
 #include "pages/PageIds.h"
 #include "pages/PageWorker.h"
+#include "pages/TableText.h"
 #include "shell/gui/BusyIndicator.h"
 #include "shell/gui/CExListCtrl.h"
 #include "shell/gui/CIpAddressEdit.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kProgramNameId = 128;
 constexpr int kStartTextId = 132;
 constexpr int kStopTextId = 133;
 constexpr int kFolderInformation = 0;
@@ -68,13 +67,6 @@ void RefillTabs(QTabBar* tabs, std::span<const CQuillonViewTab> set, int current
     for (const CQuillonViewTab& tab : set)
         tabs->addTab(LoadString(tab.textId));
     tabs->setCurrentIndex(current);
-}
-
-// The "standard asctime form" with a two-digit day, in English whatever the
-// user's locale.
-QString AscTime(const QDateTime& time)
-{
-    return QLocale::c().toString(time, QStringLiteral("ddd MMM dd HH:mm:ss yyyy")) + QLatin1Char('\n');
 }
 
 } // namespace
@@ -446,14 +438,7 @@ bool CQuillonView::SaveToTextFile(const QString& fileName, const QDateTime& now)
     // Unbuffered, so that each part is one write and a failed one is seen at once.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
-    const QString caption = Caption();
-    const QString parts[] = {
-        LoadString(kProgramNameId) + QStringLiteral("\r\n\r\n"),
-        caption + QStringLiteral("\r\n"),
-        AscTime(now) + QStringLiteral("\r\n\r\n"),
-        caption + QStringLiteral("\r\n\r\n"),
-    };
-    for (const QString& part : parts) {
+    for (const QString& part : TableText::FileHead(Caption(), now)) {
         const QByteArray bytes = part.toUtf8();
         if (file.write(bytes) != bytes.size())
             return false;
