@@ -38,6 +38,8 @@ HelpWindow::HelpWindow(const QString& collectionFile, QWidget* parent)
     , m_browser(new HelpWindowBrowser(*m_engine, this))
 {
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" Help"));
+    // An open manual must not keep the program running once its frame closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(900, 640);
 
     QHelpContentWidget* contents = m_engine->contentWidget();
