@@ -9,8 +9,10 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -19,26 +21,34 @@ namespace {
 
 constexpr int kConnections = 10000; // two sockets each
 
-std::vector<int> OpenConnections()
+// The accepted ends live in a child process: one process may not hold all
+// 20,000 descriptors under the usual limit. Returns the client ends.
+std::vector<int> OpenConnections(pid_t& holder)
 {
-    std::vector<int> fds;
+    std::vector<int> clients;
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 128) != 0
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 4096) != 0
         || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return fds;
-    fds.push_back(listener);
+        return clients;
+    holder = ::fork();
+    if (holder == 0) {
+        for (int i = 0; i < kConnections; ++i)
+            ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(listener);
     for (int i = 0; i < kConnections; ++i) {
         const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (client < 0 || ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             break;
-        fds.push_back(client);
-        fds.push_back(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+        clients.push_back(client);
     }
-    return fds;
+    return clients;
 }
 
 void BM_GetTcpTable(benchmark::State& state)
@@ -94,13 +104,18 @@ int main(int argc, char** argv)
     ::getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
-    const std::vector<int> fds = OpenConnections();
-    std::fprintf(stderr, "%zu loopback sockets open\n", fds.size());
+    pid_t holder = -1;
+    const std::vector<int> fds = OpenConnections(holder);
+    std::fprintf(stderr, "%zu loopback connections open (two sockets each)\n", fds.size());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (int fd : fds)
         ::close(fd);
+    if (holder > 0) {
+        ::kill(holder, SIGTERM);
+        ::waitpid(holder, nullptr, 0);
+    }
     return 0;
 }

@@ -124,6 +124,17 @@ int KernelTables::Sockets(int protocol, std::vector<SocketRecord>& sockets)
 {
     NetlinkSocket socket(NETLINK_SOCK_DIAG);
     QByteArray messages;
+    if (protocol == IPPROTO_TCP) {
+        // The older TCP request walks the kernel's tables once for both
+        // families; one request per family walks them twice.
+        inet_diag_req request{};
+        request.idiag_family = AF_INET;
+        request.idiag_states = ~0u;
+        if (const int error = socket.Dump(Message(TCPDIAG_GETSOCK, request), messages))
+            return error;
+        sockets = NetlinkParser::Sockets(messages);
+        return 0;
+    }
     for (int family : {AF_INET, AF_INET6}) {
         if (const int error = socket.Dump(Message(SOCK_DIAG_BY_FAMILY, SocketRequest(family, protocol)), messages))
             return error;

@@ -231,7 +231,7 @@ std::vector<SocketRecord> NetlinkParser::Sockets(QByteArrayView messages)
     std::vector<SocketRecord> sockets;
     ForEachMessage(messages, [&](std::uint16_t type, QByteArrayView body) {
         inet_diag_msg info;
-        if (type != SOCK_DIAG_BY_FAMILY || !ReadAt(body, 0, info))
+        if ((type != SOCK_DIAG_BY_FAMILY && type != TCPDIAG_GETSOCK) || !ReadAt(body, 0, info))
             return;
         if (info.idiag_family != AF_INET && info.idiag_family != AF_INET6)
             return;
