@@ -1,0 +1,538 @@
+// The snapshot program against the system's own tools, in a network namespace
+// of the test's own: its interfaces, routes and neighbours are set up here and
+// its only sockets are the ones the test opens, so `ip` and `ss` see exactly
+// what the pages should show.
+#include "PrivateResolver.h"
+
+#include "netstack/ConnectionSettings.h"
+#include "netstack/IpHelper.h"
+#include "netstack/TcpConnectionsPage.h"
+#include "pages/OnePass.h"
+#include "pages/PlainOutputList.h"
+#include "shell/Profile.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const QString kSnapshot = QStringLiteral(QUILLON_BINARY_DIR "/app/snapshot/quillon-snapshot");
+
+// Interfaces, addresses, routes of every type and protocol group, and
+// neighbours in each state that can be set by hand.
+const char kLab[] = R"(link set lo up
+link add qs0 type veth peer name qs1
+link set qs0 up
+link set qs1 up
+addr add 198.18.7.1/24 dev qs0
+addr add 198.18.7.77/32 dev qs0
+addr add 198.18.9.1/24 brd 198.18.9.255 dev qs1
+route add default via 198.18.7.254 dev qs0 proto dhcp metric 100
+route add 198.18.64.0/18 via 198.18.7.2 dev qs0 proto static metric 5
+route add 198.19.0.0/16 dev qs1 scope link
+route add blackhole 198.18.200.0/24
+neigh add 198.18.7.9 lladdr 00:a0:c9:14:c8:29 dev qs0 nud permanent
+neigh add 198.18.7.10 lladdr 02:00:00:00:00:0a dev qs0 nud reachable
+neigh add 198.18.7.11 lladdr 02:00:00:00:00:0b dev qs1 nud stale
+)";
+
+// Enters a namespace of its own and builds the lab there. Before any thread,
+// so that the whole process and its children live in it.
+QString EnterLab()
+{
+    // Its own mounts with an empty resolver first: nothing is ever looked up.
+    QString error = EnterPrivateResolver("127.0.0.1 localhost\n", "");
+    if (!error.isEmpty())
+        return error;
+    if (unshare(CLONE_NEWNET) != 0)
+        return QStringLiteral("unshare: %1").arg(strerror(errno));
+    // /sys shows the namespace that mounted it.
+    if (umount2("/sys", MNT_DETACH) != 0 || mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0)
+        return QStringLiteral("mounting /sys: %1").arg(strerror(errno));
+    FILE* ip = popen("ip -batch -", "w");
+    if (!ip)
+        return QStringLiteral("cannot start ip");
+    std::fputs(kLab, ip);
+    return pclose(ip) == 0 ? QString() : QStringLiteral("the lab commands failed");
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run Execute(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Run run;
+    // A periodic page that is not stopped after its first pass sleeps for
+    // the test's refresh period, far beyond this.
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "did not finish";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+Run Snapshot(const QStringList& arguments)
+{
+    return Execute(kSnapshot, arguments);
+}
+
+QStringList Lines(const QByteArray& text)
+{
+    return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList Words(const QString& line)
+{
+    return line.split(u' ', Qt::SkipEmptyParts);
+}
+
+// The table of a snapshot as "cell|cell|..." rows, cut at the header's
+// column starts; the caller sorts where order does not matter.
+QStringList SnapshotRows(const QByteArray& snapshot)
+{
+    const QStringList lines = QString::fromUtf8(snapshot).split(QStringLiteral("\r\n"));
+    const int rule = int(lines.indexOf(QRegularExpression(QStringLiteral("^=+$"))));
+    if (rule < 1)
+        return {QStringLiteral("<no table>")};
+    const QString header = lines[rule - 1];
+    QList<int> starts{0};
+    for (int at = 0;;) {
+        const int gap = int(header.indexOf(QStringLiteral("    "), at));
+        if (gap < 0)
+            break;
+        int next = gap;
+        while (next < header.size() && header[next] == u' ')
+            ++next;
+        starts << next;
+        at = next;
+    }
+    QStringList rows;
+    for (int i = rule + 1; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        QStringList cells;
+        for (int col = 0; col < starts.size(); ++col) {
+            const int length = col + 1 < starts.size() ? starts[col + 1] - starts[col] : -1;
+            cells << lines[i].mid(starts[col], length).trimmed();
+        }
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QStringList Sorted(QStringList rows)
+{
+    rows.sort();
+    return rows;
+}
+
+QString MaskOf(int prefix)
+{
+    const quint32 mask = prefix == 0 ? 0 : ~quint32(0) << (32 - prefix);
+    return QStringLiteral("%1.%2.%3.%4").arg(mask >> 24).arg((mask >> 16) & 255).arg((mask >> 8) & 255).arg(mask & 255);
+}
+
+// "a.b.c.d/p" (or "default") as destination and mask.
+std::pair<QString, QString> Prefix(const QString& text)
+{
+    if (text == u"default")
+        return {QStringLiteral("0.0.0.0"), QStringLiteral("0.0.0.0")};
+    const QStringList parts = text.split(u'/');
+    return {parts[0], MaskOf(parts.size() > 1 ? parts[1].toInt() : 32)};
+}
+
+QString ValueAfter(const QStringList& words, const char* key)
+{
+    const int at = int(words.indexOf(QLatin1String(key)));
+    return at >= 0 && at + 1 < words.size() ? words[at + 1] : QString();
+}
+
+// An address as ss prints it, as an IPv4 table row holds it; empty for an
+// IPv6-only endpoint. A dual-stack wildcard listens on IPv4 too.
+QString Ipv4Of(QString address)
+{
+    address.remove(u'[').remove(u']');
+    if (address == u"*" || address == u"::")
+        return QStringLiteral("0.0.0.0");
+    if (address.startsWith(QStringLiteral("::ffff:")))
+        return address.mid(7);
+    return address.contains(u':') ? QString() : address;
+}
+
+// "state|local|port|remote|port" rows of `ss -tan`, or "local|port" of `ss -uan`.
+QStringList SsRows(const char* protocol)
+{
+    static const QHash<QString, QString> kStates = {
+        {"LISTEN", "Listen"},        {"ESTAB", "Established"},   {"SYN-SENT", "SynSent"},
+        {"SYN-RECV", "SynReceived"}, {"FIN-WAIT-1", "FinWait1"}, {"FIN-WAIT-2", "FinWait2"},
+        {"CLOSE-WAIT", "CloseWait"}, {"CLOSING", "Closing"},     {"LAST-ACK", "LastAck"},
+        {"TIME-WAIT", "TimeWait"},   {"CLOSED", "Closed"},
+    };
+    const bool tcp = std::strcmp(protocol, "-tan") == 0;
+    const Run ss = Execute(QStringLiteral("ss"), {QLatin1String(protocol)});
+    QStringList rows;
+    for (const QString& line : Lines(ss.out).mid(1)) {
+        const QStringList words = Words(line);
+        const int local = int(words[3].lastIndexOf(u':'));
+        const int peer = int(words[4].lastIndexOf(u':'));
+        const QString localAddress = Ipv4Of(words[3].left(local));
+        const QString peerAddress = Ipv4Of(words[4].left(peer));
+        if (localAddress.isEmpty() || peerAddress.isEmpty())
+            continue;
+        const QString localPort = words[3].mid(local + 1);
+        if (!tcp) {
+            rows << localAddress + u'|' + localPort;
+            continue;
+        }
+        const QString peerPort = words[4].mid(peer + 1) == u"*" ? QStringLiteral("0") : words[4].mid(peer + 1);
+        rows << QStringList{kStates.value(words[0], words[0]), localAddress, localPort, peerAddress, peerPort}.join(u'|');
+    }
+    return rows;
+}
+
+// A socket closed with its scope.
+struct Socket
+{
+    int fd = -1;
+    Socket(int family, int type) : fd(::socket(family, type | SOCK_CLOEXEC, 0)) {}
+    explicit Socket(int acceptedFd) : fd(acceptedFd) {}
+    ~Socket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    int Port() const
+    {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port); // same offset in sockaddr_in6
+    }
+};
+
+bool Bind4(const Socket& socket, const char* address, int port = 0)
+{
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_port = htons(std::uint16_t(port));
+    inet_pton(AF_INET, address, &in.sin_addr);
+    return ::bind(socket.fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0;
+}
+
+bool Bind6(const Socket& socket, const char* address, bool v6Only)
+{
+    const int only = v6Only;
+    ::setsockopt(socket.fd, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+    sockaddr_in6 in{};
+    in.sin6_family = AF_INET6;
+    inet_pton(AF_INET6, address, &in.sin6_addr);
+    return ::bind(socket.fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0;
+}
+
+bool Connect4(const Socket& socket, int port)
+{
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_port = htons(std::uint16_t(port));
+    in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return ::connect(socket.fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0;
+}
+
+} // namespace
+
+class TestSnapshot : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestSnapshot(QString labError) : m_labError(std::move(labError)) {}
+
+private:
+    QString m_labError;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_labError.isEmpty(), qPrintable(m_labError));
+        QVERIFY2(QFileInfo::exists(kSnapshot), "build the quillon-snapshot target first");
+        // The children read the same settings: a periodic page that is not
+        // stopped after its first pass would sleep ten minutes.
+        QVERIFY(Profile::WriteInt(QStringLiteral("Settings\\Normal"), QStringLiteral("RefreshPeriod"), 600000));
+    }
+
+    void namesAndErrors()
+    {
+        const Run list = Snapshot({QStringLiteral("--list")});
+        QCOMPARE(list.exitCode, 0);
+        const QStringList names = Lines(list.out);
+        QCOMPARE(names.size(), 15);
+        for (const char* name : {"Configuration/Host", "Configuration/IP/IP", "Configuration/IP/Route",
+                                 "Statistic/ICMP", "Connections/TCP", "Connections/ARP"})
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+
+        const Run unknown = Snapshot({QStringLiteral("Connections/Telnet")});
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY(unknown.out.isEmpty());
+        QVERIFY(unknown.err.contains("\"Connections/Telnet\""));
+        QCOMPARE(Snapshot({}).exitCode, 2);
+        QCOMPARE(Snapshot({QStringLiteral("Connections/TCP"), QStringLiteral("Connections/UDP")}).exitCode, 2);
+
+        // The upper "IP" tab alone names what the window shows under it, and
+        // case does not matter.
+        const Run ip = Snapshot({QStringLiteral("configuration/ip")});
+        QCOMPARE(ip.exitCode, 0);
+        QCOMPARE(SnapshotRows(ip.out), SnapshotRows(Snapshot({QStringLiteral("Configuration/IP/IP")}).out));
+    }
+
+    // Every page runs one pass without a window, also the periodic ones.
+    void everyPageOnce()
+    {
+        for (const QString& name : Lines(Snapshot({QStringLiteral("--list")}).out)) {
+            const Run run = Snapshot({QStringLiteral("-n"), name});
+            QVERIFY2(run.exitCode == 0, qPrintable(name + u": " + QString::fromUtf8(run.err)));
+            QVERIFY2(!SnapshotRows(run.out).contains(QStringLiteral("<no table>")), qPrintable(name));
+        }
+    }
+
+    void savedFileForm()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("arp.txt"));
+        const Run run = Snapshot({QStringLiteral("Connections/ARP"), QStringLiteral("-o"), path});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const QRegularExpression head(QStringLiteral(
+            "^Quillon\r\n\r\nGeneral Information - Connections\r\n"
+            "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n\r\n\r\n"
+            "General Information - Connections\r\n\r\n"
+            "Name of Interface    Physical Address     IP Address     Type\r\n"
+            "={64}\r\n"));
+        QVERIFY2(head.match(QString::fromUtf8(text)).hasMatch(), text.constData());
+        QVERIFY(text.contains("\r\nqs0                  00-A0-C9-14-C8-29    198.18.7.9     Static\r\n"));
+        // Every table line is CR LF terminated and no bare LF hides in it.
+        const QByteArray table = text.mid(text.indexOf("Name of Interface"));
+        QVERIFY(table.endsWith("\r\n"));
+        QCOMPARE(table.count('\n'), table.count("\r\n"));
+
+        // A file that cannot be made is an error, and nothing is written.
+        const Run failed = Snapshot({QStringLiteral("Connections/ARP"), QStringLiteral("-o"),
+                                     dir.filePath(QStringLiteral("missing/arp.txt"))});
+        QCOMPARE(failed.exitCode, 1);
+        QVERIFY(failed.out.isEmpty());
+    }
+
+    void addressesAgreeWithIp()
+    {
+        const QStringList page = SnapshotRows(Snapshot({QStringLiteral("Configuration/IP/Address")}).out);
+        QStringList expected;
+        for (const QString& line : Lines(Execute(QStringLiteral("ip"), {"-4", "-o", "addr", "show"}).out)) {
+            const QStringList words = Words(line);
+            const auto [address, mask] = Prefix(words[3]);
+            quint32 broadcast = 0;
+            inet_pton(AF_INET, qPrintable(ValueAfter(words, "brd")), &broadcast);
+            if (ValueAfter(words, "brd").isEmpty()) {
+                // The kernel keeps none unless told: the directed broadcast.
+                inet_pton(AF_INET, qPrintable(address), &broadcast);
+                quint32 netmask = 0;
+                inet_pton(AF_INET, qPrintable(mask), &netmask);
+                broadcast |= ~netmask;
+            }
+            char text[INET_ADDRSTRLEN] = {};
+            inet_ntop(AF_INET, &broadcast, text, sizeof text);
+            expected << QStringList{address, words[1], mask, QLatin1String(text), QStringLiteral("65,535")}.join(u'|');
+        }
+        QCOMPARE(expected.size(), 4);
+        QCOMPARE(Sorted(page), Sorted(expected));
+    }
+
+    void routesAgreeWithIp()
+    {
+        const QStringList page = SnapshotRows(Snapshot({QStringLiteral("Configuration/IP/Route")}).out);
+        // The next hop of a direct route is the interface's own address: only
+        // gateways are compared.
+        QStringList pageWithoutDirectHops;
+        for (const QString& row : page) {
+            QStringList cells = row.split(u'|');
+            if (cells[4] != u"Remote Route")
+                cells[2] = QString();
+            pageWithoutDirectHops << cells.join(u'|');
+        }
+        QStringList expected;
+        for (const QString& line : Lines(Execute(QStringLiteral("ip"), {"-4", "route", "show", "table", "main"}).out)) {
+            QStringList words = Words(line);
+            const bool blackhole = words[0] == u"blackhole";
+            if (blackhole)
+                words.removeFirst();
+            const auto [destination, mask] = Prefix(words[0]);
+            const QString gateway = ValueAfter(words, "via");
+            const QString protocol = ValueAfter(words, "proto");
+            // No "proto" shown means "boot": set by an administrator.
+            const QString protocolText = protocol == u"kernel" ? QStringLiteral("local") : QStringLiteral("NETMGMT");
+            const QString type = blackhole ? QStringLiteral("Invalid")
+                                 : gateway.isEmpty() ? QStringLiteral("Local Route") : QStringLiteral("Remote Route");
+            // The kernel's one metric is the first: "1" whatever its value.
+            expected << QStringList{destination, mask, gateway, ValueAfter(words, "dev"), type, protocolText,
+                                    QStringLiteral("0"), QStringLiteral("1")}
+                            .join(u'|');
+        }
+        QCOMPARE(expected.size(), 6);
+        QVERIFY(expected.contains(QStringLiteral("198.18.64.0|255.255.192.0|198.18.7.2|qs0|Remote Route|NETMGMT|0|1")));
+        QCOMPARE(Sorted(pageWithoutDirectHops), Sorted(expected));
+    }
+
+    void neighboursAgreeWithIp()
+    {
+        const QStringList page = SnapshotRows(Snapshot({QStringLiteral("Connections/ARP")}).out);
+        QStringList expected;
+        // "nud all": ip hides the entries that need no resolution.
+        for (const QString& line : Lines(Execute(QStringLiteral("ip"), {"-4", "neigh", "show", "nud", "all"}).out)) {
+            const QStringList words = Words(line);
+            const QString state = words.last();
+            const QString type = state == u"PERMANENT" ? QStringLiteral("Static")
+                                 : state == u"NOARP"   ? QStringLiteral("Other")
+                                 : QStringList{"REACHABLE", "STALE", "DELAY", "PROBE"}.contains(state)
+                                     ? QStringLiteral("Dynamic")
+                                     : QStringLiteral("Invalid");
+            expected << QStringList{ValueAfter(words, "dev"), ValueAfter(words, "lladdr").toUpper().replace(u':', u'-'),
+                                    words[0], type}
+                            .join(u'|');
+        }
+        QVERIFY(expected.contains(QStringLiteral("qs0|02-00-00-00-00-0A|198.18.7.10|Dynamic")));
+        QVERIFY(expected.contains(QStringLiteral("qs1|02-00-00-00-00-0B|198.18.7.11|Dynamic")));
+        QCOMPARE(Sorted(page), Sorted(expected));
+    }
+
+    // Listeners and connections of every kind the table holds: plain IPv4, a
+    // dual-stack listener with an IPv4 client, a half-closed connection; an
+    // IPv6-only connection that no IPv4 row may show.
+    void connectionsAgreeWithSs()
+    {
+        Socket listener(AF_INET, SOCK_STREAM);
+        QVERIFY(Bind4(listener, "127.0.0.1") && ::listen(listener.fd, 8) == 0);
+        Socket client(AF_INET, SOCK_STREAM);
+        QVERIFY(Connect4(client, listener.Port()));
+        Socket server(::accept(listener.fd, nullptr, nullptr));
+        Socket closing(AF_INET, SOCK_STREAM);
+        QVERIFY(Connect4(closing, listener.Port()));
+        Socket closingPeer(::accept(listener.fd, nullptr, nullptr));
+        QCOMPARE(::shutdown(closing.fd, SHUT_WR), 0);
+
+        Socket dualStack(AF_INET6, SOCK_STREAM);
+        QVERIFY(Bind6(dualStack, "::", false) && ::listen(dualStack.fd, 8) == 0);
+        Socket mappedClient(AF_INET, SOCK_STREAM);
+        QVERIFY(Connect4(mappedClient, dualStack.Port()));
+        Socket mappedServer(::accept(dualStack.fd, nullptr, nullptr));
+        Socket v6Only(AF_INET6, SOCK_STREAM);
+        QVERIFY(Bind6(v6Only, "::1", true) && ::listen(v6Only.fd, 8) == 0);
+
+        Socket udpLoopback(AF_INET, SOCK_DGRAM);
+        QVERIFY(Bind4(udpLoopback, "127.0.0.1"));
+        Socket udpAny(AF_INET, SOCK_DGRAM);
+        QVERIFY(Bind4(udpAny, "0.0.0.0"));
+        Socket udpV6Only(AF_INET6, SOCK_DGRAM);
+        QVERIFY(Bind6(udpV6Only, "::1", true));
+
+        // The half-closed pair settles in a moment.
+        QTRY_VERIFY(SsRows("-tan").contains(QStringLiteral("CloseWait|127.0.0.1|%1|127.0.0.1|%2")
+                                                .arg(listener.Port()).arg(closing.Port())));
+        const QStringList tcp = SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("Connections/TCP")}).out);
+        const QStringList ssTcp = SsRows("-tan");
+        QCOMPARE(Sorted(tcp), Sorted(ssTcp));
+        const QString port = QString::number(listener.Port());
+        for (const QString& row : {QStringLiteral("Listen|127.0.0.1|%1|0.0.0.0|0").arg(port),
+                                   QStringLiteral("Established|127.0.0.1|%1|127.0.0.1|%2").arg(client.Port()).arg(port),
+                                   QStringLiteral("Established|127.0.0.1|%1|127.0.0.1|%2").arg(port).arg(client.Port()),
+                                   QStringLiteral("FinWait2|127.0.0.1|%1|127.0.0.1|%2").arg(closing.Port()).arg(port),
+                                   QStringLiteral("Listen|0.0.0.0|%1|0.0.0.0|0").arg(dualStack.Port()),
+                                   QStringLiteral("Established|127.0.0.1|%1|127.0.0.1|%2")
+                                       .arg(dualStack.Port())
+                                       .arg(mappedClient.Port())})
+            QVERIFY2(tcp.contains(row), qPrintable(row));
+        QCOMPARE(tcp.filter(QStringLiteral("|%1|").arg(v6Only.Port())).size(), 0);
+
+        const QStringList udp = SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("Connections/UDP")}).out);
+        QCOMPARE(Sorted(udp), Sorted(SsRows("-uan")));
+        QVERIFY(udp.contains(QStringLiteral("127.0.0.1|%1").arg(udpLoopback.Port())));
+        QVERIFY(udp.contains(QStringLiteral("0.0.0.0|%1").arg(udpAny.Port())));
+        QCOMPARE(udp.size(), 2);
+    }
+
+    // Disconnect through the page, the way the window does it; the next pass,
+    // the snapshot and ss all lose the connection.
+    void disconnectRemovesTheConnection()
+    {
+        Socket listener(AF_INET, SOCK_STREAM);
+        QVERIFY(Bind4(listener, "127.0.0.1") && ::listen(listener.fd, 8) == 0);
+        Socket client(AF_INET, SOCK_STREAM);
+        QVERIFY(Connect4(client, listener.Port()));
+        Socket server(::accept(listener.fd, nullptr, nullptr));
+        const QString clientRow =
+            QStringLiteral("Established|127.0.0.1|%1|127.0.0.1|%2").arg(client.Port()).arg(listener.Port());
+
+        auto settings = std::make_shared<ConnectionSettings>();
+        TcpConnectionsPage page(IpHelper::Instance(), settings);
+        PlainOutputList list;
+        QVERIFY(OnePass::Run(page, list));
+        RowItem* clientItem = nullptr;
+        RowItem* listenItem = nullptr;
+        for (RowItem* row : list.Items()) {
+            const QString local = row->Cells().Text(2);
+            if (local == QString::number(client.Port()))
+                clientItem = row;
+            else if (local == QString::number(listener.Port()) && row->Cells().Text(0) == u"Listen")
+                listenItem = row;
+        }
+        QVERIFY(clientItem && listenItem);
+        QVERIFY(!page.CanDisconnect(listenItem));
+        QVERIFY(page.CanDisconnect(clientItem));
+        page.Disconnect(clientItem);
+
+        QVERIFY(OnePass::Run(page, list));
+        for (const RowItem* row : list.Items())
+            QVERIFY(row->Cells().Text(2) != QString::number(client.Port()));
+        page.Detach();
+        QVERIFY(!SsRows("-tan").contains(clientRow));
+        QVERIFY(!SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("Connections/TCP")}).out).contains(clientRow));
+        char byte = 0;
+        QCOMPARE(::recv(client.fd, &byte, 1, 0), ssize_t(-1));
+        QCOMPARE(errno, ECONNABORTED);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    const QString labError = EnterLab();
+    QCoreApplication app(argc, argv);
+    TestSnapshot test(labError);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_snapshot.moc"
