@@ -277,7 +277,8 @@ private Q_SLOTS:
             environment.insert(kPrivateEnvironment, "1");
             child.setProcessEnvironment(environment);
             child.start("unshare", {"--mount", "--net", "--propagation", "private", "sh", "-c",
-                                    "mount --bind \"$1\" /etc/resolv.conf && ip link set lo up && exec \"$2\" "
+                                    "{ [ ! -e /etc/resolv.conf ] || mount --bind \"$1\" /etc/resolv.conf; } && ip link set lo up && "
+                                    "exec \"$2\" "
                                     "privateNamespaces",
                                     "sh", empty.fileName(), QCoreApplication::applicationFilePath()});
             QVERIFY(child.waitForFinished(120000));
