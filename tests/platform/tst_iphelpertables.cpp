@@ -2,6 +2,8 @@
 
 #include "platform/IpHelperApi.h"
 #include "platform/LinuxAdapters.h"
+#include "platform/LinkStateHistory.h"
+#include "platform/LinuxInterfaces.h"
 #include "platform/LinuxIpHelper.h"
 #include "platform/SystemPaths.h"
 
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -157,6 +160,39 @@ private Q_SLOTS:
         QCOMPARE(loopback->dwMask, Ip("255.0.0.0"));
         QCOMPARE(loopback->dwBCastAddr, Ip("127.255.255.255"));
         QCOMPARE(loopback->dwReasmSize, 65535u);
+    }
+
+    // Speed and model come from sysfs and the device database; the last
+    // change is the first time a read saw the current state.
+    void interfaceExtras()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("sys/class/net/eth7") && QDir(root.path()).mkpath("run/udev/data"));
+        auto write = [&](const QString& path, const QByteArray& text) {
+            QFile file(root.path() + path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        QVERIFY(write("/sys/class/net/eth7/speed", "1000\n"));
+        QVERIFY(write("/run/udev/data/n4242", "I:1\nE:ID_MODEL_FROM_DATABASE=Example Gigabit Adapter\nE:ID_MODEL=x\n"));
+        LinkRecord link;
+        link.index = 4242;
+        link.name = "eth7";
+        link.hardwareType = 1; // Ethernet
+        SystemPaths::SetRoot(root.path());
+        const MIB_IFROW row = LinuxInterfaces::Row(link);
+        SystemPaths::SetRoot("/");
+        QCOMPARE(row.dwSpeed, 1000000000u);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(row.bDescr), int(row.dwDescrLen)),
+                 QByteArray("eth7 (Example Gigabit Adapter)"));
+        QCOMPARE(row.dwAdminStatus, 2u);
+        QCOMPARE(LinuxInterfaces::Row(link).dwSpeed, 0u); // no sysfs entry: unknown
+
+        LinkStateHistory& history = LinkStateHistory::Instance();
+        QCOMPARE(history.LastChange(4243, 5), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const std::uint32_t changed = history.LastChange(4243, 2);
+        QVERIFY(changed >= 3);
+        QCOMPARE(history.LastChange(4243, 2), changed);
     }
 
     void routesAndNeighbours()
