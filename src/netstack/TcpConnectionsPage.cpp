@@ -111,6 +111,28 @@ void TcpConnectionsPage::WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW&
     tree.SetItemData(row, QByteArray(reinterpret_cast<const char*>(&entry), sizeof entry));
 }
 
+void TcpConnectionsPage::ApplyUpdate()
+{
+    ConnectionPage::ApplyUpdate();
+    // The merge takes a row's data over only together with a text change, and
+    // with host names shown two connections can read alike. Each row must
+    // carry the connection now in its place, or Disconnect would reset the one
+    // that was there before. Blocks are not drawn: nothing to redraw.
+    RowTree& display = GetDisplayTree();
+    RowTree& worker = GetWorkerTree();
+    RowItem* shown = display.GetChildItem(ROW_ROOT);
+    RowItem* built = worker.GetChildItem(ROW_ROOT);
+    for (; shown && built; shown = display.GetNextSiblingItem(shown), built = worker.GetNextSiblingItem(built)) {
+        const RowCells* current = display.GetItemCells(shown);
+        const RowCells* fresh = worker.GetItemCells(built);
+        const int size = fresh->DataSize();
+        const bool same = current->DataSize() == size
+                          && (size == 0 || std::memcmp(current->Data(), fresh->Data(), size_t(size)) == 0);
+        if (!same)
+            display.SetItemData(shown, QByteArray(static_cast<const char*>(fresh->Data()), size));
+    }
+}
+
 void* TcpConnectionsPage::ConnectionBlock(RowItem* row)
 {
     const RowCells* cells = GetDisplayTree().GetItemCells(row);

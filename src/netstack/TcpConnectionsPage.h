@@ -27,6 +27,9 @@ public:
     // it waits for this page's worker.
     void Disconnect(RowItem* row);
 
+protected:
+    void ApplyUpdate() override;
+
 private:
     static int Worker(PageWorker* page);
     bool BuildPass(RowTree& tree);

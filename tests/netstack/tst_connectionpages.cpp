@@ -327,6 +327,33 @@ private Q_SLOTS:
         QCOMPARE(sent.dwRemotePort, Port(5000));
     }
 
+    void disconnectFollowsTheConnectionInTheRow()
+    {
+        UseSampleStack();
+        {
+            std::lock_guard guard(FakeIpTables::lock);
+            FakeIpTables::tcp = {Tcp(MIB_TCP_STATE_ESTAB, "127.0.0.1", 5000, "127.0.0.1", 40000)};
+        }
+        // With host names both connections below read the same.
+        TcpConnectionsPage page(*m_fake, Settings(true, false, false, false));
+        TestList list;
+        page.Attach(&list);
+        const QString host = ConnectionPage::LocalHostName();
+        const QStringList rows = {"Established | " + host + " | 5000 | " + host + " | 40000"};
+        QTRY_COMPARE(DisplayRows(page), rows);
+        {
+            std::lock_guard guard(FakeIpTables::lock);
+            FakeIpTables::tcp = {Tcp(MIB_TCP_STATE_ESTAB, "10.0.0.5", 5000, "10.0.0.5", 40000)};
+        }
+        WaitForPasses("GetTcpTable", 2);
+        QTRY_COMPARE(DisplayRows(page), rows);
+        page.Disconnect(page.GetDisplayTree().GetChildItem(ROW_ROOT));
+        std::lock_guard guard(FakeIpTables::lock);
+        QCOMPARE(FakeIpTables::tcpEntriesSet.size(), size_t(1));
+        QCOMPARE(FakeIpTables::tcpEntriesSet[0].dwLocalAddr, Ipv4("10.0.0.5"));
+        QCOMPARE(FakeIpTables::tcpEntriesSet[0].dwRemoteAddr, Ipv4("10.0.0.5"));
+    }
+
     void settingsStore()
     {
         const QString section = QString::fromLatin1(ConnectionSettings::kSection);
