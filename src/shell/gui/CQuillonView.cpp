@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,7 +31,6 @@ constexpr int kStopTextId = 133;
 constexpr int kFolderInformation = 0;
 constexpr int kFolderResources = 1;
 constexpr int kFolderTools = 2;
-constexpr int kLowerStripWidth = 64;
 
 const QString kFirstAddressLabel = QStringLiteral("F&irst IP Address:");
 const QString kLastAddressLabel = QStringLiteral("&Last IP Address:");
@@ -67,6 +67,18 @@ void RefillTabs(QTabBar* tabs, std::span<const CQuillonViewTab> set, int current
     for (const CQuillonViewTab& tab : set)
         tabs->addTab(LoadString(tab.textId));
     tabs->setCurrentIndex(current);
+}
+
+// Icons "0.svg", "1.svg", ... of a resource folder, up to the first gap.
+QList<QIcon> LoadImageList(const QString& folder)
+{
+    QList<QIcon> icons;
+    for (int i = 0;; ++i) {
+        const QString path = QStringLiteral("%1/%2.svg").arg(folder).arg(i);
+        if (!QFile::exists(path))
+            return icons;
+        icons.append(QIcon(path));
+    }
 }
 
 } // namespace
@@ -136,10 +148,10 @@ void CQuillonView::CreateControls()
     m_lowerTabs = new QTabBar(this);
     m_lowerTabs->setShape(QTabBar::RoundedWest);
     m_lowerTabs->setExpanding(false);
-    m_lowerTabs->setMinimumWidth(kLowerStripWidth);
 
     m_list = new CExListCtrl(this);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->SetImageLists(LoadImageList(QStringLiteral(":/icons/row")), LoadImageList(QStringLiteral(":/icons/flag")));
 
     auto* listRow = new QHBoxLayout;
     listRow->setSpacing(0);
@@ -377,7 +389,8 @@ void CQuillonView::OnStartStop()
         SetTargetInputsEnabled(false);
         SetStartButton(true, true);
         m_indicator->Start();
-        page->Start(QVariant::fromValue(first), QVariant::fromValue(last));
+        if (page->Start(QVariant::fromValue(first), QVariant::fromValue(last)) == PageWorker::kStartFailed)
+            OnPageDone(m_currentPage); // no worker: back to Start at once
     } else {
         const QString host = m_hostBox->currentText();
         if (host.isEmpty())
@@ -385,7 +398,8 @@ void CQuillonView::OnStartStop()
         SetTargetInputsEnabled(false);
         SetStartButton(true, true);
         m_indicator->Start();
-        page->Start(host, QVariant());
+        if (page->Start(host, QVariant()) == PageWorker::kStartFailed)
+            OnPageDone(m_currentPage);
         m_hostBox->PutOnTop(host);
     }
     UpdateCommands();
