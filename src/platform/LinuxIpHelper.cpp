@@ -8,12 +8,15 @@
 #include "platform/SnmpCounters.h"
 #include "platform/SystemPaths.h"
 
+#include <QList>
+
 #include <linux/if_addr.h>
 #include <netinet/in.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -171,6 +174,29 @@ int ReadSnmp(SnmpCounters& counters)
     return 0;
 }
 
+// Allocated TCP sockets plus those in TIME-WAIT, from /proc/net/sockstat,
+// with a margin for half-open connections (not counted there).
+std::optional<std::size_t> TcpRowEstimate()
+{
+    const QByteArray text = SystemPaths::Read(QStringLiteral("/proc/net/sockstat"));
+    for (const QByteArray& line : text.split('\n')) {
+        if (!line.startsWith("TCP: "))
+            continue;
+        const QList<QByteArray> words = line.simplified().split(' ');
+        std::size_t allocated = 0, timeWait = 0;
+        bool found = false;
+        for (qsizetype i = 1; i + 1 < words.size(); i += 2) {
+            if (words[i] == "alloc")
+                allocated = words[i + 1].toULongLong(&found);
+            else if (words[i] == "tw")
+                timeWait = words[i + 1].toULongLong();
+        }
+        if (found)
+            return allocated + timeWait + 64 + (allocated + timeWait) / 8;
+    }
+    return std::nullopt;
+}
+
 void FillIcmp(const SnmpCounters& snmp, const QByteArray& direction, MIBICMPSTATS& stats)
 {
     auto value = [&](const char* name) { return snmp.Counter32("Icmp", direction + name); };
@@ -303,6 +329,17 @@ DWORD LinuxIpHelper::GetIpNetTable(MIB_IPNETTABLE* table, ULONG* size, BOOL orde
 
 DWORD LinuxIpHelper::GetTcpTable(MIB_TCPTABLE* table, ULONG* size, BOOL order)
 {
+    // A probe without a buffer is answered from the kernel's socket counts,
+    // which never count fewer connections than the table holds (but for
+    // half-open ones: hence the margin), so that probe and read walk the
+    // kernel's tables once instead of twice. Given a buffer, the read is
+    // exact and a table that outgrew it still fails.
+    if (!table && size) {
+        if (const auto estimate = TcpRowEstimate()) {
+            *size = TableSize<MIB_TCPTABLE>(*estimate);
+            return ERROR_INSUFFICIENT_BUFFER;
+        }
+    }
     std::vector<MIB_TCPROW> rows;
     if (const int error = ReadTcpRows(rows))
         return DWORD(error);
