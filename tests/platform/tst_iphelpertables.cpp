@@ -259,6 +259,17 @@ private Q_SLOTS:
         QVERIFY(any);
         QCOMPARE(any->dwLocalAddr, 0u);
 
+        // The probe may ask for more room than the rows take, never less; a
+        // buffer that is too small gets the exact size.
+        ULONG probed = 0;
+        QCOMPARE(LinuxIpHelper::GetTcpTable(nullptr, &probed, FALSE), ERROR_INSUFFICIENT_BUFFER);
+        QVERIFY(probed >= TableSize<MIB_TCPTABLE>(tcp.size()));
+        std::vector<char> small(TableSize<MIB_TCPTABLE>(1));
+        ULONG smallSize = ULONG(small.size());
+        QCOMPARE(LinuxIpHelper::GetTcpTable(reinterpret_cast<MIB_TCPTABLE*>(small.data()), &smallSize, FALSE),
+                 ERROR_INSUFFICIENT_BUFFER);
+        QCOMPARE(smallSize, TableSize<MIB_TCPTABLE>(tcp.size()));
+
         const auto udpRows = Udp();
         QVERIFY(std::any_of(udpRows.begin(), udpRows.end(), [&](const MIB_UDPROW& row) {
             return row.dwLocalAddr == Ip("127.0.0.1") && row.dwLocalPort == udp.Port();
