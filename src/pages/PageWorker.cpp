@@ -25,6 +25,20 @@ void ApplyThreadPriority(int priority)
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
 }
 
+// Each list update or bind holds one share of the updating count while it
+// runs, so it ends only its own.
+class UpdatingShare
+{
+public:
+    explicit UpdatingShare(std::atomic<int>& count) : m_count(count) { ++m_count; }
+    ~UpdatingShare() { --m_count; }
+    UpdatingShare(const UpdatingShare&) = delete;
+    UpdatingShare& operator=(const UpdatingShare&) = delete;
+
+private:
+    std::atomic<int>& m_count;
+};
+
 } // namespace
 
 PageWorker::PageWorker(int pageId, WorkerProc worker, int threadPriority)
@@ -50,14 +64,9 @@ void PageWorker::ServeEventsWhile(const std::function<bool()>& condition)
     }
 }
 
-void PageWorker::SetUpdating(bool updating)
-{
-    m_updating.store(updating);
-}
-
 void PageWorker::UpdateView(int)
 {
-    SetUpdating(true);
+    const UpdatingShare updating(m_updating);
     auto apply = [this] {
         std::lock_guard lock(m_updateLock);
         if (!m_attached)
@@ -71,7 +80,6 @@ void PageWorker::UpdateView(int)
     } else {
         apply(); // no event loop anywhere: this thread is the only one
     }
-    SetUpdating(false);
 }
 
 void PageWorker::ApplyUpdate()
@@ -81,14 +89,11 @@ void PageWorker::ApplyUpdate()
 
 void PageWorker::Attach(OutputList* list)
 {
-    SetUpdating(true);
-    {
-        std::lock_guard lock(m_updateLock);
-        m_attached = true;
-        m_displayTree.AttachList(list);
-        m_displayTree.RebuildList();
-    }
-    SetUpdating(false);
+    const UpdatingShare updating(m_updating);
+    std::lock_guard lock(m_updateLock);
+    m_attached = true;
+    m_displayTree.AttachList(list);
+    m_displayTree.RebuildList();
 }
 
 int PageWorker::Start(const QVariant&, const QVariant&)
@@ -187,7 +192,7 @@ bool PageWorker::IsBusy() const
 bool PageWorker::IsUpdating() const
 {
     std::lock_guard lock(m_updatingLock);
-    return m_updating.load();
+    return m_updating.load() > 0;
 }
 
 std::unique_lock<std::recursive_mutex> PageWorker::LockUpdate()

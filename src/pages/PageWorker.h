@@ -90,7 +90,6 @@ protected:
     void SetThreadPriority(int priority) { m_threadPriority = priority; }
 
 private:
-    void SetUpdating(bool updating);
     void JoinFinishedThread();
     static void ServeEventsWhile(const std::function<bool()>& condition);
 
@@ -98,7 +97,9 @@ private:
     bool m_stopRequested = false;   // m_stopLock
     bool m_busy = false;            // m_busyLock
     bool m_attached = false;        // m_updateLock
-    std::atomic<bool> m_updating{false}; // read under m_updatingLock
+    // Updates and binds in progress: a count, so that a bind on the UI
+    // thread cannot end a worker's update that overlaps it.
+    std::atomic<int> m_updating{0}; // read under m_updatingLock
     mutable std::mutex m_stopLock;
     mutable std::mutex m_busyLock;
     mutable std::recursive_mutex m_updateLock;

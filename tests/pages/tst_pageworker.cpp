@@ -270,6 +270,22 @@ private Q_SLOTS:
         tool.Detach();
     }
 
+    void showingDuringAPendingUpdateKeepsItInProgress()
+    {
+        // The worker's hand-over waits for the UI thread, which shows the page
+        // first: hiding it afterwards must still see that update and wait.
+        TestList list;
+        PushingToolPage tool(1, 10);
+        tool.Start();
+        while (!tool.IsUpdating())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        tool.Attach(&list);
+        QVERIFY(tool.IsUpdating());
+        tool.Detach();
+        QVERIFY(!tool.IsUpdating());
+        QVERIFY(!tool.IsAttached());
+    }
+
     void destructionWaitsAndPostsNoDone_data()
     {
         QTest::addColumn<bool>("attached");
