@@ -5,10 +5,15 @@
 #include "platform/MibMapping.h"
 #include "platform/SystemPaths.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -26,20 +31,91 @@ long long SpeedMbps(const LinkRecord& link)
     return ok ? value : 0;
 }
 
+// What a device's files say that only changes with the device: whether it
+// is wireless, for as long as it keeps its index and name, and its model,
+// for as long as udev's file for it is not rewritten. Reading these for
+// every interface on every pass was most of an interface read.
+class DeviceFacts
+{
+public:
+    bool Wireless(const LinkRecord& link)
+    {
+        const QString path = SystemPaths::Path(SysfsPath(link, "wireless"));
+        std::lock_guard lock(m_mutex);
+        const auto found = m_wireless.constFind(path);
+        if (found != m_wireless.cend())
+            return *found;
+        const bool wireless = QFileInfo::exists(path);
+        m_wireless.insert(path, wireless);
+        return wireless;
+    }
+
+    QByteArray Description(const LinkRecord& link)
+    {
+        // udev keeps the model it looked up for each network device.
+        const QString path = QStringLiteral("/run/udev/data/n%1").arg(link.index);
+        const QString key = SystemPaths::Path(path) + QLatin1Char('/') + QString::fromUtf8(link.name);
+        const Stamp stamp = StampOf(SystemPaths::Path(path));
+        std::lock_guard lock(m_mutex);
+        const auto found = m_descriptions.constFind(key);
+        if (found != m_descriptions.cend() && found->stamp == stamp)
+            return found->description;
+        const QByteArray description = ReadDescription(link, SystemPaths::Read(path));
+        m_descriptions.insert(key, Entry{stamp, description});
+        return description;
+    }
+
+private:
+    // The file's identity and last change; all zero while it is missing.
+    struct Stamp
+    {
+        ino_t inode = 0;
+        off_t size = 0;
+        long long changedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Entry
+    {
+        Stamp stamp;
+        QByteArray description;
+    };
+
+    static Stamp StampOf(const QString& path)
+    {
+        struct stat info{};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return {};
+        return {info.st_ino, info.st_size, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec};
+    }
+
+    static QByteArray ReadDescription(const LinkRecord& link, const QByteArray& data)
+    {
+        QByteArray model;
+        for (const QByteArray& line : data.split('\n')) {
+            if (line.startsWith("E:ID_MODEL_FROM_DATABASE="))
+                model = line.mid(25);
+            else if (model.isEmpty() && line.startsWith("E:ID_MODEL="))
+                model = line.mid(11);
+        }
+        return model.isEmpty() ? link.name : link.name + " (" + model + ')';
+    }
+
+    std::mutex m_mutex;
+    QHash<QString, bool> m_wireless;
+    QHash<QString, Entry> m_descriptions;
+};
+
+DeviceFacts& Facts()
+{
+    static DeviceFacts facts;
+    return facts;
+}
+
 } // namespace
 
 QByteArray LinuxInterfaces::Description(const LinkRecord& link)
 {
-    // udev keeps the model it looked up for each network device.
-    const QByteArray data = SystemPaths::Read(QStringLiteral("/run/udev/data/n%1").arg(link.index));
-    QByteArray model;
-    for (const QByteArray& line : data.split('\n')) {
-        if (line.startsWith("E:ID_MODEL_FROM_DATABASE="))
-            model = line.mid(25);
-        else if (model.isEmpty() && line.startsWith("E:ID_MODEL="))
-            model = line.mid(11);
-    }
-    return model.isEmpty() ? link.name : link.name + " (" + model + ')';
+    return Facts().Description(link);
 }
 
 MIB_IFROW LinuxInterfaces::Row(const LinkRecord& link)
@@ -50,7 +126,7 @@ MIB_IFROW LinuxInterfaces::Row(const LinkRecord& link)
     std::memcpy(row.wszName, name.utf16(), size_t(nameLength) * sizeof(char16_t));
 
     row.dwIndex = DWORD(link.index);
-    const bool wireless = QFileInfo::exists(SystemPaths::Path(SysfsPath(link, "wireless")));
+    const bool wireless = Facts().Wireless(link);
     row.dwType = MibMapping::InterfaceType(link.hardwareType, link.kind, wireless);
     row.dwMtu = link.mtu;
     row.dwSpeed = MibMapping::Speed(SpeedMbps(link));

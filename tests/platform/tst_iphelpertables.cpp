@@ -187,6 +187,15 @@ private Q_SLOTS:
         QCOMPARE(row.dwAdminStatus, 2u);
         QCOMPARE(LinuxInterfaces::Row(link).dwSpeed, 0u); // no sysfs entry: unknown
 
+        // The model is kept between reads, but udev rewriting its file shows.
+        SystemPaths::SetRoot(root.path());
+        QCOMPARE(LinuxInterfaces::Description(link), QByteArray("eth7 (Example Gigabit Adapter)"));
+        QVERIFY(write("/run/udev/data/n4242", "E:ID_MODEL=Other\n"));
+        QCOMPARE(LinuxInterfaces::Description(link), QByteArray("eth7 (Other)"));
+        QVERIFY(QFile::remove(root.path() + "/run/udev/data/n4242"));
+        QCOMPARE(LinuxInterfaces::Description(link), QByteArray("eth7"));
+        SystemPaths::SetRoot("/");
+
         LinkStateHistory& history = LinkStateHistory::Instance();
         QCOMPARE(history.LastChange(4243, 5), 0u);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
