@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -66,20 +67,33 @@ bool TcpConnectionsPage::BuildPass(RowTree& tree)
     // Left-out entries lose their rows, so with an exclusion active the next
     // pass rebuilds (and reports the count) again.
     const bool rebuilt = EntryRows::Fit(*this, int(connections.Count()));
+    // Without names a row's texts follow from its connection alone: a row
+    // written so that already carries the connection keeps them, which
+    // spares formatting most rows again on every pass.
+    const auto numeric = [this] { return !Settings().ShowHostName() && !Settings().ShowPortName(); };
+    const bool wasNumeric = std::exchange(m_rowsNumeric, false);
+    const bool keepSame = wasNumeric && numeric();
+    const bool writeNumeric = numeric();
     Pass pass(*this);
     RowItem* row = tree.GetChildItem(ROW_ROOT);
+    bool stopped = false;
     for (const MIB_TCPROW& entry : connections) {
-        if (!row || IsStopRequested())
+        if (!row)
             break;
+        if (IsStopRequested()) {
+            stopped = true;
+            break;
+        }
         RowItem* next = tree.GetNextSiblingItem(row);
         const bool remoteIsLocal = IsOwnAddress(addresses, entry.dwRemoteAddr);
         if ((Settings().ExcludeListenPorts() && entry.dwState == MIB_TCP_STATE_LISTEN)
             || (Settings().ExcludeLocalIP() && remoteIsLocal))
             tree.DeleteItem(row);
-        else
+        else if (!keepSame || !Carries(tree, row, entry))
             WriteRow(tree, row, entry, remoteIsLocal, pass);
         row = next;
     }
+    m_rowsNumeric = !stopped && writeNumeric && numeric();
 
     if (rebuilt) {
         const QString text = LoadString(kCountTextId).replace(QStringLiteral("%i"),
@@ -109,6 +123,12 @@ void TcpConnectionsPage::WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW&
     tree.SetItemText(row, 4, entry.dwState == MIB_TCP_STATE_LISTEN ? QStringLiteral("0")
                                                                    : pass.Port(entry.dwRemotePort, "TCP"));
     tree.SetItemData(row, QByteArray(reinterpret_cast<const char*>(&entry), sizeof entry));
+}
+
+bool TcpConnectionsPage::Carries(const RowTree& tree, RowItem* row, const MIB_TCPROW& entry)
+{
+    const RowCells* cells = tree.GetItemCells(row);
+    return cells && cells->DataSize() == int(sizeof entry) && std::memcmp(cells->Data(), &entry, sizeof entry) == 0;
 }
 
 void TcpConnectionsPage::ApplyUpdate()

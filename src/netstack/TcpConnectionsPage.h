@@ -34,6 +34,11 @@ private:
     static int Worker(PageWorker* page);
     bool BuildPass(RowTree& tree);
     void WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW& entry, bool remoteIsLocal, Pass& pass);
+    // Whether `row` of the worker tree carries `entry` as its block.
+    static bool Carries(const RowTree& tree, RowItem* row, const MIB_TCPROW& entry);
     // The block of a display row, null when it has none of the right size.
     void* ConnectionBlock(RowItem* row);
+
+    // Worker thread: the last pass wrote every row with numbers only.
+    bool m_rowsNumeric = false;
 };

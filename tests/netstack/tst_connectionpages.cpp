@@ -268,6 +268,17 @@ private Q_SLOTS:
         settings->SetShowPortName(false);
         QTRY_COMPARE(DisplayRows(udp), QStringList({"0.0.0.0 | 53", "127.0.0.1 | 5000", "0.0.0.0 | 0"}));
         QTRY_COMPARE(DisplayRows(tcp)[0], "Listen | 0.0.0.0 | 139 | 0.0.0.0 | 0");
+
+        // Numbers kept from pass to pass still follow a connection that
+        // changed in its place, and names come back when turned on again.
+        {
+            std::lock_guard guard(FakeIpTables::lock);
+            FakeIpTables::tcp[1] = Tcp(MIB_TCP_STATE_FIN_WAIT1, "127.0.0.1", 40003, "127.0.0.1", 5000);
+        }
+        QTRY_COMPARE(DisplayRows(tcp)[1], "FinWait1 | 127.0.0.1 | 40003 | 127.0.0.1 | 5000");
+        QCOMPARE(DisplayRows(tcp)[4], "CloseWait | 10.0.0.5 | 40002 | 10.0.0.5 | 21");
+        settings->SetShowPortName(true);
+        QTRY_COMPARE(DisplayRows(tcp)[4], "CloseWait | 10.0.0.5 | 40002 | 10.0.0.5 | ftp");
     }
 
     void hostNames()
