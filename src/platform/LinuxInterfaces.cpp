@@ -33,20 +33,22 @@ long long SpeedMbps(const LinkRecord& link)
 
 // What a device's files say that only changes with the device: whether it
 // is wireless, for as long as it keeps its index and name, and its model,
-// for as long as udev's file for it is not rewritten. Reading these for
-// every interface on every pass was most of an interface read.
+// for as long as udev's file for it is not rewritten. Opening their files
+// for every interface on every pass bought nothing.
 class DeviceFacts
 {
 public:
     bool Wireless(const LinkRecord& link)
     {
         const QString path = SystemPaths::Path(SysfsPath(link, "wireless"));
+        const QString key = path + QLatin1Char('#') + QString::number(link.index);
         std::lock_guard lock(m_mutex);
-        const auto found = m_wireless.constFind(path);
+        const auto found = m_wireless.constFind(key);
         if (found != m_wireless.cend())
             return *found;
         const bool wireless = QFileInfo::exists(path);
-        m_wireless.insert(path, wireless);
+        Bound(m_wireless);
+        m_wireless.insert(key, wireless);
         return wireless;
     }
 
@@ -61,6 +63,7 @@ public:
         if (found != m_descriptions.cend() && found->stamp == stamp)
             return found->description;
         const QByteArray description = ReadDescription(link, SystemPaths::Read(path));
+        Bound(m_descriptions);
         m_descriptions.insert(key, Entry{stamp, description});
         return description;
     }
@@ -79,6 +82,15 @@ private:
         Stamp stamp;
         QByteArray description;
     };
+
+    // Devices come and go (containers make new ones all day): forget them
+    // all now and then rather than keep every one ever seen.
+    template <typename Hash>
+    static void Bound(Hash& hash)
+    {
+        if (hash.size() >= kMostDevices)
+            hash.clear();
+    }
 
     static Stamp StampOf(const QString& path)
     {
@@ -100,6 +112,7 @@ private:
         return model.isEmpty() ? link.name : link.name + " (" + model + ')';
     }
 
+    static constexpr qsizetype kMostDevices = 1024;
     std::mutex m_mutex;
     QHash<QString, bool> m_wireless;
     QHash<QString, Entry> m_descriptions;
