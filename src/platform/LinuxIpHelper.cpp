@@ -255,6 +255,14 @@ DWORD LinuxIpHelper::GetIfEntry(MIB_IFROW* row)
 
 DWORD LinuxIpHelper::GetIfTable(MIB_IFTABLE* table, ULONG* size, BOOL order)
 {
+    // A probe only needs the count: spare it each interface's sysfs reads.
+    if (!table && size) {
+        std::vector<LinkRecord> links;
+        if (const int error = KernelTables::Links(links))
+            return DWORD(error);
+        *size = TableSize<MIB_IFTABLE>(links.size());
+        return ERROR_INSUFFICIENT_BUFFER;
+    }
     std::vector<MIB_IFROW> rows;
     if (const int error = LinuxInterfaces::Read(rows))
         return DWORD(error);
