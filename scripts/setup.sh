@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev-tools
-          qt6-svg-dev libgl-dev netbase iproute2 libcap2-bin)
+          qt6-documentation-tools qt6-svg-dev libqt6svg6 libqt6sql6-sqlite libgl-dev
+          fonts-dejavu-core netbase iproute2 libcap2-bin)
 case "${1:-test}" in
     run)  packages+=(xvfb) ;;
     test) packages+=(libbenchmark-dev nftables iputils-ping xvfb imagemagick x11-utils) ;;
@@ -23,4 +24,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "setup: installing ${missing[*]}"
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
