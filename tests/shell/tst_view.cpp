@@ -1,3 +1,8 @@
+#include "netstack/ConnectionSettings.h"
+#include "netstack/IpHelper.h"
+#include "netstack/TcpConnectionsPage.h"
+#include "netstack/support/FakeIpTables.h"
+#include "netstack/support/PageRows.h"
 #include "pages/ColumnsOnlyPage.h"
 #include "pages/PageIds.h"
 #include "shell/AppMessages.h"
@@ -177,6 +182,7 @@ private Q_SLOTS:
     void saveWritesTheExactFormat();
     void saveWithoutRowsWritesNothing();
     void commandRules();
+    void disconnectOnlyOnAConnectionRow();
     void sendTo();
     void hidingAPageDuringALargeUpdateReturns();
     void busyIndicatorAnimatesAndStops();
@@ -465,6 +471,46 @@ void TestView::commandRules()
     QTRY_VERIFY(!m_view->List()->hasFocus());
     QVERIFY(!enabled(CommandId::kCopy));
     QVERIFY(!enabled(CommandId::kDelete));
+}
+
+void TestView::disconnectOnlyOnAConnectionRow()
+{
+    // Static: a failed check returns early, and the page's worker must never
+    // outlive the access object it reads through.
+    static const auto modules = FakeIpTables::Modules();
+    static const IpHelper ipHelper(*modules, IpHelper::SystemWinsock());
+    {
+        std::lock_guard guard(FakeIpTables::lock);
+        FakeIpTables::tcp = {
+            MIB_TCPROW{MIB_TCP_STATE_LISTEN, Ipv4("0.0.0.0"), Port(139), Ipv4("0.0.0.0"), 0},
+            MIB_TCPROW{MIB_TCP_STATE_ESTAB, Ipv4("127.0.0.1"), Port(40000), Ipv4("127.0.0.1"), Port(5000)},
+        };
+    }
+    auto settings = std::make_shared<ConnectionSettings>();
+    settings->SetShowHostName(false); // nothing is looked up
+    settings->SetShowPortName(false);
+    m_frame = std::make_unique<FakeFrame>([settings](int id) -> std::unique_ptr<PageWorker> {
+        if (id == kPageTcpConnections)
+            return std::make_unique<TcpConnectionsPage>(ipHelper, settings);
+        return std::make_unique<ColumnsOnlyPage>(id);
+    });
+    m_view = m_frame->view;
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    const QAction* disconnect = m_frame->Action(CommandId::kDisconnectTcp);
+
+    m_view->Show(0, 2, QStringLiteral("General Information - Connections"));
+    QTRY_COMPARE(m_view->List()->GetItemCount(), 2);
+    m_view->List()->setFocus();
+    m_view->List()->SelectOnly(0); // Listen
+    QTRY_VERIFY(!disconnect->isEnabled());
+    m_view->List()->SelectOnly(1); // Established
+    QTRY_VERIFY(disconnect->isEnabled());
+
+    m_view->Show(0, 1, QStringLiteral("General Information - Statistic"));
+    QTRY_VERIFY(!disconnect->isEnabled());
+    m_frame.reset();
+    FakeIpTables::Clear();
 }
 
 void TestView::sendTo()
