@@ -3,6 +3,7 @@
 // with `ss -tan` in the same run. Argument: the "MaxItems" limit (the
 // default 5000 keeps the newest rows only; 30000 lists them all).
 #include "LoopbackConnections.h"
+#include "SsBaseline.h"
 
 #include "netstack/ConnectionSettings.h"
 #include "netstack/IpHelper.h"
@@ -66,25 +67,6 @@ void BM_TcpPassSteady(benchmark::State& state)
 }
 BENCHMARK(BM_TcpPassSteady)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SsTan(benchmark::State& state)
-{
-    std::vector<char> chunk(1 << 16);
-    long lines = 0;
-    for (auto _ : state) {
-        FILE* pipe = ::popen("ss -tan", "r");
-        if (!pipe) {
-            state.SkipWithError("cannot start ss");
-            break;
-        }
-        lines = 0;
-        size_t read;
-        while ((read = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-            for (size_t i = 0; i < read; ++i)
-                lines += chunk[i] == '\n';
-        ::pclose(pipe);
-    }
-    state.counters["rows"] = double(lines - 1);
-}
 BENCHMARK(BM_SsTan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

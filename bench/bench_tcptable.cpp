@@ -2,6 +2,7 @@
 // in the same run. As root the sockets live in a network namespace of their
 // own, so both see exactly them.
 #include "LoopbackConnections.h"
+#include "SsBaseline.h"
 
 #include "platform/LinuxIpHelper.h"
 
@@ -36,26 +37,7 @@ void BM_GetTcpTable(benchmark::State& state)
 }
 BENCHMARK(BM_GetTcpTable)->Unit(benchmark::kMillisecond);
 
-void BM_SsTan(benchmark::State& state)
-{
-    std::vector<char> chunk(1 << 16);
-    long lines = 0;
-    for (auto _ : state) {
-        FILE* pipe = ::popen("ss -tan", "r");
-        if (!pipe) {
-            state.SkipWithError("cannot start ss");
-            break;
-        }
-        lines = 0;
-        size_t read;
-        while ((read = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-            for (size_t i = 0; i < read; ++i)
-                lines += chunk[i] == '\n';
-        ::pclose(pipe);
-    }
-    state.counters["rows"] = double(lines - 1);
-}
-BENCHMARK(BM_SsTan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SsTan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
