@@ -4,7 +4,7 @@
 #include "../tests/pages/support/TestList.h"
 
 #include "pages/RowTree.h"
-#include "shell/GeneralSettings.h"
+#include "core/GeneralSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "netstack/TcpConnectionsPage.h"
 #include "pages/OnePass.h"
 #include "pages/PlainOutputList.h"
-#include "shell/GeneralSettings.h"
+#include "core/GeneralSettings.h"
 
 #include <QCoreApplication>
 

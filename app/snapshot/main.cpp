@@ -6,8 +6,8 @@
 #include "netstack/ConnectionPage.h"
 #include "netstack/IpHelper.h"
 #include "pages/InfoPage.h"
-#include "shell/GeneralSettings.h"
-#include "shell/Profile.h"
+#include "core/GeneralSettings.h"
+#include "core/Profile.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "netstack/ConnectionSettings.h"
 
-#include "shell/Profile.h"
+#include "core/Profile.h"
 
 namespace {
 

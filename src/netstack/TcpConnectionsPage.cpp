@@ -4,7 +4,7 @@
 #include "netstack/IpHelper.h"
 #include "pages/PageIds.h"
 #include "pages/WorkerLoop.h"
-#include "shell/AppMessages.h"
+#include "core/AppMessages.h"
 #include "util/Format.h"
 #include "util/StringTable.h"
 

@@ -1,7 +1,7 @@
 #include "pages/InfoPage.h"
 
 #include "pages/PageIds.h"
-#include "shell/GeneralSettings.h"
+#include "core/GeneralSettings.h"
 
 InfoPage::InfoPage(int pageId, WorkerProc worker, bool keepsRunning)
     : PageWorker(pageId, worker), m_keepsRunning(keepsRunning)

@@ -1,7 +1,7 @@
 #include "pages/PageWorker.h"
 
 #include "pages/PageIds.h"
-#include "shell/AppMessages.h"
+#include "core/AppMessages.h"
 
 #include <QCoreApplication>
 

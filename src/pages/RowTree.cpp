@@ -1,6 +1,6 @@
 #include "pages/RowTree.h"
 
-#include "shell/GeneralSettings.h"
+#include "core/GeneralSettings.h"
 #include "util/StringTable.h"
 
 #include <new>

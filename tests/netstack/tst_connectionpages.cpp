@@ -7,9 +7,9 @@
 #include "netstack/IpHelper.h"
 #include "netstack/TcpConnectionsPage.h"
 #include "netstack/UdpListenersPage.h"
-#include "shell/AppMessages.h"
-#include "shell/GeneralSettings.h"
-#include "shell/Profile.h"
+#include "core/AppMessages.h"
+#include "core/GeneralSettings.h"
+#include "core/Profile.h"
 #include "util/StringTable.h"
 
 #include <QtTest>

@@ -7,8 +7,8 @@
 #include "netstack/TcpConnectionsPage.h"
 #include "netstack/UdpListenersPage.h"
 #include "netstack/gui/CPropConn.h"
-#include "shell/GeneralSettings.h"
-#include "shell/Profile.h"
+#include "core/GeneralSettings.h"
+#include "core/Profile.h"
 
 #include <QCheckBox>
 #include <QPushButton>

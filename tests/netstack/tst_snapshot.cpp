@@ -9,7 +9,7 @@
 #include "netstack/TcpConnectionsPage.h"
 #include "pages/OnePass.h"
 #include "pages/PlainOutputList.h"
-#include "shell/Profile.h"
+#include "core/Profile.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -15,7 +15,7 @@
 #include "platform/FakeIpHelper.h"
 #include "platform/LinuxIcmp.h"
 #include "platform/PlatformModules.h"
-#include "shell/GeneralSettings.h"
+#include "core/GeneralSettings.h"
 
 #include <QRegularExpression>
 #include <QTest>

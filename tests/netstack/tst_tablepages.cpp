@@ -6,7 +6,7 @@
 #include "netstack/ArpTablePage.h"
 #include "netstack/IpHelper.h"
 #include "netstack/RouteTablePage.h"
-#include "shell/GeneralSettings.h"
+#include "core/GeneralSettings.h"
 #include "util/StringTable.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "MessageRecorder.h"
 
-#include "shell/AppMessages.h"
+#include "core/AppMessages.h"
 
 #include <QtTest>
 

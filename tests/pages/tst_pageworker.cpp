@@ -2,7 +2,7 @@
 #include "TestList.h"
 #include "TestPages.h"
 
-#include "shell/GeneralSettings.h"
+#include "core/GeneralSettings.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 #include "TestList.h"
 
 #include "pages/RowTree.h"
-#include "shell/GeneralSettings.h"
+#include "core/GeneralSettings.h"
 #include "util/StringTable.h"
 
 #include <QtTest>

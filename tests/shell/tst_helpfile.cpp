@@ -1,4 +1,4 @@
-#include "shell/HelpFile.h"
+#include "core/HelpFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "shell/GeneralSettings.h"
-#include "shell/Profile.h"
+#include "core/GeneralSettings.h"
+#include "core/Profile.h"
 #include "shell/gui/COptionsSheet.h"
 #include "shell/gui/CPropNormal.h"
 #include "shell/gui/RangeSpinBox.h"

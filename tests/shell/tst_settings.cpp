@@ -1,5 +1,5 @@
-#include "shell/GeneralSettings.h"
-#include "shell/Profile.h"
+#include "core/GeneralSettings.h"
+#include "core/Profile.h"
 
 #include <QFileInfo>
 #include <QSettings>

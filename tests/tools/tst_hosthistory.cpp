@@ -1,6 +1,6 @@
 #include "tools/HostHistory.h"
 
-#include "shell/Profile.h"
+#include "core/Profile.h"
 
 #include <QSettings>
 #include <QTest>

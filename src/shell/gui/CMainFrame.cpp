@@ -1,7 +1,7 @@
 #include "shell/gui/CMainFrame.h"
 
 #include "apps/gui/OpenLink.h"
-#include "shell/AppMessages.h"
+#include "core/AppMessages.h"
 #include "shell/gui/CMainFrameCommands.h"
 #include "shell/gui/CMainFrameNavigation.h"
 #include "shell/gui/CMainFrameState.h"

@@ -1,6 +1,6 @@
 #include "shell/gui/CMainFrameState.h"
 
-#include "shell/Profile.h"
+#include "core/Profile.h"
 
 #include <QtEndian>
 

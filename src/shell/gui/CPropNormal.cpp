@@ -1,6 +1,6 @@
 #include "shell/gui/CPropNormal.h"
 
-#include "shell/GeneralSettings.h"
+#include "core/GeneralSettings.h"
 #include "shell/gui/RangeSpinBox.h"
 #include "util/StringTable.h"
 

@@ -2,9 +2,9 @@
 
 #include "apps/gui/CAboutDlg.h"
 #include "apps/gui/DesktopOpener.h"
-#include "shell/GeneralSettings.h"
-#include "shell/HelpFile.h"
-#include "shell/Profile.h"
+#include "core/GeneralSettings.h"
+#include "core/HelpFile.h"
+#include "core/Profile.h"
 #include "shell/gui/CMainFrame.h"
 #include "shell/gui/CommandIds.h"
 

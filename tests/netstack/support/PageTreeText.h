@@ -2,7 +2,7 @@
 
 #include "pages/PageWorker.h"
 #include "pages/RowTree.h"
-#include "shell/AppMessages.h"
+#include "core/AppMessages.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/AppMessages.h"
+#include "core/AppMessages.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "shell/Profile.h"
+#include "core/Profile.h"
 
 #include <QSettings>
 #include <QVariant>

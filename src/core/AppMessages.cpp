@@ -1,4 +1,4 @@
-#include "shell/AppMessages.h"
+#include "core/AppMessages.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
-#include "shell/GeneralSettings.h"
+#include "core/GeneralSettings.h"
 
-#include "shell/Profile.h"
+#include "core/Profile.h"
 
 #include <mutex>
 
