@@ -241,8 +241,8 @@ private Q_SLOTS:
     {
         const QString r2 = m_lab->Namespace("r2");
         QVERIFY(NetworkLab::Run(QStringLiteral("ip netns exec %1 nft -f - <<'NFT'\n"
-                                               "table ip quiet { chain out { type filter hook output priority 0; "
-                                               "icmp type time-exceeded drop; } }\nNFT")
+                                               "table ip quiet {\n chain out {\n type filter hook output priority 0;\n"
+                                               " icmp type time-exceeded drop\n }\n}\nNFT")
                                     .arg(r2)));
         TracePage page(IpHelper::Instance());
         RunOverrides overrides = Quick();

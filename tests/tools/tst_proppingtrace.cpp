@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(CloseNextMessageBox([&] { valid = page.Validate(); }), message);
         QCOMPARE(valid, message.isEmpty());
         if (!valid)
-            QCOMPARE(QApplication::focusWidget(), fields[field]->findChild<QLineEdit*>());
+            QCOMPARE(page.focusWidget(), static_cast<QWidget*>(fields[field]));
     }
 
     // OK: the shared values go to both pages, which both store them.
