@@ -21,8 +21,11 @@ void HostToolPage::ClearRows()
 int HostToolPage::Start(const QVariant& first, const QVariant&)
 {
     const QString host = first.toString();
-    m_history.Add(host);
-    m_historyChanged = true;
+    // An empty entry would end the list when it is read back.
+    if (!host.isEmpty()) {
+        m_history.Add(host);
+        m_historyChanged = true;
+    }
     return StartRun(host);
 }
 

@@ -30,7 +30,8 @@ public:
 
     void ClearRows() override;
     // first: the host text (the second is not used). Puts the host on top of
-    // the history and starts a run unless one is running.
+    // the history (an empty text is not kept) and starts a run unless one is
+    // running.
     int Start(const QVariant& first = {}, const QVariant& second = {}) override;
     // A run on `host` with `overrides`, leaving the history alone.
     int StartRun(const QString& host, const RunOverrides& overrides = {});

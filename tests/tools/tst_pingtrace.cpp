@@ -5,6 +5,7 @@
 #include "netstack/support/PrivateResolver.h"
 #include "platform/support/NetworkLab.h"
 
+#include "core/AppMessages.h"
 #include "core/Profile.h"
 #include "netstack/IpHelper.h"
 #include "platform/LinuxIcmp.h"
@@ -23,6 +24,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -80,6 +82,21 @@ DWORD StoppingSendEcho(HANDLE handle, IPAddr destination, void* data, WORD size,
         g_stopAfterTwo->RequestStop();
     return count;
 }
+
+// Stands in for the main window: the pages it hears WM_PAGE_DONE from.
+class DoneRecorder : public QObject
+{
+public:
+    QList<qintptr> pages;
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::Type(WM_PAGE_DONE))
+            return QObject::event(event);
+        pages << static_cast<AppMessageEvent*>(event)->WParam();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -255,7 +272,8 @@ private Q_SLOTS:
     }
 
     // Start puts the host on top of the page's own history, which the page
-    // writes when it goes; a window-less run leaves it alone.
+    // writes when it goes; an empty host is not kept (reading the list back
+    // would stop at it) and a window-less run leaves the list alone.
     void history()
     {
         const QString section = QString::fromLatin1(PingPage::kHistorySection);
@@ -264,7 +282,7 @@ private Q_SLOTS:
         {
             PingPage page(IpHelper::Instance());
             QCOMPARE(page.GetHostHistory().Entries(), QStringList{"older"});
-            for (const char* host : {"Host1", "host1", "older"}) {
+            for (const char* host : {"Host1", "host1", "", "older"}) {
                 QVERIFY(page.Start(QString::fromLatin1(host)) != PageWorker::kStartFailed);
                 QTRY_VERIFY(!page.IsBusy());
             }
@@ -277,6 +295,25 @@ private Q_SLOTS:
         QCOMPARE(Profile::GetString(section, QStringLiteral("001")), QStringLiteral("host1"));
         QCOMPARE(Profile::GetString(section, QStringLiteral("002")), QStringLiteral("Host1"));
         QVERIFY(Profile::GetString(QString::fromLatin1(TracePage::kHistorySection), QStringLiteral("000")).isEmpty());
+    }
+
+    // A run started as the view starts it ends with WM_PAGE_DONE and the
+    // page's id.
+    void startPostsPageDone()
+    {
+        DoneRecorder window;
+        SetAppMessageReceiver(&window);
+        PingPage ping(IpHelper::Instance());
+        TracePage trace(IpHelper::Instance());
+        ping.Settings().SetEchoRequestsNumber(1);
+        trace.Settings().SetHops(1);
+        QCOMPARE(ping.Start(QStringLiteral("127.0.0.1")), int(PageWorker::kStarted));
+        QCOMPARE(trace.Start(QStringLiteral("127.0.0.1")), int(PageWorker::kStarted));
+        QTRY_COMPARE(int(window.pages.size()), 2);
+        SetAppMessageReceiver(nullptr);
+        std::sort(window.pages.begin(), window.pages.end());
+        QCOMPARE(window.pages, (QList<qintptr>{21, 22}));
+        QVERIFY(!ping.IsBusy() && !trace.IsBusy());
     }
 
 private:
