@@ -219,24 +219,24 @@ void FillIcmp(const SnmpCounters& snmp, const QByteArray& direction, MIBICMPSTAT
 
 void LinuxIpHelper::Register(PlatformModules& modules)
 {
-    PlatformModule& module = modules.Register(IpHelperApi::kModuleName);
-    auto add = [&](const char* name, auto function) { module.Add(name, reinterpret_cast<ProcAddress>(function)); };
-    add("GetNetworkParams", &LinuxAdapters::GetNetworkParams);
-    add("GetIfEntry", &GetIfEntry);
-    add("GetIfTable", &GetIfTable);
-    add("GetInterfaceInfo", &GetInterfaceInfo);
-    add("GetNumberOfInterfaces", &GetNumberOfInterfaces);
-    add("GetAdaptersInfo", &LinuxAdapters::GetAdaptersInfo);
-    add("GetIpAddrTable", &GetIpAddrTable);
-    add("GetIpForwardTable", &GetIpForwardTable);
-    add("GetIpStatistics", &GetIpStatistics);
-    add("GetIcmpStatistics", &GetIcmpStatistics);
-    add("GetTcpStatistics", &GetTcpStatistics);
-    add("GetUdpStatistics", &GetUdpStatistics);
-    add("GetTcpTable", &GetTcpTable);
-    add("SetTcpEntry", &SetTcpEntry);
-    add("GetUdpTable", &GetUdpTable);
-    add("GetIpNetTable", &GetIpNetTable);
+    ModuleEntries::Register(modules, IpHelperEntries{
+                                         .GetNetworkParams = &LinuxAdapters::GetNetworkParams,
+                                         .GetIfEntry = &GetIfEntry,
+                                         .GetIfTable = &GetIfTable,
+                                         .GetInterfaceInfo = &GetInterfaceInfo,
+                                         .GetNumberOfInterfaces = &GetNumberOfInterfaces,
+                                         .GetAdaptersInfo = &LinuxAdapters::GetAdaptersInfo,
+                                         .GetIpAddrTable = &GetIpAddrTable,
+                                         .GetIpForwardTable = &GetIpForwardTable,
+                                         .GetIpStatistics = &GetIpStatistics,
+                                         .GetIcmpStatistics = &GetIcmpStatistics,
+                                         .GetTcpStatistics = &GetTcpStatistics,
+                                         .GetUdpStatistics = &GetUdpStatistics,
+                                         .GetTcpTable = &GetTcpTable,
+                                         .SetTcpEntry = &SetTcpEntry,
+                                         .GetUdpTable = &GetUdpTable,
+                                         .GetIpNetTable = &GetIpNetTable,
+                                     });
 }
 
 DWORD LinuxIpHelper::GetIfEntry(MIB_IFROW* row)

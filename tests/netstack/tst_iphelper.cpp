@@ -3,6 +3,7 @@
 #include "platform/FakeIpHelper.h"
 #include "platform/LinuxIcmp.h"
 #include "platform/LinuxIpHelper.h"
+#include "platform/NetApiRecords.h"
 #include "platform/PlatformModules.h"
 #include "util/ErrorReport.h"
 
@@ -151,6 +152,17 @@ private Q_SLOTS:
         MIB_TCPSTATS stats{};
         QCOMPARE(helper.GetTcpStatistics(&stats), DWORD(EIO));
         m_fakeIpHelper.failWith = 0;
+    }
+
+    // The system's modules are complete: every entry table binds.
+    void systemModulesComplete()
+    {
+        RecordingSink sink;
+        const IpHelper helper(PlatformModules::System(), IpHelper::SystemWinsock());
+        QCOMPARE(helper.GetStartupStatus(), 0);
+        NetApiEntries netApi;
+        QVERIFY(ModuleEntries::Bind(PlatformModules::System(), netApi));
+        QVERIFY(sink.texts.isEmpty());
     }
 
     // The size is 16 bits: 65537 sends one byte with a 29-byte reply buffer.
