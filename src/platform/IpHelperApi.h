@@ -5,8 +5,7 @@
 // The IP helper module: its name and its entry points' signatures. Table
 // reads follow the size-probe protocol: with no buffer or too small a size
 // they store the size needed and return ERROR_INSUFFICIENT_BUFFER
-// (ERROR_BUFFER_OVERFLOW for GetNetworkParams and GetAdaptersInfo); a table
-// that grew between the probe and the read fails the read the same way.
+// (ERROR_BUFFER_OVERFLOW for GetNetworkParams and GetAdaptersInfo).
 namespace IpHelperApi {
 inline constexpr char kModuleName[] = "IPHlpApi.dll";
 }

@@ -8,7 +8,9 @@
 #include "platform/SystemPaths.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -24,16 +26,20 @@
 
 namespace {
 
-// Reads a table the way the pages do: probe, allocate, read.
+// Reads a table the way the pages do: probe, allocate, read. `result` is
+// the probe's answer when it refused, else the read's.
 template <typename Table, typename Function>
-std::vector<std::remove_extent_t<decltype(Table::table)>> ReadTable(Function read)
+std::vector<std::remove_extent_t<decltype(Table::table)>> ReadTable(Function read, DWORD* result = nullptr)
 {
+    DWORD answer = 0;
+    if (!result)
+        result = &answer;
     ULONG size = 0;
-    if (read(nullptr, &size, TRUE) != ERROR_INSUFFICIENT_BUFFER)
+    if ((*result = read(nullptr, &size, TRUE)) != ERROR_INSUFFICIENT_BUFFER)
         return {};
     std::vector<char> buffer(size);
     auto* table = reinterpret_cast<Table*>(buffer.data());
-    if (read(table, &size, FALSE) != NO_ERROR)
+    if ((*result = read(table, &size, FALSE)) != NO_ERROR)
         return {};
     return {table->table, table->table + table->dwNumEntries};
 }
@@ -118,13 +124,21 @@ private Q_SLOTS:
         QCOMPARE(table->dwNumEntries, 3u);
         QCOMPARE(LinuxIpHelper::GetIfTable(table, nullptr, FALSE), DWORD(EINVAL));
 
-        // A table that grew after the probe fails the read.
+        // The read right after a probe returns the table the probe measured,
+        // however it grew in between; the next pass sees the change.
         ULONG probed = 0;
         QCOMPARE(LinuxIpHelper::GetIpAddrTable(nullptr, &probed, FALSE), ERROR_INSUFFICIENT_BUFFER);
         QVERIFY(NetworkLab::Run("ip addr add 198.18.9.77/32 dev v0"));
-        std::vector<char> stale(probed);
-        QCOMPARE(LinuxIpHelper::GetIpAddrTable(reinterpret_cast<MIB_IPADDRTABLE*>(stale.data()), &probed, FALSE),
-                 ERROR_INSUFFICIENT_BUFFER);
+        std::vector<char> probedBuffer(probed);
+        auto* probedTable = reinterpret_cast<MIB_IPADDRTABLE*>(probedBuffer.data());
+        QCOMPARE(LinuxIpHelper::GetIpAddrTable(probedTable, &probed, FALSE), NO_ERROR);
+        QCOMPARE(TableSize<MIB_IPADDRTABLE>(probedTable->dwNumEntries), probed);
+        auto holds77 = [](const std::vector<MIB_IPADDRROW>& rows) {
+            return std::any_of(rows.begin(), rows.end(),
+                               [](const MIB_IPADDRROW& row) { return row.dwAddr == Ip("198.18.9.77"); });
+        };
+        QVERIFY(!holds77({probedTable->table, probedTable->table + probedTable->dwNumEntries}));
+        QVERIFY(holds77(Addresses()));
         QVERIFY(NetworkLab::Run("ip addr del 198.18.9.77/32 dev v0"));
 
         ULONG adapters = 0, params = 0;
@@ -386,6 +400,50 @@ private Q_SLOTS:
         QVERIFY(leased.LeaseExpires > now + 3500 && leased.LeaseExpires <= now + 3600);
         QVERIFY(leased.LeaseObtained >= now - 100 && leased.LeaseObtained <= now);
         QCOMPARE(QByteArray(leased.GatewayList.IpAddress.String), QByteArray());
+    }
+
+    // Reads while another process adds and removes routes and neighbours
+    // all the time, over a table of 10,000 routes: every pass succeeds.
+    void readsUnderChurn()
+    {
+        constexpr int kRoutes = 10000;
+        QTemporaryFile fixture, churn;
+        QVERIFY(fixture.open() && churn.open());
+        for (int i = 0; i < kRoutes; ++i)
+            fixture.write(QStringLiteral("route add 10.1.%1.%2/32 dev v0\n").arg(i / 256).arg(i % 256).toLatin1());
+        for (int round = 0; round < 40; ++round) {
+            for (const char* verb : {"add", "del"}) {
+                for (int i = 1; i < 250; ++i) {
+                    churn.write(QStringLiteral("route %1 10.2.0.%2/32 dev v0\n").arg(verb).arg(i).toLatin1());
+                    churn.write(QStringLiteral("neigh %1 198.18.10.%2 %3 dev v1\n")
+                                    .arg(verb == QLatin1String("add") ? "replace" : "del")
+                                    .arg(i)
+                                    .arg(verb == QLatin1String("add") ? "lladdr 02:00:00:00:0a:01" : "")
+                                    .toLatin1());
+                }
+            }
+        }
+        QVERIFY(fixture.flush() && churn.flush());
+        QVERIFY(NetworkLab::Run("ip -batch " + fixture.fileName()));
+
+        QProcess churner;
+        churner.start(QStringLiteral("ip"), {"-force", "-batch", churn.fileName()});
+        QVERIFY(churner.waitForStarted());
+        int passes = 0;
+        for (; passes < 30 && churner.state() == QProcess::Running; ++passes) {
+            DWORD result = 0;
+            const auto routes = ReadTable<MIB_IPFORWARDTABLE>(&LinuxIpHelper::GetIpForwardTable, &result);
+            QCOMPARE(result, NO_ERROR);
+            QVERIFY(routes.size() >= size_t(kRoutes));
+            ReadTable<MIB_IPNETTABLE>(&LinuxIpHelper::GetIpNetTable, &result);
+            QCOMPARE(result, NO_ERROR);
+            ReadTable<MIB_IPADDRTABLE>(&LinuxIpHelper::GetIpAddrTable, &result);
+            QCOMPARE(result, NO_ERROR);
+        }
+        churner.kill();
+        churner.waitForFinished();
+        QVERIFY(NetworkLab::Run("ip route flush root 10.0.0.0/8 && ip neigh flush dev v1"));
+        QVERIFY2(passes >= 10, "the churn ended before the reads");
     }
 
     void networkParams()
