@@ -98,8 +98,7 @@ int ReadRouteRows(std::vector<MIB_IPFORWARDROW>& rows)
         MIB_IPFORWARDROW row{};
         row.dwForwardDest = route.destination;
         row.dwForwardMask = Mask(route.destinationLength);
-        // A directly connected route names the local address it leaves from.
-        row.dwForwardNextHop = route.gateway ? route.gateway : route.preferredSource;
+        row.dwForwardNextHop = MibMapping::NextHop(route);
         row.dwForwardIfIndex = DWORD(route.outputIndex);
         row.dwForwardType = MibMapping::RouteType(route);
         row.dwForwardProto = MibMapping::RouteProtocol(route.protocol);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -220,8 +221,20 @@ private Q_SLOTS:
 
     void routesAndNeighbours()
     {
+        // An IPv4 route via an IPv6 router is remote; the record cannot hold
+        // that router, so the next hop reads 0.0.0.0.
+        QVERIFY(NetworkLab::Run("ip route add 198.18.30.0/24 via inet6 fe80::1 dev v0"));
         const auto routes = Routes();
-        QCOMPARE(routes.size(), size_t(3));
+        QVERIFY(NetworkLab::Run("ip route del 198.18.30.0/24"));
+        QCOMPARE(routes.size(), size_t(4));
+        const auto viaIpv6 = std::find_if(routes.begin(), routes.end(), [](const MIB_IPFORWARDROW& row) {
+            return row.dwForwardDest == Ip("198.18.30.0");
+        });
+        QVERIFY(viaIpv6 != routes.end());
+        QCOMPARE(viaIpv6->dwForwardType, 4u);
+        QCOMPARE(viaIpv6->dwForwardNextHop, 0u);
+        QCOMPARE(viaIpv6->dwForwardMask, Ip("255.255.255.0"));
+
         const auto defaultRoute = std::find_if(routes.begin(), routes.end(),
                                                [](const MIB_IPFORWARDROW& row) { return row.dwForwardDest == 0; });
         QVERIFY(defaultRoute != routes.end());
@@ -306,6 +319,50 @@ private Q_SLOTS:
         MIB_UDPSTATS udpStats{};
         QCOMPARE(LinuxIpHelper::GetUdpStatistics(&udpStats), NO_ERROR);
         QCOMPARE(udpStats.dwNumAddrs, DWORD(udpRows.size()));
+    }
+
+    // A socket only bound is no connection: not a row. Connections opened
+    // after the probe, half-open ones among them, cannot fail the read that
+    // follows it; the next pass shows them all.
+    void tcpProbeAndReadAreOneLook()
+    {
+        Socket bound(AF_INET, SOCK_STREAM);
+        sockaddr_in address = Loopback();
+        QCOMPARE(::bind(bound.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        Socket listener(AF_INET, SOCK_STREAM);
+        QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener.fd, 512), 0);
+        // The clients' acknowledgements never reach the listener: its side
+        // of each connection stays half-open (SYN-RECV).
+        QVERIFY(NetworkLab::Run(QStringLiteral("nft add table inet qhalf && "
+                                               "nft add chain inet qhalf out '{ type filter hook output priority 0; }' && "
+                                               "nft add rule inet qhalf out tcp dport %1 'tcp flags & (syn | ack) == ack' drop")
+                                    .arg(ntohs(listener.Port()))));
+
+        ULONG probed = 0;
+        QCOMPARE(LinuxIpHelper::GetTcpTable(nullptr, &probed, FALSE), ERROR_INSUFFICIENT_BUFFER);
+        constexpr int kHalfOpen = 200;
+        std::vector<std::unique_ptr<Socket>> clients;
+        address = Loopback(listener.Port());
+        for (int i = 0; i < kHalfOpen; ++i) {
+            clients.push_back(std::make_unique<Socket>(AF_INET, SOCK_STREAM));
+            QCOMPARE(::connect(clients.back()->fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        }
+        std::vector<char> buffer(probed);
+        auto* table = reinterpret_cast<MIB_TCPTABLE*>(buffer.data());
+        const DWORD read = LinuxIpHelper::GetTcpTable(table, &probed, FALSE);
+        const auto rows = Tcp();
+        QVERIFY(NetworkLab::Run("nft delete table inet qhalf"));
+
+        QCOMPARE(read, NO_ERROR);
+        QCOMPARE(TableSize<MIB_TCPTABLE>(table->dwNumEntries), probed);
+        QVERIFY(std::none_of(rows.begin(), rows.end(),
+                             [&](const MIB_TCPROW& row) { return row.dwLocalPort == bound.Port(); }));
+        const auto halfOpen = std::count_if(rows.begin(), rows.end(), [&](const MIB_TCPROW& row) {
+            return row.dwState == MIB_TCP_STATE_SYN_RCVD && row.dwLocalPort == listener.Port();
+        });
+        QCOMPARE(halfOpen, kHalfOpen);
+        QVERIFY(TableSize<MIB_TCPTABLE>(rows.size()) > probed);
     }
 
     void countersRiseAfterTraffic()
