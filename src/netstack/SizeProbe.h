@@ -62,11 +62,12 @@ public:
     // What the last size probe answered.
     DWORD ProbeResult() const { return m_probeResult; }
 
-    // The record read; null unless the last Read answered kRead.
+    // The record read; null unless the last Read answered kRead with some
+    // bytes (a list of no adapters takes none).
     template <typename Record>
     const Record* As() const
     {
-        return reinterpret_cast<const Record*>(m_buffer.get());
+        return m_size ? reinterpret_cast<const Record*>(m_buffer.get()) : nullptr;
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/KernelTables.h"
 #include "platform/LinuxInterfaces.h"
 #include "platform/MibMapping.h"
+#include "platform/ProbedTable.h"
 #include "platform/ResolvConf.h"
 #include "platform/SystemPaths.h"
 
@@ -191,17 +192,19 @@ DWORD LinuxAdapters::GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size)
 {
     if (!size)
         return EINVAL;
+    const bool probe = info == nullptr;
     std::vector<Adapter> adapters;
-    if (const int error = ReadAdapters(adapters))
+    if (const int error = ProbedTable<std::vector<Adapter>>::Get(probe, adapters, &ReadAdapters))
         return DWORD(error);
-    if (adapters.empty())
-        return ENODATA;
     qsizetype spareCount = 0;
     for (const Adapter& adapter : adapters)
         spareCount += SpareCount(adapter.addresses) + SpareCount(adapter.gateways);
+    // No adapter (only loopback) is an empty list of no bytes.
     const ULONG needed = ULONG(adapters.size() * sizeof(IP_ADAPTER_INFO) + spareCount * sizeof(IP_ADDR_STRING));
-    if (!info || *size < needed) {
+    if (probe || *size < needed) {
         *size = needed;
+        if (probe)
+            ProbedTable<std::vector<Adapter>>::Keep(std::move(adapters));
         return ERROR_BUFFER_OVERFLOW;
     }
     std::memset(static_cast<void*>(info), 0, needed);

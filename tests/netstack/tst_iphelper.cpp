@@ -207,6 +207,27 @@ private Q_SLOTS:
         m_fakeIpHelper.Clear();
     }
 
+    // No adapter is an empty list: a read with no record in it.
+    void emptyAdapterList()
+    {
+        PlatformModules modules;
+        RegisterFakes(modules);
+        WinsockCalls winsock;
+        const IpHelper helper(modules, winsock.Winsock());
+        m_fakeIpHelper.Clear();
+        const auto read = [&](void* buffer, ULONG* size) {
+            return helper.GetAdaptersInfo(static_cast<IP_ADAPTER_INFO*>(buffer), size);
+        };
+        SizeProbe probe;
+        QCOMPARE(probe.Read(read, ERROR_BUFFER_OVERFLOW), SizeProbe::kRead);
+        QVERIFY(!probe.As<IP_ADAPTER_INFO>());
+        m_fakeIpHelper.adapters = {IP_ADAPTER_INFO{}};
+        QCOMPARE(probe.Read(read, ERROR_BUFFER_OVERFLOW), SizeProbe::kRead);
+        QVERIFY(probe.As<IP_ADAPTER_INFO>());
+        QVERIFY(!probe.As<IP_ADAPTER_INFO>()->Next);
+        m_fakeIpHelper.Clear();
+    }
+
     // The size is 16 bits: 65537 sends one byte with a 29-byte reply buffer.
     void echoRequest_data()
     {

@@ -219,6 +219,22 @@ private Q_SLOTS:
         QCOMPARE(history.LastChange(4243, 2), changed);
     }
 
+    // A machine (here a fresh network namespace) with only loopback has no
+    // adapters: an empty list, not a failure.
+    void onlyLoopbackGivesNoAdapters()
+    {
+        DWORD probe = 0, read = 0;
+        ULONG size = 1;
+        NetworkLab::RunInPrivateNetwork([&] {
+            probe = LinuxAdapters::GetAdaptersInfo(nullptr, &size);
+            IP_ADAPTER_INFO unused;
+            read = LinuxAdapters::GetAdaptersInfo(&unused, &size);
+        });
+        QCOMPARE(probe, ERROR_BUFFER_OVERFLOW);
+        QCOMPARE(size, 0u);
+        QCOMPARE(read, NO_ERROR);
+    }
+
     void routesAndNeighbours()
     {
         // An IPv4 route via an IPv6 router is remote; the record cannot hold

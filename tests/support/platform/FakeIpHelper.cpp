@@ -89,10 +89,9 @@ struct FakeIpHelperEntries
             });
     }
 
+    // Like the system's module, no adapters is an empty list of no bytes.
     static DWORD GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size)
     {
-        if (Active().adapters.empty())
-            return Active().failWith ? Active().failWith : ENODATA;
         return Serve(
             "GetAdaptersInfo", info, size, ERROR_BUFFER_OVERFLOW,
             [](const FakeIpHelper& fake) { return ULONG(fake.adapters.size() * sizeof(IP_ADAPTER_INFO)); },
