@@ -1,5 +1,6 @@
 #include "platform/LinuxAdapters.h"
 
+#include "platform/DeviceText.h"
 #include "platform/KernelTables.h"
 #include "platform/LinuxInterfaces.h"
 #include "platform/MibMapping.h"
@@ -25,12 +26,13 @@ namespace {
 
 constexpr std::uint32_t kForever = 0xFFFFFFFF;
 
+// Never cuts a character or an escape in two.
 template <size_t N>
 void CopyText(char (&target)[N], const QByteArray& text)
 {
-    const size_t length = std::min(size_t(text.size()), N - 1);
-    std::memcpy(target, text.constData(), length);
-    target[length] = '\0';
+    const QByteArrayView fit = DeviceText::Prefix(text, N - 1);
+    std::memcpy(target, fit.data(), size_t(fit.size()));
+    target[fit.size()] = '\0';
 }
 
 void SetAddress(IP_ADDR_STRING& entry, std::uint32_t address, std::uint32_t mask, DWORD context)
@@ -144,7 +146,7 @@ int ReadAdapters(std::vector<Adapter>& adapters)
                 adapter.gateways.append({route.gateway, 0, 0});
         }
         adapter.row = LinuxInterfaces::Row(link);
-        adapter.name = link.name;
+        adapter.name = DeviceText::Escaped(link.name);
         adapter.dhcpServer = adapter.dhcp ? DhcpServer(link.index) : 0;
         adapters.push_back(std::move(adapter));
     }

@@ -209,7 +209,17 @@ private Q_SLOTS:
         QCOMPARE(LinuxInterfaces::Description(link), QByteArray("eth7 (Other)"));
         QVERIFY(QFile::remove(root.path() + "/run/udev/data/n4242"));
         QCOMPARE(LinuxInterfaces::Description(link), QByteArray("eth7"));
+
+        // A description cut to the record's 255 bytes keeps its last
+        // character whole: "eth7 (" and 125 two-byte characters take 256.
+        QByteArray model;
+        for (int i = 0; i < 125; ++i)
+            model += "\xc3\xa4";
+        QVERIFY(write("/run/udev/data/n4242", "E:ID_MODEL=" + model + "\n"));
+        const MIB_IFROW longRow = LinuxInterfaces::Row(link);
         SystemPaths::SetRoot("/");
+        QCOMPARE(longRow.dwDescrLen, 254u);
+        QVERIFY(QUtf8StringView(reinterpret_cast<const char*>(longRow.bDescr), longRow.dwDescrLen).isValidUtf8());
 
         LinkStateHistory& history = LinkStateHistory::Instance();
         QCOMPARE(history.LastChange(4243, 5), 0u);
@@ -217,6 +227,35 @@ private Q_SLOTS:
         const std::uint32_t changed = history.LastChange(4243, 2);
         QVERIFY(changed >= 3);
         QCOMPARE(history.LastChange(4243, 2), changed);
+    }
+
+    // A name's bytes that are not UTF-8 read as escapes, so two such names
+    // read differently; the adapter's name reads the same way.
+    void interfaceNamesNotUtf8()
+    {
+        QVERIFY(NetworkLab::Run("ip link add \"$(printf 'q\\377')\" type veth peer name \"$(printf 'q\\376')\" && "
+                                "ip addr add 198.18.11.1/24 dev \"$(printf 'q\\377')\""));
+        QStringList names;
+        for (const MIB_IFROW& row : Interfaces()) {
+            const QString name = QString::fromUtf16(row.wszName);
+            if (name.startsWith('q')) {
+                names << name;
+                QCOMPARE(QByteArray(reinterpret_cast<const char*>(row.bDescr), int(row.dwDescrLen)), name.toUtf8());
+            }
+        }
+        names.sort();
+        QCOMPARE(names, QStringList({"q\\xfe", "q\\xff"}));
+
+        ULONG size = 0;
+        QCOMPARE(LinuxAdapters::GetAdaptersInfo(nullptr, &size), ERROR_BUFFER_OVERFLOW);
+        std::vector<char> buffer(size);
+        auto* adapter = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data());
+        QCOMPARE(LinuxAdapters::GetAdaptersInfo(adapter, &size), NO_ERROR);
+        QByteArrayList adapterNames;
+        for (; adapter; adapter = adapter->Next)
+            adapterNames << QByteArray(adapter->AdapterName);
+        QVERIFY(NetworkLab::Run("ip link del \"$(printf 'q\\377')\""));
+        QVERIFY2(adapterNames.contains("q\\xff"), adapterNames.join(' ').constData());
     }
 
     // A machine (here a fresh network namespace) with only loopback has no
