@@ -113,7 +113,7 @@ private:
         return DeviceText::Escaped(model.isEmpty() ? link.name : link.name + " (" + model + ')');
     }
 
-    static constexpr qsizetype kMostDevices = 1024;
+    static constexpr qsizetype kMostDevices = LinkStateHistory::kMostLinks;
     std::mutex m_mutex;
     QHash<QString, bool> m_wireless;
     QHash<QString, Entry> m_descriptions;

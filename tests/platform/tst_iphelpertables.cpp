@@ -229,6 +229,24 @@ private Q_SLOTS:
         QCOMPARE(history.LastChange(4243, 2), changed);
     }
 
+    // Short-lived links do not grow the history without end, and a link
+    // seen on every pass keeps its last change meanwhile.
+    void linkStateHistoryBounded()
+    {
+        LinkStateHistory history(16);
+        QCOMPARE(history.LastChange(1, 5), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const std::uint32_t changed = history.LastChange(1, 2);
+        QVERIFY(changed >= 3);
+        for (int index = 2; index < 100000; ++index) {
+            history.LastChange(index, 5);
+            if (index % 4 == 0)
+                QCOMPARE(history.LastChange(1, 2), changed);
+        }
+        QVERIFY(history.Size() <= 16);
+        QCOMPARE(history.LastChange(1, 2), changed);
+    }
+
     // A name's bytes that are not UTF-8 read as escapes, so two such names
     // read differently; the adapter's name reads the same way.
     void interfaceNamesNotUtf8()
