@@ -392,7 +392,8 @@ private Q_SLOTS:
     {
         AdaptersPage page(*m_ipHelper);
         RowTree tree;
-        QVERIFY(!page.BuildRows(tree)); // no adapters: the probe does not answer 111
+        m_fake.failWith = EIO;
+        QVERIFY(!page.BuildRows(tree)); // the probe does not answer 111
         QVERIFY(m_errors.texts.isEmpty());
     }
 
