@@ -49,6 +49,32 @@ private Q_SLOTS:
         QCOMPARE(GeneralSettings::MaxItems(), 60000);
     }
 
+    // Zero or less would spin every periodic worker or keep one row; any
+    // positive value is used as stored.
+    void generalNonPositiveValuesReadAsDefault_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("maxItems");
+        QTest::addColumn<int>("refreshPeriod");
+        QTest::newRow("zero") << "0" << 5000 << 500;
+        QTest::newRow("minus one") << "-1" << 5000 << 500;
+        QTest::newRow("all bits set") << "4294967295" << 5000 << 500;
+        QTest::newRow("int min") << "-2147483648" << 5000 << 500;
+        QTest::newRow("one") << "1" << 1 << 1;
+        QTest::newRow("below the page's range") << "100" << 100 << 100;
+        QTest::newRow("above the page's range") << "60000" << 60000 << 60000;
+        QTest::newRow("int max") << "2147483647" << INT_MAX << INT_MAX;
+    }
+    void generalNonPositiveValuesReadAsDefault()
+    {
+        QFETCH(QString, stored);
+        QVERIFY(Profile::WriteString(kNormal, QStringLiteral("MaxItems"), stored));
+        QVERIFY(Profile::WriteString(kNormal, QStringLiteral("RefreshPeriod"), stored));
+        GeneralSettings::Load();
+        QTEST(GeneralSettings::MaxItems(), "maxItems");
+        QTEST(GeneralSettings::RefreshPeriod(), "refreshPeriod");
+    }
+
     void generalSaveWritesTheNormalGroup()
     {
         GeneralSettings::Set(700, 800);
