@@ -8,12 +8,13 @@
 #include "pages/InfoPage.h"
 #include "core/GeneralSettings.h"
 #include "core/Profile.h"
+#include "util/FileText.h"
+#include "util/TerminalText.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -35,15 +36,21 @@ bool WriteAll(QIODevice& out, const QByteArray& bytes)
     return out.write(bytes) == bytes.size();
 }
 
-bool WriteOut(const QString& fileName, const QByteArray& bytes)
+// Standard output, or the file in place of an earlier one; `error` says why
+// a file could not be written.
+bool WriteOut(const QString& fileName, const QByteArray& bytes, QString& error)
 {
-    if (fileName.isEmpty()) {
-        QFile out;
-        return out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteAll(out, bytes);
-    }
-    // A failed write leaves any earlier file as it was.
-    QSaveFile out(fileName);
-    return out.open(QIODevice::WriteOnly) && WriteAll(out, bytes) && out.commit();
+    if (!fileName.isEmpty())
+        return ReplaceFile(fileName, bytes, error);
+    QFile out;
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    // Names and descriptions come from the system and may hold control
+    // sequences: a terminal shows them escaped, a file or pipe gets them as
+    // they are.
+    if (isatty(STDOUT_FILENO))
+        return WriteAll(out, TerminalText(QString::fromUtf8(bytes)).toUtf8());
+    return WriteAll(out, bytes);
 }
 
 } // namespace
@@ -79,7 +86,8 @@ int main(int argc, char** argv)
         QByteArray names;
         for (const SnapshotPages::Entry& entry : SnapshotPages::All())
             names += entry.name.toUtf8() + '\n';
-        return WriteOut({}, names) ? 0 : kExitFailed;
+        QString error;
+        return WriteOut({}, names, error) ? 0 : kExitFailed;
     }
     const QStringList pageNames = parser.positionalArguments();
     if (pageNames.size() != 1)
@@ -107,8 +115,11 @@ int main(int argc, char** argv)
     if (result == PageSnapshot::Result::NotRead)
         return Fail(kExitFailed, QStringLiteral("the system did not answer for \"%1\"").arg(entry->name));
     const QString fileName = parser.value(output);
-    if (result != PageSnapshot::Result::Written || !WriteOut(fileName, text.data()))
-        return Fail(kExitFailed, QStringLiteral("cannot write %1").arg(fileName.isEmpty() ? QStringLiteral("the output")
-                                                                                          : fileName));
+    QString error;
+    if (result != PageSnapshot::Result::Written || !WriteOut(fileName, text.data(), error)) {
+        const QString what = fileName.isEmpty() ? QStringLiteral("the output") : fileName;
+        return Fail(kExitFailed, error.isEmpty() ? QStringLiteral("cannot write %1").arg(what)
+                                                 : QStringLiteral("cannot write %1: %2").arg(what, error));
+    }
     return 0;
 }

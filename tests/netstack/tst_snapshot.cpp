@@ -347,6 +347,27 @@ private Q_SLOTS:
                                      dir.filePath(QStringLiteral("missing/arp.txt"))});
         QCOMPARE(failed.exitCode, 1);
         QVERIFY(failed.out.isEmpty());
+
+        // A full disk: an error, and the earlier file stays as it was.
+        const QByteArray full = QFile::encodeName(dir.filePath(QStringLiteral("full")));
+        QVERIFY(QDir().mkdir(QFile::decodeName(full)) && mount("tmpfs", full.constData(), "tmpfs", 0, "size=64k") == 0);
+        const QString earlier = QFile::decodeName(full) + QStringLiteral("/arp.txt");
+        QFile earlierFile(earlier);
+        QVERIFY(earlierFile.open(QIODevice::WriteOnly) && earlierFile.write("earlier table\r\n") > 0);
+        earlierFile.close();
+        QFile filler(QFile::decodeName(full) + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, 'x')) > 0) {
+        }
+        const Run noRoom = Snapshot({QStringLiteral("Connections/ARP"), QStringLiteral("-o"), earlier});
+        QVERIFY(earlierFile.open(QIODevice::ReadOnly));
+        const QByteArray kept = earlierFile.readAll();
+        earlierFile.close();
+        filler.close();
+        umount2(full.constData(), MNT_DETACH);
+        QCOMPARE(noRoom.exitCode, 1);
+        QVERIFY2(noRoom.err.contains("No space left on device"), noRoom.err.constData());
+        QCOMPARE(kept, QByteArray("earlier table\r\n"));
     }
 
     void addressesAgreeWithIp()
