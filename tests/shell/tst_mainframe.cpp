@@ -12,9 +12,11 @@
 #include "shell/gui/QuillonApp.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -168,10 +170,88 @@ private Q_SLOTS:
         const QByteArray expected = QByteArray::fromHex("f6ffffff" "14000000" "22010000" "dc000000");
         QCOMPARE(bytes, expected);
         QCOMPARE(CMainFrameState::UnpackRect(bytes), std::optional(QRect(-10, 20, 300, 200)));
-        QCOMPARE(CMainFrameState::UnpackRect(bytes.left(15)), std::nullopt);
-        // Right not beyond left: no usable placement.
-        QCOMPARE(CMainFrameState::UnpackRect(QByteArray::fromHex("64000000" "00000000" "64000000" "c8000000")), std::nullopt);
-        QCOMPARE(CMainFrameState::UnpackRect(QByteArray::fromHex("ffffff7f" "00000000" "00000080" "c8000000")), std::nullopt);
+    }
+
+    void storedPositionIsValidated_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("15 bytes") << QByteArray::fromHex("f6ffffff" "14000000" "22010000" "dc0000");
+        QTest::newRow("right not beyond left") << QByteArray::fromHex("64000000" "00000000" "64000000" "c8000000");
+        QTest::newRow("right wraps below left") << QByteArray::fromHex("ffffff7f" "00000000" "00000080" "c8000000");
+        QTest::newRow("bottom INT_MIN") << QByteArray::fromHex("64000000" "00000000" "c8000000" "00000080");
+        QTest::newRow("bottom INT_MIN + 1, top INT_MAX") << QByteArray::fromHex("64000000" "ffffff7f" "c8000000" "01000080");
+        QTest::newRow("bottom above top") << QByteArray::fromHex("00000000" "c8000000" "64000000" "64000000");
+        QTest::newRow("no height") << QByteArray::fromHex("00000000" "64000000" "64000000" "64000000");
+        QTest::newRow("right INT_MAX") << QByteArray::fromHex("00000000" "00000000" "ffffff7f" "64000000");
+        QTest::newRow("left beyond any window") << QByteArray::fromHex("00000081" "00000000" "00000082" "64000000");
+    }
+
+    // Each record once made a rectangle whose edges overflow (the sanitizer
+    // build aborts on that); none is a placement, so the frame takes its
+    // default size.
+    void storedPositionIsValidated()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(CMainFrameState::UnpackRect(bytes), std::nullopt);
+        Profile::WriteBinary(kSection, QStringLiteral("Window Position"), bytes);
+        auto frame = MakeFrame();
+        frame->ShowRestored();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QVERIFY(QGuiApplication::primaryScreen()->geometry().intersects(frame->geometry()));
+        QVERIFY(frame->width() > 0 && frame->height() > 0);
+    }
+
+    void windowOffEveryScreenOpensOnThePrimary()
+    {
+        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+        Profile::WriteBinary(kSection, QStringLiteral("Window Position"),
+                             CMainFrameState::PackRect(QRect(primary.right() + 5000, -9000, 400, 300)));
+        auto frame = MakeFrame();
+        frame->ShowRestored();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QVERIFY2(primary.contains(frame->geometry()), qPrintable(QStringLiteral("%1,%2").arg(frame->x()).arg(frame->y())));
+        QCOMPARE(frame->size(), QSize(400, 300));
+
+        // Partly on a screen: where the user left it.
+        const QRect partly(primary.right() - 100, 40, 400, 300);
+        QCOMPARE(CMainFrameState::PlacedOnScreen(partly, {primary}, primary), partly);
+        // Larger than the primary screen: shrunk to it.
+        const QRect second(4000, 0, 1920, 1080);
+        const QRect placed = CMainFrameState::PlacedOnScreen(QRect(-9000, 0, 3000, 2000), {QRect(0, 0, 1280, 800), second},
+                                                             QRect(0, 0, 1280, 770));
+        QCOMPARE(placed, QRect(0, 0, 1280, 770));
+        QCOMPARE(CMainFrameState::PlacedOnScreen(QRect(4500, 100, 300, 200), {QRect(0, 0, 1280, 800), second},
+                                                 QRect(0, 0, 1280, 770)),
+                 QRect(4500, 100, 300, 200));
+    }
+
+    void splitterKeepsRoomForTheView_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("expected"); // -1: one fifth
+        QTest::newRow("as stored") << 170 << 170;
+        QTest::newRow("none") << 0 << -1;
+        QTest::newRow("negative") << -40 << -1;
+        QTest::newRow("wider than the frame") << 1000000 << -2;
+        QTest::newRow("INT_MAX") << INT_MAX << -2;
+    }
+
+    void splitterKeepsRoomForTheView()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, expected);
+        Profile::WriteBinary(kSection, QStringLiteral("Window Position"), CMainFrameState::PackRect(QRect(40, 50, 700, 500)));
+        Profile::WriteInt(kSection, QStringLiteral("Splitter"), stored);
+        auto frame = MakeFrame();
+        frame->ShowRestored();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        const QList<int> sizes = frame->Splitter()->sizes();
+        if (expected == -1)
+            QVERIFY(qAbs(sizes.value(0) - frame->width() / 5) <= 2);
+        else if (expected == -2)
+            QVERIFY2(sizes.value(1) >= frame->width() / 4 - 4, qPrintable(QString::number(sizes.value(1))));
+        else
+            QCOMPARE(sizes.value(0), expected);
     }
 
     void stateIsSavedAndRestored()
