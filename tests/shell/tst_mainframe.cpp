@@ -11,6 +11,7 @@
 #include "shell/gui/CommandIds.h"
 #include "shell/gui/QuillonApp.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QThread>
 #include <QToolBar>
+#include <QToolBox>
 #include <QToolButton>
 
 #include <memory>
@@ -90,6 +92,20 @@ public:
     }
     int paints = 0;
 };
+
+// Whether `after` shows a mark that `before` lacks, plainly enough to be
+// seen: some pixel went from light to dark or back, not a shade's shift.
+bool Marked(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size())
+        return true;
+    int strongest = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x)
+            strongest = qMax(strongest, qAbs(qGray(before.pixel(x, y)) - qGray(after.pixel(x, y))));
+    }
+    return strongest >= 128;
+}
 
 } // namespace
 
@@ -326,6 +342,84 @@ private Q_SLOTS:
         const QRect cell = list->visualItemRect(list->item(0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(m_log.shows.last(), std::make_tuple(1, 0, QStringLiteral("Network Resource - Local Shared Resource")));
+    }
+
+    void narrowBarElidesFolderNamesApart()
+    {
+        CNavigationBar bar;
+        const QStringList names{"General Information", "Network Resource", "Network Tools"};
+        for (const QString& name : names)
+            bar.AddFolder(name);
+        bar.resize(400, 500);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        for (int folder = 0; folder < names.size(); ++folder) {
+            QCOMPARE(bar.FolderLabel(folder), names.at(folder));
+            QCOMPARE(bar.FolderToolTip(folder), QString());
+        }
+
+        // As narrow as the bar is at twice the scale and narrower: cut, with
+        // the full name as tooltip, and the two "Network" folders still apart
+        // (cut at the end, both read "Network…" at some widths).
+        int cut = 0;
+        for (int width = 200; width >= 70; width -= 3) {
+            bar.resize(width, 500);
+            QStringList labels;
+            for (int folder = 0; folder < names.size(); ++folder) {
+                const QString label = bar.FolderLabel(folder);
+                const bool whole = label == names.at(folder);
+                QVERIFY2(whole || label.contains(QChar(0x2026)), qPrintable(label));
+                QCOMPARE(bar.FolderToolTip(folder), whole ? QString() : names.at(folder));
+                QCOMPARE(bar.FolderText(folder), names.at(folder));
+                QVERIFY2(bar.fontMetrics().horizontalAdvance(label) < width, qPrintable(label));
+                labels << label;
+                cut += whole ? 0 : 1;
+            }
+            QVERIFY2(labels.at(1) != labels.at(2), qPrintable(QStringLiteral("%1 at %2").arg(labels.join(u'|')).arg(width)));
+        }
+        QVERIFY(cut > 0);
+    }
+
+    // F6 to a folder opened by its header shows where the focus is, and
+    // neither selects an item nor shows a page until the user picks one.
+    void focusInAnOpenedFolderChoosesNothing()
+    {
+        auto frame = MakeFrame();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        const QList<QListWidget*> lists = frame->NavigationBar()->findChildren<QListWidget*>();
+        auto* toolBox = frame->NavigationBar()->findChild<QToolBox*>();
+        // The focus on the item shown, which is selected already, is seen too.
+        const QImage selected = lists.at(0)->viewport()->grab().toImage();
+        frame->SendCommand(CommandId::kNextPane);
+        QTRY_VERIFY(lists.at(0)->hasFocus());
+        QVERIFY2(Marked(selected, lists.at(0)->viewport()->grab().toImage()), "the focus is not to be seen");
+        frame->SendCommand(CommandId::kNextPane);
+        QTRY_VERIFY(!lists.at(0)->hasFocus());
+
+        frame->SendCommand(CommandId::kGotoSessions);
+        QCOMPARE(lists.at(0)->selectedItems().size(), 0); // only the item shown is selected
+
+        const int shown = m_log.shows.size();
+        QTest::mouseClick(toolBox->findChildren<QAbstractButton*>().at(2), Qt::LeftButton); // the "Network Tools" header
+        QCOMPARE(toolBox->currentIndex(), 2);
+        QListWidget* tools = lists.at(2);
+        QCOMPARE(tools->selectedItems().size(), 0);
+        const QImage unfocused = tools->viewport()->grab().toImage();
+
+        frame->SendCommand(CommandId::kNextPane);
+        QTRY_VERIFY(tools->hasFocus());
+        QCOMPARE(m_log.shows.size(), shown);
+        QCOMPARE(tools->selectedItems().size(), 0);
+        QCOMPARE(frame->NavigationBar()->CurrentFolder(), 2);
+        QVERIFY2(Marked(unfocused, tools->viewport()->grab().toImage()), "the focus is not to be seen");
+
+        // The keys choose: Down picks the next item and shows it.
+        QTest::keyClick(tools, Qt::Key_Down);
+        QCOMPARE(m_log.shows.size(), shown + 1);
+        QCOMPARE(std::get<0>(m_log.shows.last()), 2);
+        QCOMPARE(tools->selectedItems().size(), 1);
+        QCOMPARE(lists.at(1)->selectedItems().size(), 0);
     }
 
     void pageMessagesReachTheView()
