@@ -1,5 +1,6 @@
 // What a user sees of the view: column headers, the busy indicator, and
 // where File > Save starts.
+#include "shell/gui/BusyIndicator.h"
 #include "shell/gui/CFlatHeaderCtrl.h"
 
 #include <QApplication>
@@ -10,6 +11,17 @@
 #include <QTreeView>
 
 namespace {
+
+bool Uniform(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+        }
+    }
+    return true;
+}
 
 // A tree view over `headers` with a header of the given kind, column 0 cut
 // to `width` pixels.
@@ -80,6 +92,21 @@ private Q_SLOTS:
         // Wide enough again: whole, and no tooltip.
         header->resizeSection(0, header->fontMetrics().horizontalAdvance(parameter) + 40);
         QCOMPARE(header->SectionLabel(0), parameter);
+    }
+
+    void idleIndicatorDrawsNothing()
+    {
+        QWidget host;
+        host.resize(60, 60);
+        auto* indicator = new BusyIndicator(&host);
+        indicator->move(10, 10);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY2(Uniform(indicator->grab().toImage()), "an idle indicator is to be invisible");
+        indicator->Start();
+        QTRY_VERIFY(!Uniform(indicator->grab().toImage()));
+        indicator->Stop();
+        QVERIFY(Uniform(indicator->grab().toImage()));
     }
 
 };
