@@ -1,12 +1,26 @@
 // What a user sees of the view: column headers, the busy indicator, and
 // where File > Save starts.
+#include "apps/gui/DesktopOpener.h"
+#include "core/Profile.h"
+#include "pages/ColumnsOnlyPage.h"
+#include "pages/PageIds.h"
+#include "pages/RowCells.h"
+#include "pages/RowTree.h"
 #include "shell/gui/BusyIndicator.h"
 #include "shell/gui/CFlatHeaderCtrl.h"
+#include "shell/gui/CMainFrame.h"
+#include "shell/gui/CQuillonView.h"
+#include "shell/gui/CommandIds.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QHelpEvent>
+#include <QSettings>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -58,6 +72,23 @@ void ShowToolTipAt(QHeaderView& header, int logicalIndex)
     QApplication::sendEvent(header.viewport(), &tip);
 }
 
+// Rows for a page of the view, as its worker would hand them over.
+void FillPage(CQuillonView& view, int pageId, const QList<QStringList>& rows)
+{
+    auto* page = dynamic_cast<InfoPage*>(view.Page(pageId));
+    QVERIFY(page != nullptr);
+    QTRY_VERIFY(!page->IsBusy());
+    page->PrepareWorkerTree();
+    for (const QStringList& texts : rows) {
+        RowCells cells;
+        cells.SetColumnCount(int(texts.size()));
+        for (int i = 0; i < texts.size(); ++i)
+            cells.SetText(i, texts.at(i));
+        page->GetWorkerTree().InsertItem(cells);
+    }
+    page->UpdateView();
+}
+
 } // namespace
 
 class TestViewLooks : public QObject
@@ -65,6 +96,13 @@ class TestViewLooks : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init()
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(Profile::kOrganization),
+                  QString::fromLatin1(Profile::kApplication))
+            .clear();
+    }
+
     void headerCutMidWordEndsInAnEllipsis()
     {
         const QString parameter = QStringLiteral("Delta value or Change of the Announce rate");
@@ -109,6 +147,51 @@ private Q_SLOTS:
         QVERIFY(Uniform(indicator->grab().toImage()));
     }
 
+    void saveOffersDocumentsAndThePageName()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+
+        CMainFrame frame(
+            [](ViewHost& host, QWidget* parent) {
+                return new CQuillonView(host, [](int id) { return std::make_unique<ColumnsOnlyPage>(id); }, parent);
+            },
+            DesktopOpener::System());
+        auto* view = static_cast<CQuillonView*>(frame.View());
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        FillPage(*view, kPageHost, {{"Host Name", "alpha"}});
+
+        const auto offered = [&frame] {
+            QString offer;
+            QTimer::singleShot(0, &frame, [&offer] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                offer = dialog->selectedFiles().value(0);
+                dialog->reject();
+            });
+            frame.SendCommand(CommandId::kSave);
+            return offer;
+        };
+        QCOMPARE(offered(), home.filePath(QStringLiteral("Documents/General Information - Configuration - Host.txt")));
+
+        view->UpperTabs()->setCurrentIndex(3); // "IP", with its own lower strip
+        view->LowerTabs()->setCurrentIndex(2);
+        FillPage(*view, kPageRouteTable, {{"0.0.0.0", "0.0.0.0", "192.0.2.1", "eth0", "0", "0", "0", "0"}});
+        QCOMPARE(offered(), home.filePath(QStringLiteral("Documents/General Information - Configuration - IP - Route.txt")));
+
+        // Without a documents folder: the home folder.
+        QVERIFY(QDir(home.filePath(QStringLiteral("Documents"))).removeRecursively());
+        frame.SendCommand(CommandId::kGotoPing);
+        FillPage(*view, kPagePing, {{"host", "1", "2", "3"}});
+        QCOMPARE(offered(), home.filePath(QStringLiteral("Network Tools - Ping.txt")));
+
+        qputenv("HOME", realHome);
+        frame.close();
+    }
 };
 
 QTEST_MAIN(TestViewLooks)
