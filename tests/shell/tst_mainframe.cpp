@@ -2,6 +2,7 @@
 #include "core/AppMessages.h"
 #include "core/GeneralSettings.h"
 #include "core/Profile.h"
+#include "pages/PageIds.h"
 #include "shell/gui/CMainFrame.h"
 #include "shell/gui/CMainFrameState.h"
 #include "shell/gui/CNavigationBar.h"
@@ -9,6 +10,8 @@
 #include "shell/gui/CStatusBarIconPane.h"
 #include "shell/gui/CStatusBarTextPane.h"
 #include "shell/gui/CommandIds.h"
+#include "shell/gui/HelpWindow.h"
+#include "shell/gui/HelpWindowBrowser.h"
 #include "shell/gui/QuillonApp.h"
 
 #include <QAbstractButton>
@@ -21,6 +24,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QToolBar>
@@ -43,6 +48,7 @@ struct ViewLog
     bool scheduledOnUiThread = false;
     int shutdowns = 0;
     int folderStoredAtShutdown = -1;
+    int pageId = 0; // what the view says it shows
 };
 
 // Stands in for the page view.
@@ -52,6 +58,7 @@ public:
     RecordingView(ViewLog& log, QWidget* parent) : QWidget(parent), m_log(log) {}
 
     QWidget* Widget() override { return this; }
+    int CurrentPageId() const override { return m_log.pageId; }
     void Show(int folder, int item, const QString& caption) override { m_log.shows << std::make_tuple(folder, item, caption); }
     void OnPageDone(int pageId) override { m_log.done << pageId; }
     void StartScheduledTool(int pageId) override
@@ -551,6 +558,26 @@ private Q_SLOTS:
         auto frame = MakeFrame();
         frame->SendCommand(CommandId::kSendMail);
         QCOMPARE(m_opener.opened, QStringList{"mailto:support@orvane.example?subject=Quillon 2.02"});
+    }
+
+    void f1OpensTheShownPagesTopic()
+    {
+        // The manual as an installed program finds it, in the data folders.
+        QTemporaryDir data;
+        QVERIFY(QFile::link(QStringLiteral(QUILLON_BINARY_DIR "/app"), data.filePath(QStringLiteral("quillon"))));
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        QuillonApp app([this](ViewHost&, QWidget* parent) { return new RecordingView(m_log, parent); }, [] { return 0; });
+        QVERIFY(app.InitInstance());
+        m_log.pageId = kPagePing;
+        app.MainFrame()->SendCommand(CommandId::kHelp);
+        HelpWindow* help = app.Help()->Window();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->Browser()->source().fileName(), QStringLiteral("ping.html"));
+        QCOMPARE(help->Tabs()->currentIndex(), 0);
+        m_log.pageId = kPageRouteTable;
+        app.MainFrame()->SendCommand(CommandId::kHelp);
+        QCOMPARE(help->Browser()->source().fileName(), QStringLiteral("page-route.html"));
+        qunsetenv("XDG_DATA_HOME");
     }
 
     void startUpReadsSettingsAndShowsTheFrame()
