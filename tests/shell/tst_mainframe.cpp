@@ -557,7 +557,7 @@ private Q_SLOTS:
     {
         auto frame = MakeFrame();
         frame->SendCommand(CommandId::kSendMail);
-        QCOMPARE(m_opener.opened, QStringList{"mailto:support@orvane.example?subject=Quillon 2.02"});
+        QCOMPARE(m_opener.opened, QStringList{"mailto:support@orvane.example?subject=Quillon " QUILLON_VERSION});
     }
 
     void f1OpensTheShownPagesTopic()
