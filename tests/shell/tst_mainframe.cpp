@@ -1,3 +1,5 @@
+#include "apps/gui/CAboutDlg.h"
+#include "apps/gui/CHyperLink.h"
 #include "apps/gui/DesktopOpener.h"
 #include "core/AppMessages.h"
 #include "core/GeneralSettings.h"
@@ -553,11 +555,18 @@ private Q_SLOTS:
         QCOMPARE(options.size(), 1);
     }
 
-    void mailGoesToTheSupportAddress()
+    // One version, the build's: the mail subject, About as designed and the
+    // version record the build compiles in.
+    void mailAndAboutCarryTheBuildsVersion()
     {
         auto frame = MakeFrame();
         frame->SendCommand(CommandId::kSendMail);
         QCOMPARE(m_opener.opened, QStringList{"mailto:support@orvane.example?subject=Quillon " QUILLON_VERSION});
+        const CAboutDlg designed(frame.get(), QStringLiteral("/nonexistent/info.json"));
+        QCOMPARE(designed.VersionText(), QStringLiteral("Version: " QUILLON_VERSION));
+        const CAboutDlg built(frame.get(), QStringLiteral(QUILLON_BINARY_DIR "/resources/version/info.json"));
+        QCOMPARE(built.VersionText(), QStringLiteral("Version: " QUILLON_VERSION));
+        QCOMPARE(built.SupportLink()->Target(), m_opener.opened.constFirst());
     }
 
     void f1OpensTheShownPagesTopic()
