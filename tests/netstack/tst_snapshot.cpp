@@ -331,7 +331,7 @@ private Q_SLOTS:
         const QByteArray text = file.readAll();
         const QRegularExpression head(QStringLiteral(
             "^Quillon\r\n\r\nGeneral Information - Connections\r\n"
-            "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n\r\n\r\n"
+            "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\r\n\r\n"
             "General Information - Connections\r\n\r\n"
             "Name of Interface    Physical Address     IP Address     Type\r\n"
             "={64}\r\n"));
