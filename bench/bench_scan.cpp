@@ -25,7 +25,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +32,7 @@
 namespace {
 
 const std::string kLab = "qbscan" + std::to_string(::getpid());
-const std::string kLabScript =
-    (std::filesystem::path(__FILE__).parent_path().parent_path() / "scripts" / "lab.sh").string();
+const std::string kLabScript = QUILLON_SOURCE_DIR "/scripts/lab.sh";
 constexpr const char* kPortHost = "198.18.2.10";
 constexpr quint16 kListeners[] = {21, 80, 443, 631, 993};
 
