@@ -3,6 +3,7 @@
 #include "core/AppMessages.h"
 #include "core/GeneralSettings.h"
 #include "core/Profile.h"
+#include "netstack/IpHelper.h"
 #include "pages/PageIds.h"
 #include "pages/PlainOutputList.h"
 #include "pages/RowItem.h"
@@ -339,6 +340,23 @@ private Q_SLOTS:
         QCOMPARE(int(output.Items().size()), 500);
         QCOMPARE(output.Items().back()->Cells().Text(0), QStringLiteral("10.1.15.255"));
         fake.page->Detach();
+    }
+
+    // Every address of 127.0.0.0/8 answers: many replies at once all reach
+    // the request that asked, also through raw sockets, which see every
+    // reply of the host.
+    void loopbackHostsAllAnswer()
+    {
+        ScanPage page(IpHelper::Instance());
+        page.Settings().SetTimeOut(2000);
+        PlainOutputList output;
+        QVERIFY(ScanOnce::Run(page, Ip(127, 0, 0, 1), Ip(127, 0, 1, 0), output));
+        QCOMPARE(int(output.Items().size()), 256);
+        int alive = 0;
+        for (const RowItem* row : output.Items())
+            alive += row->Cells().Image() == 0;
+        QCOMPARE(alive, 256);
+        page.Detach();
     }
 
     void probePortOnLoopback_data()
