@@ -35,7 +35,7 @@ QString RouteTablePage::MetricText(const MIB_IPFORWARDROW& route)
             text += u',';
         text += QString::number(i + 1);
     }
-    return text;
+    return text.isEmpty() ? QStringLiteral("1") : text;
 }
 
 int RouteTablePage::TypeStringId(DWORD type)

@@ -138,7 +138,8 @@ private Q_SLOTS:
         QTest::newRow("unused first, second 5") << QList<DWORD>{kUnused, 5, kUnused, kUnused, kUnused} << "2";
         QTest::newRow("gaps") << QList<DWORD>{kUnused, kUnused, 0, kUnused, 7} << "3,5";
         QTest::newRow("all") << QList<DWORD>{0, 0, 0, 0, 0} << "1,2,3,4,5";
-        QTest::newRow("none") << QList<DWORD>{kUnused, kUnused, kUnused, kUnused, kUnused} << "";
+        // The kernel's metric 4294967295 reads as -1: still the route's metric.
+        QTest::newRow("first at its largest") << QList<DWORD>{kUnused, kUnused, kUnused, kUnused, kUnused} << "1";
     }
 
     void routeMetricText()
@@ -184,8 +185,9 @@ private Q_SLOTS:
             // Protocol 16 is outside the table too.
             "0.0.0.0 | 0.0.0.0 | 192.168.7.1 | eth0 | Remote Route |  | 0 | 1",
             "192.168.7.0 | 255.255.255.0 | 192.168.7.20 | eth0 | Local Route | local | 1,234,567 | 2",
-            // Unknown interface, type 5 and protocol 15 leave their cells.
-            "10.9.0.0 | 255.255.0.0 | 0.0.0.0 |  |  |  | 0 | ",
+            // Unknown interface, type 5 and protocol 15 leave their cells;
+            // the one metric at its largest value still shows.
+            "10.9.0.0 | 255.255.0.0 | 0.0.0.0 |  |  |  | 0 | 1",
         }));
 
         // Texts from an earlier showing stay where the new entry has none.
