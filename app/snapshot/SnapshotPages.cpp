@@ -71,6 +71,7 @@ std::unique_ptr<InfoPage> SnapshotPages::Create(int pageId)
 {
     std::unique_ptr<PageWorker> page = CreateNetstackPage(pageId);
     if (auto* info = dynamic_cast<InfoPage*>(page.get())) {
+        info->SetLimits(PageLimits::Current());
         page.release();
         return std::unique_ptr<InfoPage>(info);
     }

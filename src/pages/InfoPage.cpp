@@ -1,7 +1,6 @@
 #include "pages/InfoPage.h"
 
 #include "pages/PageIds.h"
-#include "core/GeneralSettings.h"
 
 InfoPage::InfoPage(int pageId, WorkerProc worker, bool keepsRunning)
     : PageWorker(pageId, worker), m_keepsRunning(keepsRunning)
@@ -28,10 +27,11 @@ void InfoPage::Detach()
     PageWorker::Detach();
 }
 
-int InfoPage::GetRefreshPeriod() const
+void InfoPage::SetLimits(const PageLimits& limits)
 {
-    std::lock_guard lock(m_settingsLock);
-    return GeneralSettings::RefreshPeriod();
+    PageWorker::SetLimits(limits);
+    m_workerTree.SetMaxItems(limits.maxItems);
+    m_refreshPeriod.store(limits.refreshPeriodMs);
 }
 
 void InfoPage::PrepareWorkerTree()
@@ -41,18 +41,6 @@ void InfoPage::PrepareWorkerTree()
     m_workerTree.SetColumnCount(columns.count);
     for (int col = 0; col < columns.count; ++col)
         m_workerTree.SetColumnHeader(col, columns.stringIds[col]);
-}
-
-bool InfoPage::KeepsRunning() const
-{
-    std::lock_guard lock(m_keepRunningLock);
-    return m_keepsRunning;
-}
-
-void InfoPage::SetKeepsRunning(bool keepsRunning)
-{
-    std::lock_guard lock(m_keepRunningLock);
-    m_keepsRunning = keepsRunning;
 }
 
 void InfoPage::ApplyUpdate()

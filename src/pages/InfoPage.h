@@ -17,24 +17,24 @@ public:
     void Attach(OutputList* list) override;
     // Stops the worker after its pass unless the page keeps running.
     void Detach() override;
+    // Both trees and the refresh period.
+    void SetLimits(const PageLimits& limits) override;
 
     // "RefreshPeriod" in milliseconds.
-    int GetRefreshPeriod() const;
+    int GetRefreshPeriod() const { return m_refreshPeriod.load(); }
     // Touched only by the worker thread (and by the merge while the worker
     // waits inside UpdateView).
     RowTree& GetWorkerTree() { return m_workerTree; }
     // Reset the worker tree and give it the page's columns.
     void PrepareWorkerTree();
 
-    bool KeepsRunning() const;
-    void SetKeepsRunning(bool keepsRunning);
+    bool KeepsRunning() const { return m_keepsRunning; }
 
 protected:
     void ApplyUpdate() override;
 
 private:
-    bool m_keepsRunning;              // m_keepRunningLock
-    mutable std::mutex m_keepRunningLock;
-    mutable std::mutex m_settingsLock;
+    const bool m_keepsRunning;
+    std::atomic<int> m_refreshPeriod{GeneralSettings::kDefaultRefreshPeriod};
     RowTree m_workerTree;
 };

@@ -64,6 +64,11 @@ void PageWorker::ServeEventsWhile(const std::function<bool()>& condition)
     }
 }
 
+void PageWorker::SetLimits(const PageLimits& limits)
+{
+    m_displayTree.SetMaxItems(limits.maxItems);
+}
+
 void PageWorker::UpdateView(int)
 {
     const UpdatingShare updating(m_updating);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageLimits.h"
 #include "pages/RowTree.h"
 
 #include <QVariant>
@@ -64,6 +65,9 @@ public:
     virtual bool OnWorkerDone();
     virtual bool IsBusy() const;
     virtual bool IsUpdating() const;
+
+    // From any thread; the trees and the next pass follow at once.
+    virtual void SetLimits(const PageLimits& limits);
 
     int PageId() const { return m_nPageId; }
     RowTree& GetDisplayTree() { return m_displayTree; }

@@ -297,22 +297,21 @@ private Q_SLOTS:
     // still carry their own values.
     void rowLimitBelowThePageSize()
     {
-        GeneralSettings::Set(10, GeneralSettings::kDefaultRefreshPeriod);
         m_fake.ipStats.dwRoutingDiscards = 7;
         RowTree tree;
+        tree.SetMaxItems(10);
         QVERIFY(IpStatsPage(*m_ipHelper).BuildRows(tree));
         QVERIFY(tree.GetCount() <= 10);
         QCOMPARE(TreeLines(tree).last(), QString("Routing Discards|7"));
 
-        GeneralSettings::Set(20, GeneralSettings::kDefaultRefreshPeriod);
         m_fake.interfaces = {Interface(1, 24, "lo", 1), Interface(2, 6, "eth0", 2)};
         InterfaceStatsPage page(*m_ipHelper);
         RowTree statsTree;
+        statsTree.SetMaxItems(20);
         QVERIFY(page.BuildRows(statsTree));
         QVERIFY(page.BuildRows(statsTree));
         QCOMPARE(TreeLines(statsTree).first(), QString("eth0"));
         QCOMPARE(ValueOf(statsTree, "Octets Received", RowLabelled(statsTree, "eth0")), QString("2"));
-        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, GeneralSettings::kDefaultRefreshPeriod);
     }
 
     void summaryAddsEveryInterfaceWithWrap()

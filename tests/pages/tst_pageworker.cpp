@@ -2,8 +2,6 @@
 #include "TestList.h"
 #include "TestPages.h"
 
-#include "core/GeneralSettings.h"
-
 #include <QtTest>
 
 #include <memory>
@@ -35,8 +33,6 @@ class TestPageWorker : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 100); }
-
     void attachStartsOneWorkerAndShowsItsRows()
     {
         MessageRecorder mainWindow;
@@ -198,9 +194,9 @@ private Q_SLOTS:
 
     void aLongPassIsFollowedAtOnce()
     {
-        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 300);
         TestList list;
         CountingPage page;
+        page.SetRefreshPeriod(300);
         page.passMs = 450;
         page.Attach(&list);
         QTRY_VERIFY_WITH_TIMEOUT(page.passes >= 3, kGenerousMs);
@@ -215,9 +211,9 @@ private Q_SLOTS:
 
     void stopWakesASleepingWorker()
     {
-        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 600000);
         TestList list;
         CountingPage page;
+        page.SetRefreshPeriod(600000);
         page.Attach(&list);
         QTRY_COMPARE(page.passes.load(), 1);
         QTest::qWait(50); // asleep now, for ten minutes
@@ -235,7 +231,7 @@ private Q_SLOTS:
         TestList list;
         CountingPage info(CountingPage::kPeriodic, kPageInterfaceStats, true);
         info.rows = 4000;
-        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 0);
+        info.SetRefreshPeriod(0);
         PushingToolPage tool;
         tool.Start("192.0.2.1");
         QElapsedTimer worst;

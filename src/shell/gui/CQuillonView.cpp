@@ -353,7 +353,7 @@ void CQuillonView::SetVisibleControls(int pageId)
 
 void CQuillonView::AttachCurrent()
 {
-    Page(m_currentPage)->Attach(m_list);
+    Page(m_currentPage)->Attach(m_list->Model());
     UpdateCommands();
 }
 

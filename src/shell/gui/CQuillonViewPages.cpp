@@ -3,6 +3,7 @@
 #include "netstack/NetstackPages.h"
 #include "pages/ColumnsOnlyPage.h"
 #include "pages/PageIds.h"
+#include "pages/PageWorker.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -26,6 +27,13 @@ CQuillonViewPages::CQuillonViewPages(const Factory& create)
     for (int id = kPageHost; id <= kPageTrace; ++id)
         m_pages.emplace(id, create(id));
     m_pages.emplace(kPageSchedule, create(kPageSchedule));
+    ApplyLimits(PageLimits::Current());
+}
+
+void CQuillonViewPages::ApplyLimits(const PageLimits& limits)
+{
+    for (const auto& [id, page] : m_pages)
+        page->SetLimits(limits);
 }
 
 CQuillonViewPages::~CQuillonViewPages() = default;

@@ -5,6 +5,7 @@
 #include <memory>
 
 class PageWorker;
+struct PageLimits;
 
 // The view's pages: one object of every page id for the view's whole life.
 class CQuillonViewPages
@@ -24,6 +25,7 @@ public:
     // Null for an id the view has no page for.
     PageWorker* Page(int pageId) const;
     bool IsToolBusy() const; // scanner, ping or trace
+    void ApplyLimits(const PageLimits& limits);
 
     // Asks every worker to stop (the scheduler first) and returns once none
     // runs, serving the UI thread's events meanwhile: workers hand their

@@ -24,10 +24,15 @@ class CountingPage : public InfoPage
 public:
     enum Mode { kPeriodic, kOnce };
 
+    static constexpr int kRefreshPeriodMs = 100;
+
     explicit CountingPage(Mode mode = kPeriodic, int pageId = kPageIpStats, bool keepsRunning = false)
         : InfoPage(pageId, &Proc, keepsRunning), m_mode(mode)
     {
+        SetRefreshPeriod(kRefreshPeriodMs);
     }
+
+    void SetRefreshPeriod(int ms) { SetLimits({GeneralSettings::kDefaultMaxItems, ms}); }
     ~CountingPage() override { Shutdown(); }
 
     std::atomic<int> workersStarted{0};
