@@ -44,7 +44,7 @@ AdaptersPage::AdaptersPage() : AdaptersPage(IpHelper::Instance()) {}
 
 AdaptersPage::~AdaptersPage()
 {
-    Shutdown();
+    Close();
 }
 
 int AdaptersPage::Worker(PageWorker* worker)

@@ -13,7 +13,7 @@ AddressTablePage::AddressTablePage(const IpHelper& ipHelper)
 
 AddressTablePage::~AddressTablePage()
 {
-    Shutdown();
+    Close();
 }
 
 int AddressTablePage::Worker(PageWorker* page)

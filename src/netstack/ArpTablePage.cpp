@@ -16,7 +16,7 @@ ArpTablePage::ArpTablePage(const IpHelper& ipHelper)
 
 ArpTablePage::~ArpTablePage()
 {
-    Shutdown();
+    Close();
 }
 
 int ArpTablePage::TypeStringId(DWORD type)

@@ -66,7 +66,7 @@ HostPage::HostPage() : HostPage(IpHelper::Instance(), PlatformModules::System())
 
 HostPage::~HostPage()
 {
-    Shutdown();
+    Close();
 }
 
 int HostPage::Worker(PageWorker* worker)

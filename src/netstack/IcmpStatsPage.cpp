@@ -36,7 +36,7 @@ IcmpStatsPage::IcmpStatsPage() : IcmpStatsPage(IpHelper::Instance()) {}
 
 IcmpStatsPage::~IcmpStatsPage()
 {
-    Shutdown();
+    Close();
 }
 
 int IcmpStatsPage::Worker(PageWorker* worker)

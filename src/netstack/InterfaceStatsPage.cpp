@@ -94,7 +94,7 @@ InterfaceStatsPage::InterfaceStatsPage() : InterfaceStatsPage(IpHelper::Instance
 InterfaceStatsPage::~InterfaceStatsPage()
 {
     // The worker uses m_reported, which dies before the base.
-    Shutdown();
+    Close();
 }
 
 int InterfaceStatsPage::Worker(PageWorker* worker)

@@ -38,7 +38,7 @@ InterfacesPage::InterfacesPage() : InterfacesPage(IpHelper::Instance()) {}
 
 InterfacesPage::~InterfacesPage()
 {
-    Shutdown();
+    Close();
 }
 
 int InterfacesPage::Worker(PageWorker* worker)

@@ -24,7 +24,7 @@ IpConfigPage::IpConfigPage() : IpConfigPage(IpHelper::Instance()) {}
 
 IpConfigPage::~IpConfigPage()
 {
-    Shutdown();
+    Close();
 }
 
 int IpConfigPage::Worker(PageWorker* worker)

@@ -41,7 +41,7 @@ IpStatsPage::IpStatsPage() : IpStatsPage(IpHelper::Instance()) {}
 
 IpStatsPage::~IpStatsPage()
 {
-    Shutdown();
+    Close();
 }
 
 int IpStatsPage::Worker(PageWorker* worker)

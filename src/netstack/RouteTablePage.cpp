@@ -20,7 +20,7 @@ RouteTablePage::RouteTablePage(const IpHelper& ipHelper)
 
 RouteTablePage::~RouteTablePage()
 {
-    Shutdown();
+    Close();
 }
 
 QString RouteTablePage::MetricText(const MIB_IPFORWARDROW& route)

@@ -34,7 +34,7 @@ TcpConfigPage::TcpConfigPage() : TcpConfigPage(IpHelper::Instance()) {}
 
 TcpConfigPage::~TcpConfigPage()
 {
-    Shutdown();
+    Close();
 }
 
 int TcpConfigPage::Worker(PageWorker* worker)

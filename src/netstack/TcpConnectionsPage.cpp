@@ -34,7 +34,7 @@ TcpConnectionsPage::TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr
 
 TcpConnectionsPage::~TcpConnectionsPage()
 {
-    Shutdown();
+    Close();
 }
 
 int TcpConnectionsPage::StateStringId(DWORD state)

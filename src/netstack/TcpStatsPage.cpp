@@ -34,7 +34,7 @@ TcpStatsPage::TcpStatsPage() : TcpStatsPage(IpHelper::Instance()) {}
 
 TcpStatsPage::~TcpStatsPage()
 {
-    Shutdown();
+    Close();
 }
 
 int TcpStatsPage::Worker(PageWorker* worker)

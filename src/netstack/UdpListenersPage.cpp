@@ -13,7 +13,7 @@ UdpListenersPage::UdpListenersPage(const IpHelper& ipHelper, std::shared_ptr<Con
 
 UdpListenersPage::~UdpListenersPage()
 {
-    Shutdown();
+    Close();
 }
 
 int UdpListenersPage::Worker(PageWorker* page)

@@ -28,7 +28,7 @@ UdpStatsPage::UdpStatsPage() : UdpStatsPage(IpHelper::Instance()) {}
 
 UdpStatsPage::~UdpStatsPage()
 {
-    Shutdown();
+    Close();
 }
 
 int UdpStatsPage::Worker(PageWorker* worker)

@@ -9,7 +9,7 @@ ColumnsOnlyPage::ColumnsOnlyPage(int pageId)
 
 ColumnsOnlyPage::~ColumnsOnlyPage()
 {
-    Shutdown();
+    Close();
 }
 
 void ColumnsOnlyPage::Attach(OutputList* list)

@@ -10,7 +10,7 @@ InfoPage::InfoPage(int pageId, WorkerProc worker, bool keepsRunning)
 InfoPage::~InfoPage()
 {
     // The worker uses the worker tree, which dies before the base.
-    Shutdown();
+    Close();
 }
 
 void InfoPage::Attach(OutputList* list)

@@ -112,7 +112,7 @@ public:
         : InfoPage(kPageHost, &LargeTablePage::Worker)
     {
     }
-    ~LargeTablePage() override { Shutdown(); }
+    ~LargeTablePage() override { Close(); }
 
 private:
     static int Worker(PageWorker* page)

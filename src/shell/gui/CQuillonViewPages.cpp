@@ -5,13 +5,9 @@
 #include "pages/PageIds.h"
 #include "pages/PageWorker.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 namespace {
 
 constexpr int kToolPages[] = {kPageScan, kPagePing, kPageTrace};
-constexpr int kWaitSliceMs = 10;
 
 } // namespace
 
@@ -55,19 +51,11 @@ bool CQuillonViewPages::IsToolBusy() const
 
 void CQuillonViewPages::StopAllAndWait()
 {
-    Page(kPageSchedule)->RequestStop();
+    // All are asked first so that they end together; none may start again
+    // meanwhile, whatever the events served while waiting ask for.
+    Page(kPageSchedule)->BeginClose();
     for (const auto& [id, page] : m_pages)
-        page->RequestStop();
-    const auto anyBusy = [this] {
-        for (const auto& [id, page] : m_pages) {
-            if (page->IsBusy())
-                return true;
-        }
-        return false;
-    };
-    while (anyBusy()) {
-        QEventLoop loop;
-        QTimer::singleShot(kWaitSliceMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+        page->BeginClose();
+    for (const auto& [id, page] : m_pages)
+        page->Close();
 }

@@ -27,9 +27,9 @@ public:
     bool IsToolBusy() const; // scanner, ping or trace
     void ApplyLimits(const PageLimits& limits);
 
-    // Asks every worker to stop (the scheduler first) and returns once none
-    // runs, serving the UI thread's events meanwhile: workers hand their
-    // list updates to this thread.
+    // Stops every worker for good (the scheduler first) and returns once
+    // none runs, serving the UI thread's events meanwhile: workers may need
+    // this thread before they notice the stop. No page starts again.
     void StopAllAndWait();
 
 private:

@@ -33,7 +33,7 @@ public:
     }
 
     void SetRefreshPeriod(int ms) { SetLimits({GeneralSettings::kDefaultMaxItems, ms}); }
-    ~CountingPage() override { Shutdown(); }
+    ~CountingPage() override { Close(); }
 
     std::atomic<int> workersStarted{0};
     std::atomic<int> passes{0};
@@ -103,7 +103,7 @@ public:
         : PageWorker(kPageScan, &Proc, priority), m_chunks(chunks), m_chunkRows(chunkRows)
     {
     }
-    ~PushingToolPage() override { Shutdown(); }
+    ~PushingToolPage() override { Close(); }
 
     void SaveSettings() override {}
     void LoadSettings() override {}
