@@ -22,10 +22,10 @@ namespace {
 
 constexpr int kPairs = 10000;
 
-std::unique_ptr<TcpConnectionsPage> MakePage(int maxItems)
+PagePtrOf<TcpConnectionsPage> MakeTcpPage(int maxItems)
 {
     // Numbers only: no name is looked up.
-    auto page = std::make_unique<TcpConnectionsPage>(IpHelper::Instance(), std::make_shared<ConnectionSettings>());
+    auto page = MakePage<TcpConnectionsPage>(IpHelper::Instance(), std::make_shared<ConnectionSettings>());
     page->SetLimits({maxItems, GeneralSettings::kDefaultRefreshPeriod});
     return page;
 }
@@ -35,7 +35,7 @@ void BM_TcpPassFirst(benchmark::State& state)
 {
     size_t rows = 0;
     for (auto _ : state) {
-        auto page = MakePage(int(state.range(0)));
+        auto page = MakeTcpPage(int(state.range(0)));
         OutputList list;
         if (!OnePass::Run(*page, list)) {
             state.SkipWithError("no pass");
@@ -53,7 +53,7 @@ BENCHMARK(BM_TcpPassFirst)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(30000)->
 // The pass the running program repeats every period: nothing changed.
 void BM_TcpPassSteady(benchmark::State& state)
 {
-    auto page = MakePage(int(state.range(0)));
+    auto page = MakeTcpPage(int(state.range(0)));
     OutputList list;
     OnePass::Run(*page, list);
     for (auto _ : state) {

@@ -10,7 +10,6 @@ class RouteTablePage : public InterfaceTablePage
 {
 public:
     explicit RouteTablePage(const IpHelper& ipHelper);
-    ~RouteTablePage() override;
 
     // Which of the five metrics are in use ("1,2"); -1 marks an unused one.
     // Every route has a metric: with all five at -1 the first is its metric
@@ -20,7 +19,5 @@ public:
     static int TypeStringId(DWORD type);
     static int ProtocolStringId(DWORD protocol);
 
-private:
-    static int Worker(PageWorker* page);
-    bool BuildPass(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 };

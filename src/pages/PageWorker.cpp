@@ -66,6 +66,14 @@ PageWorker::PageWorker(int pageId, WorkerProc worker, int threadPriority)
     m_displayTree.SetLock(&m_updateLock);
 }
 
+void PageDeleter::operator()(PageWorker* page) const
+{
+    if (!page)
+        return;
+    page->Close();
+    delete page;
+}
+
 PageWorker::~PageWorker()
 {
     Close();

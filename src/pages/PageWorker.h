@@ -8,18 +8,36 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 
 class OutputList;
+class PageWorker;
+
+// Owns a page: stops its worker for good, and waits for it, before the page
+// is destroyed, while the derived page's members are still alive.
+struct PageDeleter
+{
+    void operator()(PageWorker* page) const;
+};
+using PagePtr = std::unique_ptr<PageWorker, PageDeleter>;
+template <class Page>
+using PagePtrOf = std::unique_ptr<Page, PageDeleter>;
+
+template <class Page, class... Args>
+PagePtrOf<Page> MakePage(Args&&... args)
+{
+    return PagePtrOf<Page>(new Page(std::forward<Args>(args)...));
+}
 
 // Base of every page: the worker thread protocol, the page's locks and flags,
 // and the display tree that the output list shows while the page is on
 // screen.
 //
-// Threads: Attach, Detach, Start, Close and destruction happen on the UI
-// thread. A worker builds its rows and calls UpdateView, which hands the list
+// Pages are owned through PagePtr (MakePage). Threads: Attach, Detach,
+// Start, Close and destruction happen on the UI thread. A worker builds its rows and calls UpdateView, which hands the list
 // update to the UI thread with one blocking call, and ends with
 // OnWorkerDone. Tool pages fill the display tree from their worker inside
 // LockUpdate() in short sections, never while waiting for the UI thread.
@@ -39,7 +57,8 @@ public:
 
     // Sets the display tree's columns from the page table.
     PageWorker(int pageId, WorkerProc worker, int threadPriority = kPriorityNormal);
-    // Falls back to Close(); see there.
+    // Closes too, for a page not owned through PagePtr: too late for a
+    // worker that still uses the derived page's members.
     virtual ~PageWorker();
     PageWorker(const PageWorker&) = delete;
     PageWorker& operator=(const PageWorker&) = delete;
@@ -66,6 +85,9 @@ public:
     virtual bool OnWorkerDone();
     virtual bool IsBusy() const;
     virtual bool IsUpdating() const;
+    // Whether the worker goes on while the page is hidden; the view starts
+    // such pages at once.
+    virtual bool KeepsRunning() const { return false; }
 
     // From any thread; the trees and the next pass follow at once.
     virtual void SetLimits(const PageLimits& limits);
@@ -84,9 +106,7 @@ public:
     // Returns at once; Close waits.
     void BeginClose();
     // BeginClose, then waits (serving the UI thread's events) for the worker
-    // to end. A page whose worker uses the derived object's members calls it
-    // first in its own destructor (the base destructor runs after those
-    // members are gone). Idempotent.
+    // to end. Idempotent; PageDeleter calls it.
     void Close();
 
     // The page's update lock (recursive): tool workers hold it while they

@@ -499,7 +499,8 @@ private Q_SLOTS:
             QStringLiteral("Established|127.0.0.1|%1|127.0.0.1|%2").arg(client.Port()).arg(listener.Port());
 
         auto settings = std::make_shared<ConnectionSettings>();
-        TcpConnectionsPage page(IpHelper::Instance(), settings);
+        auto pageOwner = MakePage<TcpConnectionsPage>(IpHelper::Instance(), settings);
+        TcpConnectionsPage& page = *pageOwner;
         OutputList list;
         QVERIFY(OnePass::Run(page, list));
         RowItem* clientItem = nullptr;

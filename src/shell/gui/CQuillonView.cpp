@@ -88,7 +88,7 @@ CQuillonView::CQuillonView(ViewHost& host, QWidget* parent)
 {
 }
 
-CQuillonView::CQuillonView(ViewHost& host, const std::function<std::unique_ptr<PageWorker>(int)>& pages,
+CQuillonView::CQuillonView(ViewHost& host, const std::function<PagePtr(int)>& pages,
                            QWidget* parent)
     : QWidget(parent)
     , m_host(host)

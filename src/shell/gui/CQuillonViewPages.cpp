@@ -1,5 +1,6 @@
 #include "shell/gui/CQuillonViewPages.h"
 
+#include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "pages/ColumnsOnlyPage.h"
 #include "pages/PageIds.h"
@@ -11,11 +12,11 @@ constexpr int kToolPages[] = {kPageScan, kPagePing, kPageTrace};
 
 } // namespace
 
-std::unique_ptr<PageWorker> CQuillonViewPages::CreatePage(int pageId)
+PagePtr CQuillonViewPages::CreatePage(int pageId)
 {
-    if (auto page = CreateNetstackPage(pageId))
+    if (auto page = CreateNetstackPage(pageId, IpHelper::Instance()))
         return page;
-    return std::make_unique<ColumnsOnlyPage>(pageId);
+    return MakePage<ColumnsOnlyPage>(pageId);
 }
 
 CQuillonViewPages::CQuillonViewPages(const Factory& create)
