@@ -8,7 +8,7 @@
 #include "shell/gui/CStatusBar.h"
 #include "shell/gui/CStatusBarIconPane.h"
 #include "shell/gui/CStatusBarTextPane.h"
-#include "shell/gui/CommandIds.h"
+#include "pages/CommandIds.h"
 #include "shell/gui/QuillonApp.h"
 
 #include <QAction>
