@@ -1,10 +1,9 @@
-// MergeFrom + UpdateList of a display tree bound to a window-less list, the
+// MergeFrom + UpdateList of a display tree bound to the output list, the
 // work the UI thread does for each worker pass.
 #include "../tests/pages/support/MakeCells.h"
-#include "../tests/pages/support/TestList.h"
 
+#include "pages/OutputList.h"
 #include "pages/RowTree.h"
-#include "core/GeneralSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +15,7 @@ void FillSource(RowTree& tree, int rows, int changedPercent, const QString& tag)
 {
     tree.DeleteAllItems();
     tree.DiscardChanges();
+    tree.SetMaxItems(rows + 1);
     RowItem* parent = nullptr;
     for (int i = 0; i < rows; ++i) {
         const QString last = i % 100 < changedPercent ? tag : QStringLiteral("same");
@@ -32,12 +32,21 @@ struct Fixture
 {
     explicit Fixture(int rows)
     {
-        GeneralSettings::Set(rows + 1, GeneralSettings::kDefaultRefreshPeriod);
+        display.SetMaxItems(rows + 1);
         display.SetColumns({62331, 62332, 62333, 62334});
         display.AttachList(&list);
+        // What a view listens to: the rows each update reaches.
+        const auto count = [this](const QModelIndex&, int first, int last) { listedRowOps += last - first + 1; };
+        QObject::connect(&list, &QAbstractItemModel::rowsInserted, count);
+        QObject::connect(&list, &QAbstractItemModel::rowsRemoved, count);
+        QObject::connect(&list, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& first, const QModelIndex& last) {
+                             listedRowOps += last.row() - first.row() + 1;
+                         });
     }
     RowTree display;
-    TestList list;
+    OutputList list;
+    long long listedRowOps = 0;
 };
 
 void BM_MergeAndUpdate(benchmark::State& state)
@@ -51,7 +60,7 @@ void BM_MergeAndUpdate(benchmark::State& state)
     FillSource(passB, rows, changedPercent, QStringLiteral("b"));
     f.display.MergeFrom(passA);
     f.display.RebuildList();
-    f.list.ResetCounts();
+    f.listedRowOps = 0;
 
     bool useB = true;
     for (auto _ : state) {
@@ -59,7 +68,7 @@ void BM_MergeAndUpdate(benchmark::State& state)
         f.display.UpdateList();
         useB = !useB;
     }
-    const double ops = f.list.Counts().Total();
+    const double ops = double(f.listedRowOps);
     state.counters["list_ops_per_pass"] = benchmark::Counter(ops / static_cast<double>(state.iterations()));
     if (changedPercent == 0 && ops != 0)
         state.SkipWithError("an unchanged pass reached the list");

@@ -9,7 +9,7 @@
 #include "netstack/IpHelper.h"
 #include "netstack/TcpConnectionsPage.h"
 #include "pages/OnePass.h"
-#include "pages/PlainOutputList.h"
+#include "pages/OutputList.h"
 #include "core/GeneralSettings.h"
 
 #include <QCoreApplication>
@@ -22,25 +22,26 @@ namespace {
 
 constexpr int kPairs = 10000;
 
-std::unique_ptr<TcpConnectionsPage> MakePage()
+PagePtrOf<TcpConnectionsPage> MakeTcpPage(int maxItems)
 {
     // Numbers only: no name is looked up.
-    return std::make_unique<TcpConnectionsPage>(IpHelper::Instance(), std::make_shared<ConnectionSettings>());
+    auto page = MakePage<TcpConnectionsPage>(IpHelper::Instance(), std::make_shared<ConnectionSettings>());
+    page->SetLimits({maxItems, GeneralSettings::kDefaultRefreshPeriod});
+    return page;
 }
 
 // A page shown for the first time: every row is new.
 void BM_TcpPassFirst(benchmark::State& state)
 {
-    GeneralSettings::Set(int(state.range(0)), GeneralSettings::kDefaultRefreshPeriod);
     size_t rows = 0;
     for (auto _ : state) {
-        auto page = MakePage();
-        PlainOutputList list;
+        auto page = MakeTcpPage(int(state.range(0)));
+        OutputList list;
         if (!OnePass::Run(*page, list)) {
             state.SkipWithError("no pass");
             break;
         }
-        rows = list.Items().size();
+        rows = size_t(list.GetItemCount());
         state.PauseTiming();
         page.reset();
         state.ResumeTiming();
@@ -52,9 +53,8 @@ BENCHMARK(BM_TcpPassFirst)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(30000)->
 // The pass the running program repeats every period: nothing changed.
 void BM_TcpPassSteady(benchmark::State& state)
 {
-    GeneralSettings::Set(int(state.range(0)), GeneralSettings::kDefaultRefreshPeriod);
-    auto page = MakePage();
-    PlainOutputList list;
+    auto page = MakeTcpPage(int(state.range(0)));
+    OutputList list;
     OnePass::Run(*page, list);
     for (auto _ : state) {
         if (!OnePass::Run(*page, list)) {
@@ -62,7 +62,7 @@ void BM_TcpPassSteady(benchmark::State& state)
             break;
         }
     }
-    state.counters["rows"] = double(list.Items().size());
+    state.counters["rows"] = double(list.GetItemCount());
     page->Detach();
 }
 BENCHMARK(BM_TcpPassSteady)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();

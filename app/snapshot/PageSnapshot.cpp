@@ -2,7 +2,7 @@
 
 #include "pages/InfoPage.h"
 #include "pages/OnePass.h"
-#include "pages/PlainOutputList.h"
+#include "pages/OutputList.h"
 #include "pages/RowItem.h"
 #include "pages/TableText.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-bool WriteListed(InfoPage& page, const PlainOutputList& list, const QString& caption, QIODevice& out,
+bool WriteListed(InfoPage& page, const OutputList& list, const QString& caption, QIODevice& out,
                  const QDateTime& now)
 {
     for (const QString& part : TableText::FileHead(caption, now)) {
@@ -25,9 +25,11 @@ bool WriteListed(InfoPage& page, const PlainOutputList& list, const QString& cap
     for (int col = 0; col < tree.GetColumnCount(); ++col)
         headers << tree.GetColumnHeader(col);
     QList<TableText::Row> rows;
-    rows.reserve(qsizetype(list.Items().size()));
-    for (const RowItem* row : list.Items())
+    rows.reserve(list.GetItemCount());
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        const RowItem* row = list.ItemRow(i);
         rows.append({&row->Cells(), row->Indent()});
+    }
     return TableText::Write(out, headers, rows);
 }
 
@@ -35,7 +37,7 @@ bool WriteListed(InfoPage& page, const PlainOutputList& list, const QString& cap
 
 PageSnapshot::Result PageSnapshot::Take(InfoPage& page, const QString& caption, QIODevice& out, const QDateTime& now)
 {
-    PlainOutputList list;
+    OutputList list;
     Result result = Result::NotRead;
     if (OnePass::Run(page, list))
         result = WriteListed(page, list, caption, out, now) ? Result::Written : Result::WriteFailed;

@@ -1,5 +1,6 @@
 #include "SnapshotPages.h"
 
+#include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "pages/InfoPage.h"
 #include "pages/PageIds.h"
@@ -67,12 +68,13 @@ std::optional<SnapshotPages::Entry> SnapshotPages::Find(const QString& name)
     return std::nullopt;
 }
 
-std::unique_ptr<InfoPage> SnapshotPages::Create(int pageId)
+PagePtrOf<InfoPage> SnapshotPages::Create(int pageId)
 {
-    std::unique_ptr<PageWorker> page = CreateNetstackPage(pageId);
-    if (auto* info = dynamic_cast<InfoPage*>(page.get())) {
-        page.release();
-        return std::unique_ptr<InfoPage>(info);
-    }
-    return nullptr;
+    PagePtr page = CreateNetstackPage(pageId, IpHelper::Instance());
+    auto* info = dynamic_cast<InfoPage*>(page.get());
+    if (!info)
+        return nullptr;
+    info->SetLimits(PageLimits::Current());
+    page.release();
+    return PagePtrOf<InfoPage>(info);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "pages/InfoPage.h"
+
 #include <QList>
 #include <QString>
 
-#include <memory>
 #include <optional>
-
-class InfoPage;
 
 // The information pages by the names the navigation gives them: the item,
 // then the tab and the lower tab where there are strips
@@ -27,5 +26,5 @@ public:
     // page the window shows first on it.
     static std::optional<Entry> Find(const QString& name);
     // Null for an id without a page that reads the system.
-    static std::unique_ptr<InfoPage> Create(int pageId);
+    static PagePtrOf<InfoPage> Create(int pageId);
 };

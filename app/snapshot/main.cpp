@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     if (access.GetStartupStatus() < 0)
         return Fail(kExitFailed, QStringLiteral("the network access layer did not start"));
     GeneralSettings::Load();
-    std::unique_ptr<InfoPage> page = SnapshotPages::Create(entry->pageId);
+    auto page = SnapshotPages::Create(entry->pageId);
     if (auto* connections = dynamic_cast<ConnectionPage*>(page.get()); connections && parser.isSet(numeric)) {
         // For this run only: nothing is saved.
         connections->Settings().SetShowHostName(false);

@@ -1,79 +1,38 @@
 #include "core/AppMessages.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QObject>
-#include <QPointer>
-#include <QThread>
+#include "core/BlockingUiCall.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <memory>
+#include <QCoreApplication>
+#include <QObject>
+
 #include <mutex>
+#include <stop_token>
 
 namespace {
 
 // The registered main window. Posting happens under the lock, so a receiver
 // that unregisters (or is destroyed) can never be posted to afterwards.
+// Every change stops `g_receiverChanged` (and puts a fresh one in its place):
+// a send waiting for the old receiver gives up at once.
 std::mutex g_receiverLock;
 QObject* g_receiver = nullptr;
+std::stop_source g_receiverChanged;
 QMetaObject::Connection g_destroyedConnection;
+
+void ReplaceReceiverLocked(QObject* receiver)
+{
+    if (receiver == g_receiver)
+        return;
+    g_receiver = receiver;
+    g_receiverChanged.request_stop();
+    g_receiverChanged = std::stop_source();
+}
 
 QObject* CurrentReceiver()
 {
     std::lock_guard lock(g_receiverLock);
     return g_receiver;
 }
-
-enum class CallState { Pending, Running, Done, Dropped };
-
-struct CallShared
-{
-    std::mutex lock;
-    std::condition_variable changed;
-    CallState state = CallState::Pending;
-};
-
-// The posted half of a blocking call. When the event is dropped unrun (its
-// context or the application went away) the destructor tells the waiter.
-class PostedCall
-{
-public:
-    PostedCall(std::shared_ptr<CallShared> shared, std::function<void()> call)
-        : m_shared(std::move(shared)), m_call(std::move(call))
-    {
-    }
-    ~PostedCall()
-    {
-        std::lock_guard lock(m_shared->lock);
-        if (m_shared->state == CallState::Pending) {
-            m_shared->state = CallState::Dropped;
-            m_shared->changed.notify_all();
-        }
-    }
-    PostedCall(const PostedCall&) = delete;
-    PostedCall& operator=(const PostedCall&) = delete;
-
-    void Run()
-    {
-        {
-            std::lock_guard lock(m_shared->lock);
-            if (m_shared->state != CallState::Pending)
-                return;
-            m_shared->state = CallState::Running;
-        }
-        m_call();
-        std::lock_guard lock(m_shared->lock);
-        m_shared->state = CallState::Done;
-        m_shared->changed.notify_all();
-    }
-
-private:
-    std::shared_ptr<CallShared> m_shared;
-    std::function<void()> m_call;
-};
-
-constexpr auto kGiveUpPoll = std::chrono::milliseconds(5);
 
 } // namespace
 
@@ -86,13 +45,13 @@ void SetAppMessageReceiver(QObject* receiver)
 {
     std::lock_guard lock(g_receiverLock);
     QObject::disconnect(g_destroyedConnection);
-    g_receiver = receiver;
+    ReplaceReceiverLocked(receiver);
     if (receiver) {
         g_destroyedConnection = QObject::connect(
             receiver, &QObject::destroyed, [receiver] {
                 std::lock_guard inner(g_receiverLock);
                 if (g_receiver == receiver)
-                    g_receiver = nullptr;
+                    ReplaceReceiverLocked(nullptr);
             });
     }
 }
@@ -116,7 +75,13 @@ qintptr SendAppMessage(int message, qintptr wParam, qintptr lParam, const QStrin
 {
     if (handled)
         *handled = false;
-    QObject* receiver = CurrentReceiver();
+    QObject* receiver = nullptr;
+    std::stop_token receiverChanged;
+    {
+        std::lock_guard lock(g_receiverLock);
+        receiver = g_receiver;
+        receiverChanged = g_receiverChanged.get_token();
+    }
     if (!receiver)
         return 0;
 
@@ -133,48 +98,8 @@ qintptr SendAppMessage(int message, qintptr wParam, qintptr lParam, const QStrin
     };
     // The call goes through the application object, which outlives the main
     // window, so a receiver being destroyed is never touched from here.
-    BlockingUiCall(QCoreApplication::instance(), deliver,
-                   [receiver] { return CurrentReceiver() != receiver; });
+    BlockingUiCall(QCoreApplication::instance(), deliver, receiverChanged);
     if (handled)
         *handled = wasHandled;
     return wasHandled ? result : 0;
-}
-
-bool BlockingUiCall(QObject* context, const std::function<void()>& call,
-                    const std::function<bool()>& giveUp)
-{
-    if (!context)
-        return false;
-    if (context->thread() == QThread::currentThread()) {
-        call();
-        return true;
-    }
-
-    auto shared = std::make_shared<CallShared>();
-    auto posted = std::make_shared<PostedCall>(shared, call);
-    const bool queued = QMetaObject::invokeMethod(
-        context, [posted] { posted->Run(); }, Qt::QueuedConnection);
-    posted.reset(); // from now on only the queued event keeps it
-    if (!queued)
-        return false;
-
-    std::unique_lock lock(shared->lock);
-    for (;;) {
-        if (shared->state == CallState::Done)
-            return true;
-        if (shared->state == CallState::Dropped)
-            return false;
-        if (shared->state == CallState::Pending && giveUp) {
-            lock.unlock();
-            const bool stop = giveUp();
-            lock.lock();
-            if (stop && shared->state == CallState::Pending) {
-                shared->state = CallState::Dropped;
-                return false;
-            }
-            if (shared->state != CallState::Pending)
-                continue;
-        }
-        shared->changed.wait_for(lock, kGiveUpPoll);
-    }
 }

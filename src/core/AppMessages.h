@@ -4,8 +4,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
-
 class QObject;
 
 // The program's window messages. Each is a QEvent whose type number is the
@@ -54,11 +52,3 @@ bool PostAppMessage(int message, qintptr wParam, qintptr lParam, const QString& 
 // Returns the handler's result (0 when unhandled).
 qintptr SendAppMessage(int message, qintptr wParam, qintptr lParam, const QString& text = {},
                        bool* handled = nullptr);
-
-// Runs `call` on `context`'s thread and waits for it. On that thread the
-// call runs directly. From another thread: gives up (returns false, `call`
-// never runs) when `giveUp` turns true before the call has started, or when
-// `context` or the event loop goes away first; once started, it is waited
-// for. `giveUp` is polled on the calling thread and may be empty.
-bool BlockingUiCall(QObject* context, const std::function<void()>& call,
-                    const std::function<bool()>& giveUp);

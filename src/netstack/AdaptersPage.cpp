@@ -5,7 +5,6 @@
 #include "netstack/ParameterRows.h"
 #include "netstack/SizeProbe.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 #include "util/Format.h"
 
 #include <algorithm>
@@ -36,24 +35,11 @@ QString AddressText(const IP_ADDR_STRING& list)
 } // namespace
 
 AdaptersPage::AdaptersPage(const IpHelper& ipHelper)
-    : InfoPage(kPageAdapters, &AdaptersPage::Worker), m_ipHelper(ipHelper)
+    : InfoPage(kPageAdapters, Runs::Once), m_ipHelper(ipHelper)
 {
 }
 
-AdaptersPage::AdaptersPage() : AdaptersPage(IpHelper::Instance()) {}
-
-AdaptersPage::~AdaptersPage()
-{
-    Shutdown();
-}
-
-int AdaptersPage::Worker(PageWorker* worker)
-{
-    auto* page = static_cast<AdaptersPage*>(worker);
-    return WorkerLoop::RunOnce(page, [page](RowTree& tree) { return page->BuildRows(tree); });
-}
-
-bool AdaptersPage::BuildRows(RowTree& tree)
+bool AdaptersPage::BuildPass(RowTree& tree)
 {
     SizeProbe probe;
     const auto read = [this](void* buffer, ULONG* size) {
@@ -62,7 +48,7 @@ bool AdaptersPage::BuildRows(RowTree& tree)
     if (probe.Read(read, ERROR_BUFFER_OVERFLOW) != SizeProbe::kRead)
         return false;
 
-    ParameterRows::PrepareTree(tree, kPageAdapters);
+    PrepareTree(tree);
     for (const IP_ADAPTER_INFO* adapter = probe.As<IP_ADAPTER_INFO>(); adapter; adapter = adapter->Next) {
         RowCells cells(1);
         cells.SetImage(kAdapterImage);

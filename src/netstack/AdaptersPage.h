@@ -10,15 +10,11 @@ class AdaptersPage : public InfoPage
 {
 public:
     explicit AdaptersPage(const IpHelper& ipHelper);
-    AdaptersPage();
-    ~AdaptersPage() override;
 
     // One pass into `tree`; false when the adapter list could not be read
     // (the display then keeps its rows).
-    bool BuildRows(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 
 private:
-    static int Worker(PageWorker* page);
-
     const IpHelper& m_ipHelper;
 };

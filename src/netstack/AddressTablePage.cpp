@@ -7,19 +7,8 @@
 #include "util/Format.h"
 
 AddressTablePage::AddressTablePage(const IpHelper& ipHelper)
-    : InterfaceTablePage(kPageAddressTable, &AddressTablePage::Worker, ipHelper)
+    : InterfaceTablePage(kPageAddressTable, Runs::OnceKeepingRows, ipHelper)
 {
-}
-
-AddressTablePage::~AddressTablePage()
-{
-    Shutdown();
-}
-
-int AddressTablePage::Worker(PageWorker* page)
-{
-    auto* self = static_cast<AddressTablePage*>(page);
-    return RunOnceKeepingRows(self, [self](RowTree& tree) { return self->BuildPass(tree); });
 }
 
 bool AddressTablePage::BuildPass(RowTree& tree)

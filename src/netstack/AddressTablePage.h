@@ -8,9 +8,6 @@ class AddressTablePage : public InterfaceTablePage
 {
 public:
     explicit AddressTablePage(const IpHelper& ipHelper);
-    ~AddressTablePage() override;
 
-private:
-    static int Worker(PageWorker* page);
-    bool BuildPass(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 };

@@ -4,31 +4,19 @@
 #include "netstack/InterfaceNames.h"
 #include "netstack/IpHelper.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 #include "util/Format.h"
 
 #include <algorithm>
 
 ArpTablePage::ArpTablePage(const IpHelper& ipHelper)
-    : InterfaceTablePage(kPageArpTable, &ArpTablePage::Worker, ipHelper)
+    : InterfaceTablePage(kPageArpTable, Runs::Periodically, ipHelper)
 {
-}
-
-ArpTablePage::~ArpTablePage()
-{
-    Shutdown();
 }
 
 int ArpTablePage::TypeStringId(DWORD type)
 {
     // 1 "Other", 2 "Invalid", 3 "Dynamic", 4 "Static"
     return type >= 1 && type <= 4 ? 51489 + int(type) : 0;
-}
-
-int ArpTablePage::Worker(PageWorker* page)
-{
-    auto* self = static_cast<ArpTablePage*>(page);
-    return WorkerLoop::RunPeriodic(self, [self](RowTree& tree) { return self->BuildPass(tree); });
 }
 
 bool ArpTablePage::BuildPass(RowTree& tree)

@@ -7,12 +7,9 @@ class ArpTablePage : public InterfaceTablePage
 {
 public:
     explicit ArpTablePage(const IpHelper& ipHelper);
-    ~ArpTablePage() override;
 
     // String id of the entry type text; 0 leaves the cell.
     static int TypeStringId(DWORD type);
 
-private:
-    static int Worker(PageWorker* page);
-    bool BuildPass(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 };

@@ -8,9 +8,8 @@
 
 #include <array>
 
-ConnectionPage::ConnectionPage(int pageId, WorkerProc worker, const IpHelper& ipHelper,
-                               std::shared_ptr<ConnectionSettings> settings)
-    : InfoPage(pageId, worker, true), m_ipHelper(ipHelper), m_settings(std::move(settings))
+ConnectionPage::ConnectionPage(int pageId, const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
+    : InfoPage(pageId, Runs::Periodically, true), m_ipHelper(ipHelper), m_settings(std::move(settings))
 {
 }
 

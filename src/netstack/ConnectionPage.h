@@ -25,8 +25,7 @@ public:
     static QString LocalHostName();
 
 protected:
-    ConnectionPage(int pageId, WorkerProc worker, const IpHelper& ipHelper,
-                   std::shared_ptr<ConnectionSettings> settings);
+    ConnectionPage(int pageId, const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
 
     const IpHelper& Ip() const { return m_ipHelper; }
 

@@ -2,6 +2,8 @@
 
 #include "core/Profile.h"
 
+#include <mutex>
+
 namespace {
 
 const QString kShowHostName = QStringLiteral("ShowHostName");
@@ -41,26 +43,4 @@ void ConnectionSettings::Save() const
     Profile::WriteInt(section, kShowPortName, m_showPortName.Raw());
     Profile::WriteInt(section, kExcludeListenPorts, m_excludeListenPorts.Raw());
     Profile::WriteInt(section, kExcludeLocalIP, m_excludeLocalIP.Raw());
-}
-
-bool ConnectionSettings::Value::Get() const
-{
-    return Raw() != 0;
-}
-
-int ConnectionSettings::Value::Raw() const
-{
-    std::lock_guard guard(m_lock);
-    return m_value;
-}
-
-void ConnectionSettings::Value::Set(bool on)
-{
-    SetRaw(on ? 1 : 0);
-}
-
-void ConnectionSettings::Value::SetRaw(int value)
-{
-    std::lock_guard guard(m_lock);
-    m_value = value;
 }

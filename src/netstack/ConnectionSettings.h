@@ -1,11 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
-#include <mutex>
 
 // The display settings of the TCP connections and UDP listeners pages, kept in
-// "Settings\Connections". Each value has a lock of its own: the workers read
-// them for every row while the options page may write them.
+// "Settings\Connections". The workers read them for every row while the
+// options page may write them.
 class ConnectionSettings
 {
 public:
@@ -32,14 +32,13 @@ private:
     class Value
     {
     public:
-        bool Get() const;
-        int Raw() const;
-        void Set(bool on);
-        void SetRaw(int value);
+        bool Get() const { return m_value.load() != 0; }
+        int Raw() const { return m_value.load(); }
+        void Set(bool on) { m_value.store(on ? 1 : 0); }
+        void SetRaw(int value) { m_value.store(value); }
 
     private:
-        mutable std::mutex m_lock;
-        int m_value = 0; // stored integers are used as read: non-zero is on
+        std::atomic<int> m_value{0}; // stored integers are used as read: non-zero is on
     };
 
     Value m_showHostName;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "netstack/ParameterRows.h"
-#include "pages/RowTree.h"
+#include "pages/InfoPage.h"
 #include "platform/IpHelperRecords.h"
 #include "util/Format.h"
 
@@ -21,13 +21,13 @@ struct CounterRow
 // each record's field in the next columns; the rows are rebuilt only when
 // their number differs.
 template <typename Record, std::size_t N, typename... Records>
-void WriteCounterRows(RowTree& tree, int pageId, const std::array<CounterRow<Record>, N>& counters,
+void WriteCounterRows(const InfoPage& page, RowTree& tree, const std::array<CounterRow<Record>, N>& counters,
                       const Records&... records)
 {
     std::array<int, N> labels{};
     for (std::size_t i = 0; i < N; ++i)
         labels[i] = counters[i].labelId;
-    const std::vector<RowItem*> rows = ParameterRows::EnsureFlatRows(tree, pageId, labels);
+    const std::vector<RowItem*> rows = ParameterRows::EnsureFlatRows(page, tree, labels);
     for (std::size_t i = 0; i < N; ++i) {
         int col = 1;
         ((tree.SetItemText(rows[i], col++, FormatThousands(records.*(counters[i].field)))), ...);

@@ -58,42 +58,22 @@ QString ServerTypeText(DWORD type)
 } // namespace
 
 HostPage::HostPage(const IpHelper& ipHelper, const PlatformModules& modules)
-    : InfoPage(kPageHost, &HostPage::Worker), m_ipHelper(ipHelper), m_modules(modules)
+    : InfoPage(kPageHost, Runs::OnceKeepingRows), m_ipHelper(ipHelper), m_modules(modules)
 {
 }
 
-HostPage::HostPage() : HostPage(IpHelper::Instance(), PlatformModules::System()) {}
-
-HostPage::~HostPage()
-{
-    Shutdown();
-}
-
-int HostPage::Worker(PageWorker* worker)
-{
-    auto* page = static_cast<HostPage*>(worker);
-    if (!page)
-        return -1;
-    // Not reset between runs: see the class comment.
-    RowTree& tree = page->GetWorkerTree();
-    page->BuildRows(tree);
-    page->UpdateView(0);
-    tree.DiscardChanges();
-    page->OnWorkerDone();
-    return 0;
-}
-
-void HostPage::BuildRows(RowTree& tree)
+bool HostPage::BuildPass(RowTree& tree)
 {
     if (IsWindows9x())
         BuildIpConfiguration(tree);
     else
         BuildServerInfo(tree);
+    return true;
 }
 
 void HostPage::BuildIpConfiguration(RowTree& tree)
 {
-    ParameterRows::EnsureFlatRows(tree, kPageHost, kIpConfigurationLabels);
+    ParameterRows::EnsureFlatRows(*this, tree, kIpConfigurationLabels);
     SizeProbe read;
     const auto call = [this](void* buffer, ULONG* size) {
         return m_ipHelper.GetNetworkParams(static_cast<FIXED_INFO*>(buffer), size);
@@ -123,7 +103,7 @@ void HostPage::WriteIpConfiguration(RowTree& tree, const FIXED_INFO& info)
 
 void HostPage::BuildServerInfo(RowTree& tree)
 {
-    ParameterRows::EnsureFlatRows(tree, kPageHost, kServerLabels);
+    ParameterRows::EnsureFlatRows(*this, tree, kServerLabels);
     const PlatformModule* module = m_modules.LoadModule(NetApiModule::kModuleName);
     const auto getInfo = m_modules.GetProc<NetServerGetInfoFn>(module, "NetServerGetInfo");
     if (!getInfo)

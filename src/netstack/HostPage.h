@@ -15,14 +15,12 @@ class HostPage : public InfoPage
 {
 public:
     HostPage(const IpHelper& ipHelper, const PlatformModules& modules);
-    HostPage();
-    ~HostPage() override;
 
-    // One pass of the form the platform asks for into `tree`.
-    void BuildRows(RowTree& tree);
+    // One pass of the form the platform asks for into `tree`. Always shown:
+    // what a failed read leaves is the labels and the earlier values.
+    bool BuildPass(RowTree& tree) override;
 
 private:
-    static int Worker(PageWorker* page);
     void BuildIpConfiguration(RowTree& tree);
     void BuildServerInfo(RowTree& tree);
     static void WriteIpConfiguration(RowTree& tree, const FIXED_INFO& info);

@@ -3,7 +3,6 @@
 #include "netstack/CounterRows.h"
 #include "netstack/IpHelper.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 
 #include <array>
 
@@ -28,29 +27,16 @@ constexpr std::array<CounterRow<MIBICMPSTATS>, 13> kCounters{{
 } // namespace
 
 IcmpStatsPage::IcmpStatsPage(const IpHelper& ipHelper)
-    : InfoPage(kPageIcmpStats, &IcmpStatsPage::Worker), m_ipHelper(ipHelper)
+    : InfoPage(kPageIcmpStats, Runs::Periodically), m_ipHelper(ipHelper)
 {
 }
 
-IcmpStatsPage::IcmpStatsPage() : IcmpStatsPage(IpHelper::Instance()) {}
-
-IcmpStatsPage::~IcmpStatsPage()
-{
-    Shutdown();
-}
-
-int IcmpStatsPage::Worker(PageWorker* worker)
-{
-    auto* page = static_cast<IcmpStatsPage*>(worker);
-    return WorkerLoop::RunPeriodic(page, [page](RowTree& tree) { return page->BuildRows(tree); });
-}
-
-bool IcmpStatsPage::BuildRows(RowTree& tree)
+bool IcmpStatsPage::BuildPass(RowTree& tree)
 {
     MIB_ICMP stats{};
     if (m_ipHelper.GetIcmpStatistics(&stats) != NO_ERROR)
         return false;
     // Received in column 1, sent in column 2.
-    WriteCounterRows(tree, kPageIcmpStats, kCounters, stats.stats.icmpInStats, stats.stats.icmpOutStats);
+    WriteCounterRows(*this, tree, kCounters, stats.stats.icmpInStats, stats.stats.icmpOutStats);
     return true;
 }

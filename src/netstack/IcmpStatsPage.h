@@ -9,14 +9,10 @@ class IcmpStatsPage : public InfoPage
 {
 public:
     explicit IcmpStatsPage(const IpHelper& ipHelper);
-    IcmpStatsPage();
-    ~IcmpStatsPage() override;
 
     // One pass into `tree`; false when the system could not be read.
-    bool BuildRows(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 
 private:
-    static int Worker(PageWorker* page);
-
     const IpHelper& m_ipHelper;
 };

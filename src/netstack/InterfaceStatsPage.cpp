@@ -5,7 +5,6 @@
 #include "netstack/ParameterRows.h"
 #include "netstack/SizeProbe.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 #include "core/AppMessages.h"
 #include "util/Format.h"
 #include "util/StringTable.h"
@@ -85,25 +84,11 @@ void WriteCounters(RowTree& tree, RowItem* row, const Sums& values)
 } // namespace
 
 InterfaceStatsPage::InterfaceStatsPage(const IpHelper& ipHelper)
-    : InfoPage(kPageInterfaceStats, &InterfaceStatsPage::Worker, true), m_ipHelper(ipHelper)
+    : InfoPage(kPageInterfaceStats, Runs::Periodically, true), m_ipHelper(ipHelper)
 {
 }
 
-InterfaceStatsPage::InterfaceStatsPage() : InterfaceStatsPage(IpHelper::Instance()) {}
-
-InterfaceStatsPage::~InterfaceStatsPage()
-{
-    // The worker uses m_reported, which dies before the base.
-    Shutdown();
-}
-
-int InterfaceStatsPage::Worker(PageWorker* worker)
-{
-    auto* page = static_cast<InterfaceStatsPage*>(worker);
-    return WorkerLoop::RunPeriodic(page, [page](RowTree& tree) { return page->BuildRows(tree); });
-}
-
-bool InterfaceStatsPage::BuildRows(RowTree& tree)
+bool InterfaceStatsPage::BuildPass(RowTree& tree)
 {
     Sums totals{};
     SizeProbe probe;
@@ -129,7 +114,7 @@ bool InterfaceStatsPage::BuildRows(RowTree& tree)
         return false;
 
     if (tree.GetChildCount(ROW_ROOT) != static_cast<int>(entries) + 1) {
-        ParameterRows::PrepareTree(tree, kPageInterfaceStats);
+        PrepareTree(tree);
         InsertInterfaceRow(tree, kSummaryImage);
         for (DWORD i = 0; i < entries; ++i)
             InsertInterfaceRow(tree, kInterfaceImage);

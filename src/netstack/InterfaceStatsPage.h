@@ -16,12 +16,10 @@ class InterfaceStatsPage : public InfoPage
 {
 public:
     explicit InterfaceStatsPage(const IpHelper& ipHelper);
-    InterfaceStatsPage();
-    ~InterfaceStatsPage() override;
 
     // One pass into `tree` with its status report; false ends the worker
     // (no memory for the table, or a table without entries).
-    bool BuildRows(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 
 private:
     struct Totals
@@ -30,7 +28,6 @@ private:
         quint32 sent = 0;
     };
 
-    static int Worker(PageWorker* page);
     void ReportTraffic(const Totals& totals);
 
     const IpHelper& m_ipHelper;

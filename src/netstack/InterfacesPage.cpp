@@ -5,7 +5,6 @@
 #include "netstack/ParameterRows.h"
 #include "netstack/SizeProbe.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 #include "util/Format.h"
 #include "util/StringTable.h"
 
@@ -30,24 +29,11 @@ QString OperStatusText(DWORD status)
 } // namespace
 
 InterfacesPage::InterfacesPage(const IpHelper& ipHelper)
-    : InfoPage(kPageInterfaces, &InterfacesPage::Worker), m_ipHelper(ipHelper)
+    : InfoPage(kPageInterfaces, Runs::Once), m_ipHelper(ipHelper)
 {
 }
 
-InterfacesPage::InterfacesPage() : InterfacesPage(IpHelper::Instance()) {}
-
-InterfacesPage::~InterfacesPage()
-{
-    Shutdown();
-}
-
-int InterfacesPage::Worker(PageWorker* worker)
-{
-    auto* page = static_cast<InterfacesPage*>(worker);
-    return WorkerLoop::RunOnce(page, [page](RowTree& tree) { return page->BuildRows(tree); });
-}
-
-bool InterfacesPage::BuildRows(RowTree& tree)
+bool InterfacesPage::BuildPass(RowTree& tree)
 {
     SizeProbe probe;
     const auto read = [this](void* buffer, ULONG* size) {
@@ -59,7 +45,7 @@ bool InterfacesPage::BuildRows(RowTree& tree)
     if (entries == 0)
         return false;
 
-    ParameterRows::PrepareTree(tree, kPageInterfaces);
+    PrepareTree(tree);
     const MIB_IFTABLE* table = probe.As<MIB_IFTABLE>();
     for (DWORD i = 0; i < entries; ++i) {
         const MIB_IFROW& entry = table->table[i];

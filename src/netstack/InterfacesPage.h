@@ -11,15 +11,11 @@ class InterfacesPage : public InfoPage
 {
 public:
     explicit InterfacesPage(const IpHelper& ipHelper);
-    InterfacesPage();
-    ~InterfacesPage() override;
 
     // One pass into `tree`; false when the table could not be read or is
     // empty (the display then keeps its rows).
-    bool BuildRows(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 
 private:
-    static int Worker(PageWorker* page);
-
     const IpHelper& m_ipHelper;
 };

@@ -3,7 +3,6 @@
 #include "netstack/IpHelper.h"
 #include "netstack/ParameterRows.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 #include "util/Format.h"
 
 #include <array>
@@ -16,28 +15,15 @@ constexpr std::array<int, 5> kLabels{62201, 62202, 62203, 62204, 62205};
 } // namespace
 
 IpConfigPage::IpConfigPage(const IpHelper& ipHelper)
-    : InfoPage(kPageIpConfig, &IpConfigPage::Worker), m_ipHelper(ipHelper)
+    : InfoPage(kPageIpConfig, Runs::Once), m_ipHelper(ipHelper)
 {
 }
 
-IpConfigPage::IpConfigPage() : IpConfigPage(IpHelper::Instance()) {}
-
-IpConfigPage::~IpConfigPage()
-{
-    Shutdown();
-}
-
-int IpConfigPage::Worker(PageWorker* worker)
-{
-    auto* page = static_cast<IpConfigPage*>(worker);
-    return WorkerLoop::RunOnce(page, [page](RowTree& tree) { return page->BuildRows(tree); });
-}
-
-bool IpConfigPage::BuildRows(RowTree& tree)
+bool IpConfigPage::BuildPass(RowTree& tree)
 {
     // The rows come before the read: a failed read still leaves the labels
     // in the worker tree, but nothing reaches the display.
-    const std::vector<RowItem*> rows = ParameterRows::EnsureFlatRows(tree, kPageIpConfig, kLabels);
+    const std::vector<RowItem*> rows = ParameterRows::EnsureFlatRows(*this, tree, kLabels);
     MIB_IPSTATS stats{};
     if (m_ipHelper.GetIpStatistics(&stats) != NO_ERROR)
         return false;

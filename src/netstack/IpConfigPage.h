@@ -10,14 +10,10 @@ class IpConfigPage : public InfoPage
 {
 public:
     explicit IpConfigPage(const IpHelper& ipHelper);
-    IpConfigPage();
-    ~IpConfigPage() override;
 
     // One pass into `tree`; false when the system could not be read.
-    bool BuildRows(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 
 private:
-    static int Worker(PageWorker* page);
-
     const IpHelper& m_ipHelper;
 };

@@ -3,7 +3,6 @@
 #include "netstack/CounterRows.h"
 #include "netstack/IpHelper.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 
 #include <array>
 
@@ -33,28 +32,15 @@ constexpr std::array<CounterRow<MIB_IPSTATS>, 18> kCounters{{
 } // namespace
 
 IpStatsPage::IpStatsPage(const IpHelper& ipHelper)
-    : InfoPage(kPageIpStats, &IpStatsPage::Worker), m_ipHelper(ipHelper)
+    : InfoPage(kPageIpStats, Runs::Periodically), m_ipHelper(ipHelper)
 {
 }
 
-IpStatsPage::IpStatsPage() : IpStatsPage(IpHelper::Instance()) {}
-
-IpStatsPage::~IpStatsPage()
-{
-    Shutdown();
-}
-
-int IpStatsPage::Worker(PageWorker* worker)
-{
-    auto* page = static_cast<IpStatsPage*>(worker);
-    return WorkerLoop::RunPeriodic(page, [page](RowTree& tree) { return page->BuildRows(tree); });
-}
-
-bool IpStatsPage::BuildRows(RowTree& tree)
+bool IpStatsPage::BuildPass(RowTree& tree)
 {
     MIB_IPSTATS stats{};
     if (m_ipHelper.GetIpStatistics(&stats) != NO_ERROR)
         return false;
-    WriteCounterRows(tree, kPageIpStats, kCounters, stats);
+    WriteCounterRows(*this, tree, kCounters, stats);
     return true;
 }

@@ -19,41 +19,42 @@
 #include "netstack/UdpStatsPage.h"
 #include "pages/PageIds.h"
 #include "pages/PageWorker.h"
+#include "platform/PlatformModules.h"
 
-std::unique_ptr<PageWorker> CreateNetstackPage(int pageId)
+PagePtr CreateNetstackPage(int pageId, const IpHelper& ip)
 {
     switch (pageId) {
     case kPageHost:
-        return std::make_unique<HostPage>();
+        return MakePage<HostPage>(ip, PlatformModules::System());
     case kPageAdapters:
-        return std::make_unique<AdaptersPage>();
+        return MakePage<AdaptersPage>(ip);
     case kPageInterfaces:
-        return std::make_unique<InterfacesPage>();
+        return MakePage<InterfacesPage>(ip);
     case kPageIpConfig:
-        return std::make_unique<IpConfigPage>();
+        return MakePage<IpConfigPage>(ip);
     case kPageTcpConfig:
-        return std::make_unique<TcpConfigPage>();
+        return MakePage<TcpConfigPage>(ip);
     case kPageInterfaceStats:
-        return std::make_unique<InterfaceStatsPage>();
+        return MakePage<InterfaceStatsPage>(ip);
     case kPageIpStats:
-        return std::make_unique<IpStatsPage>();
+        return MakePage<IpStatsPage>(ip);
     case kPageIcmpStats:
-        return std::make_unique<IcmpStatsPage>();
+        return MakePage<IcmpStatsPage>(ip);
     case kPageTcpStats:
-        return std::make_unique<TcpStatsPage>();
+        return MakePage<TcpStatsPage>(ip);
     case kPageUdpStats:
-        return std::make_unique<UdpStatsPage>();
+        return MakePage<UdpStatsPage>(ip);
     case kPageAddressTable:
-        return std::make_unique<AddressTablePage>(IpHelper::Instance());
+        return MakePage<AddressTablePage>(ip);
     case kPageRouteTable:
-        return std::make_unique<RouteTablePage>(IpHelper::Instance());
+        return MakePage<RouteTablePage>(ip);
     case kPageArpTable:
-        return std::make_unique<ArpTablePage>(IpHelper::Instance());
+        return MakePage<ArpTablePage>(ip);
     // Both connection pages show through the same settings.
     case kPageTcpConnections:
-        return std::make_unique<TcpConnectionsPage>(IpHelper::Instance(), ConnectionSettings::Shared());
+        return MakePage<TcpConnectionsPage>(ip, ConnectionSettings::Shared());
     case kPageUdpListeners:
-        return std::make_unique<UdpListenersPage>(IpHelper::Instance(), ConnectionSettings::Shared());
+        return MakePage<UdpListenersPage>(ip, ConnectionSettings::Shared());
     default:
         return nullptr;
     }

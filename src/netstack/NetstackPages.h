@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
+#include "pages/PageWorker.h"
 
-class PageWorker;
+class IpHelper;
 
 // The TCP/IP information pages (ids 1 to 15) by page id; null for an id this
 // subsystem does not own. The window's view and the snapshot program both
 // create their pages here.
-std::unique_ptr<PageWorker> CreateNetstackPage(int pageId);
+PagePtr CreateNetstackPage(int pageId, const IpHelper& ip);

@@ -1,23 +1,14 @@
 #include "netstack/ParameterRows.h"
 
-#include "pages/PageIds.h"
-#include "pages/RowTree.h"
+#include "pages/InfoPage.h"
 
 #include <cstring>
 
-void ParameterRows::PrepareTree(RowTree& tree, int pageId)
-{
-    tree.Reset();
-    const PageColumns columns = ColumnsOfPage(pageId);
-    tree.SetColumnCount(columns.count);
-    for (int col = 0; col < columns.count; ++col)
-        tree.SetColumnHeader(col, columns.stringIds[col]);
-}
-
-std::vector<RowItem*> ParameterRows::EnsureFlatRows(RowTree& tree, int pageId, std::span<const int> labelIds)
+std::vector<RowItem*> ParameterRows::EnsureFlatRows(const InfoPage& page, RowTree& tree,
+                                                    std::span<const int> labelIds)
 {
     if (tree.GetCount() != static_cast<int>(labelIds.size())) {
-        PrepareTree(tree, pageId);
+        page.PrepareTree(tree);
         for (int labelId : labelIds)
             InsertLabelled(tree, ROW_ROOT, labelId);
     }

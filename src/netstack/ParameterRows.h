@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+class InfoPage;
 class RowItem;
 class RowTree;
 
@@ -13,13 +14,10 @@ class RowTree;
 class ParameterRows
 {
 public:
-    // Resets `tree` to the columns of page `pageId`.
-    static void PrepareTree(RowTree& tree, int pageId);
-
     // The page's flat rows labelled with `labelIds`, as slots (see Slots).
     // The tree is rebuilt (prepared, empty values) only when its row count
     // differs, so values written by an earlier pass stay until overwritten.
-    static std::vector<RowItem*> EnsureFlatRows(RowTree& tree, int pageId, std::span<const int> labelIds);
+    static std::vector<RowItem*> EnsureFlatRows(const InfoPage& page, RowTree& tree, std::span<const int> labelIds);
 
     // A new last child of `parent` with the tree's column count, `image`
     // and the label `labelId` in column 0.

@@ -14,13 +14,8 @@ constexpr int kProtocolTexts = 51472; // + protocol, for 1 "other" to 14 "BGP"
 } // namespace
 
 RouteTablePage::RouteTablePage(const IpHelper& ipHelper)
-    : InterfaceTablePage(kPageRouteTable, &RouteTablePage::Worker, ipHelper)
+    : InterfaceTablePage(kPageRouteTable, Runs::OnceKeepingRows, ipHelper)
 {
-}
-
-RouteTablePage::~RouteTablePage()
-{
-    Shutdown();
 }
 
 QString RouteTablePage::MetricText(const MIB_IPFORWARDROW& route)
@@ -35,7 +30,7 @@ QString RouteTablePage::MetricText(const MIB_IPFORWARDROW& route)
             text += u',';
         text += QString::number(i + 1);
     }
-    return text;
+    return text.isEmpty() ? QStringLiteral("1") : text;
 }
 
 int RouteTablePage::TypeStringId(DWORD type)
@@ -52,12 +47,6 @@ int RouteTablePage::TypeStringId(DWORD type)
 int RouteTablePage::ProtocolStringId(DWORD protocol)
 {
     return protocol >= 1 && protocol <= 14 ? kProtocolTexts + int(protocol) : 0;
-}
-
-int RouteTablePage::Worker(PageWorker* page)
-{
-    auto* self = static_cast<RouteTablePage*>(page);
-    return RunOnceKeepingRows(self, [self](RowTree& tree) { return self->BuildPass(tree); });
 }
 
 bool RouteTablePage::BuildPass(RowTree& tree)

@@ -10,15 +10,14 @@ class RouteTablePage : public InterfaceTablePage
 {
 public:
     explicit RouteTablePage(const IpHelper& ipHelper);
-    ~RouteTablePage() override;
 
     // Which of the five metrics are in use ("1,2"); -1 marks an unused one.
+    // Every route has a metric: with all five at -1 the first is its metric
+    // at the largest value (the kernel's one metric, 4294967295), shown "1".
     static QString MetricText(const MIB_IPFORWARDROW& route);
     // String ids of the type and protocol texts; 0 leaves the cell.
     static int TypeStringId(DWORD type);
     static int ProtocolStringId(DWORD protocol);
 
-private:
-    static int Worker(PageWorker* page);
-    bool BuildPass(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 };

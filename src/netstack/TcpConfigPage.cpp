@@ -3,7 +3,6 @@
 #include "netstack/IpHelper.h"
 #include "netstack/ParameterRows.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 #include "util/Format.h"
 
 #include <array>
@@ -26,26 +25,13 @@ int RtoAlgorithmText(DWORD algorithm)
 } // namespace
 
 TcpConfigPage::TcpConfigPage(const IpHelper& ipHelper)
-    : InfoPage(kPageTcpConfig, &TcpConfigPage::Worker), m_ipHelper(ipHelper)
+    : InfoPage(kPageTcpConfig, Runs::Once), m_ipHelper(ipHelper)
 {
 }
 
-TcpConfigPage::TcpConfigPage() : TcpConfigPage(IpHelper::Instance()) {}
-
-TcpConfigPage::~TcpConfigPage()
+bool TcpConfigPage::BuildPass(RowTree& tree)
 {
-    Shutdown();
-}
-
-int TcpConfigPage::Worker(PageWorker* worker)
-{
-    auto* page = static_cast<TcpConfigPage*>(worker);
-    return WorkerLoop::RunOnce(page, [page](RowTree& tree) { return page->BuildRows(tree); });
-}
-
-bool TcpConfigPage::BuildRows(RowTree& tree)
-{
-    const std::vector<RowItem*> rows = ParameterRows::EnsureFlatRows(tree, kPageTcpConfig, kLabels);
+    const std::vector<RowItem*> rows = ParameterRows::EnsureFlatRows(*this, tree, kLabels);
     MIB_TCPSTATS stats{};
     if (m_ipHelper.GetTcpStatistics(&stats) != NO_ERROR)
         return false;

@@ -10,14 +10,10 @@ class TcpConfigPage : public InfoPage
 {
 public:
     explicit TcpConfigPage(const IpHelper& ipHelper);
-    TcpConfigPage();
-    ~TcpConfigPage() override;
 
     // One pass into `tree`; false when the system could not be read.
-    bool BuildRows(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 
 private:
-    static int Worker(PageWorker* page);
-
     const IpHelper& m_ipHelper;
 };

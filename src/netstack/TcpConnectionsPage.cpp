@@ -3,7 +3,6 @@
 #include "netstack/EntryRows.h"
 #include "netstack/IpHelper.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 #include "core/AppMessages.h"
 #include "util/Format.h"
 #include "util/StringTable.h"
@@ -28,13 +27,8 @@ bool IsOwnAddress(const TableRows<MIB_IPADDRTABLE>& addresses, DWORD address)
 } // namespace
 
 TcpConnectionsPage::TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
-    : ConnectionPage(kPageTcpConnections, &TcpConnectionsPage::Worker, ipHelper, std::move(settings))
+    : ConnectionPage(kPageTcpConnections, ipHelper, std::move(settings))
 {
-}
-
-TcpConnectionsPage::~TcpConnectionsPage()
-{
-    Shutdown();
 }
 
 int TcpConnectionsPage::StateStringId(DWORD state)
@@ -43,12 +37,6 @@ int TcpConnectionsPage::StateStringId(DWORD state)
     static constexpr int kIds[] = {51511, 51512, 51513, 51514, 51515, 51516,
                                    51517, 51518, 51520, 51519, 51521, 51522};
     return state >= 1 && state <= 12 ? kIds[state - 1] : 0;
-}
-
-int TcpConnectionsPage::Worker(PageWorker* page)
-{
-    auto* self = static_cast<TcpConnectionsPage*>(page);
-    return WorkerLoop::RunPeriodic(self, [self](RowTree& tree) { return self->BuildPass(tree); });
 }
 
 bool TcpConnectionsPage::BuildPass(RowTree& tree)

@@ -12,7 +12,6 @@ class TcpConnectionsPage : public ConnectionPage
 {
 public:
     TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
-    ~TcpConnectionsPage() override;
 
     // String id of a state's text (1 "Closed" ... 12 "DeleteTCB"); 0 leaves
     // the cell.
@@ -27,12 +26,12 @@ public:
     // it waits for this page's worker.
     void Disconnect(RowItem* row);
 
+    bool BuildPass(RowTree& tree) override;
+
 protected:
     void ApplyUpdate() override;
 
 private:
-    static int Worker(PageWorker* page);
-    bool BuildPass(RowTree& tree);
     void WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW& entry, bool remoteIsLocal, Pass& pass);
     // Whether `row` of the worker tree carries `entry` as its block.
     static bool Carries(const RowTree& tree, RowItem* row, const MIB_TCPROW& entry);

@@ -3,7 +3,6 @@
 #include "netstack/CounterRows.h"
 #include "netstack/IpHelper.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 
 #include <array>
 
@@ -26,28 +25,15 @@ constexpr std::array<CounterRow<MIB_TCPSTATS>, 11> kCounters{{
 } // namespace
 
 TcpStatsPage::TcpStatsPage(const IpHelper& ipHelper)
-    : InfoPage(kPageTcpStats, &TcpStatsPage::Worker), m_ipHelper(ipHelper)
+    : InfoPage(kPageTcpStats, Runs::Periodically), m_ipHelper(ipHelper)
 {
 }
 
-TcpStatsPage::TcpStatsPage() : TcpStatsPage(IpHelper::Instance()) {}
-
-TcpStatsPage::~TcpStatsPage()
-{
-    Shutdown();
-}
-
-int TcpStatsPage::Worker(PageWorker* worker)
-{
-    auto* page = static_cast<TcpStatsPage*>(worker);
-    return WorkerLoop::RunPeriodic(page, [page](RowTree& tree) { return page->BuildRows(tree); });
-}
-
-bool TcpStatsPage::BuildRows(RowTree& tree)
+bool TcpStatsPage::BuildPass(RowTree& tree)
 {
     MIB_TCPSTATS stats{};
     if (m_ipHelper.GetTcpStatistics(&stats) != NO_ERROR)
         return false;
-    WriteCounterRows(tree, kPageTcpStats, kCounters, stats);
+    WriteCounterRows(*this, tree, kCounters, stats);
     return true;
 }

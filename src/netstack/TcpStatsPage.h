@@ -9,14 +9,10 @@ class TcpStatsPage : public InfoPage
 {
 public:
     explicit TcpStatsPage(const IpHelper& ipHelper);
-    TcpStatsPage();
-    ~TcpStatsPage() override;
 
     // One pass into `tree`; false when the system could not be read.
-    bool BuildRows(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 
 private:
-    static int Worker(PageWorker* page);
-
     const IpHelper& m_ipHelper;
 };

@@ -4,22 +4,10 @@
 #include "netstack/IpHelper.h"
 #include "netstack/TableRows.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 
 UdpListenersPage::UdpListenersPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
-    : ConnectionPage(kPageUdpListeners, &UdpListenersPage::Worker, ipHelper, std::move(settings))
+    : ConnectionPage(kPageUdpListeners, ipHelper, std::move(settings))
 {
-}
-
-UdpListenersPage::~UdpListenersPage()
-{
-    Shutdown();
-}
-
-int UdpListenersPage::Worker(PageWorker* page)
-{
-    auto* self = static_cast<UdpListenersPage*>(page);
-    return WorkerLoop::RunPeriodic(self, [self](RowTree& tree) { return self->BuildPass(tree); });
 }
 
 bool UdpListenersPage::BuildPass(RowTree& tree)

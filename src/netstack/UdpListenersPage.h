@@ -7,9 +7,6 @@ class UdpListenersPage : public ConnectionPage
 {
 public:
     UdpListenersPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
-    ~UdpListenersPage() override;
 
-private:
-    static int Worker(PageWorker* page);
-    bool BuildPass(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 };

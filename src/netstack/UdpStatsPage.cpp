@@ -3,7 +3,6 @@
 #include "netstack/CounterRows.h"
 #include "netstack/IpHelper.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 
 #include <array>
 
@@ -20,28 +19,15 @@ constexpr std::array<CounterRow<MIB_UDPSTATS>, 5> kCounters{{
 } // namespace
 
 UdpStatsPage::UdpStatsPage(const IpHelper& ipHelper)
-    : InfoPage(kPageUdpStats, &UdpStatsPage::Worker), m_ipHelper(ipHelper)
+    : InfoPage(kPageUdpStats, Runs::Periodically), m_ipHelper(ipHelper)
 {
 }
 
-UdpStatsPage::UdpStatsPage() : UdpStatsPage(IpHelper::Instance()) {}
-
-UdpStatsPage::~UdpStatsPage()
-{
-    Shutdown();
-}
-
-int UdpStatsPage::Worker(PageWorker* worker)
-{
-    auto* page = static_cast<UdpStatsPage*>(worker);
-    return WorkerLoop::RunPeriodic(page, [page](RowTree& tree) { return page->BuildRows(tree); });
-}
-
-bool UdpStatsPage::BuildRows(RowTree& tree)
+bool UdpStatsPage::BuildPass(RowTree& tree)
 {
     MIB_UDPSTATS stats{};
     if (m_ipHelper.GetUdpStatistics(&stats) != NO_ERROR)
         return false;
-    WriteCounterRows(tree, kPageUdpStats, kCounters, stats);
+    WriteCounterRows(*this, tree, kCounters, stats);
     return true;
 }

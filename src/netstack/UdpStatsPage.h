@@ -9,14 +9,10 @@ class UdpStatsPage : public InfoPage
 {
 public:
     explicit UdpStatsPage(const IpHelper& ipHelper);
-    UdpStatsPage();
-    ~UdpStatsPage() override;
 
     // One pass into `tree`; false when the system could not be read.
-    bool BuildRows(RowTree& tree);
+    bool BuildPass(RowTree& tree) override;
 
 private:
-    static int Worker(PageWorker* page);
-
     const IpHelper& m_ipHelper;
 };

@@ -3,13 +3,8 @@
 #include "pages/PageIds.h"
 
 ColumnsOnlyPage::ColumnsOnlyPage(int pageId)
-    : InfoPage(pageId, &ColumnsOnlyPage::Worker)
+    : InfoPage(pageId, Runs::Once)
 {
-}
-
-ColumnsOnlyPage::~ColumnsOnlyPage()
-{
-    Shutdown();
 }
 
 void ColumnsOnlyPage::Attach(OutputList* list)
@@ -18,12 +13,4 @@ void ColumnsOnlyPage::Attach(OutputList* list)
         PageWorker::Attach(list);
     else
         InfoPage::Attach(list);
-}
-
-int ColumnsOnlyPage::Worker(PageWorker* page)
-{
-    if (page == nullptr)
-        return -1;
-    page->OnWorkerDone();
-    return 0;
 }

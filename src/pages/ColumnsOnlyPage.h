@@ -9,11 +9,9 @@ class ColumnsOnlyPage : public InfoPage
 {
 public:
     explicit ColumnsOnlyPage(int pageId);
-    ~ColumnsOnlyPage() override;
 
     // The tools and the scheduler run per Start, never because they are shown.
     void Attach(OutputList* list) override;
-
-private:
-    static int Worker(PageWorker* page);
+    // Nothing to read: the worker ends without a pass.
+    bool BuildPass(RowTree&) override { return false; }
 };

@@ -1,17 +1,19 @@
 #include "pages/InfoPage.h"
 
 #include "pages/PageIds.h"
-#include "core/GeneralSettings.h"
+#include "pages/WorkerLoop.h"
 
-InfoPage::InfoPage(int pageId, WorkerProc worker, bool keepsRunning)
-    : PageWorker(pageId, worker), m_keepsRunning(keepsRunning)
+InfoPage::InfoPage(int pageId, Runs runs, bool keepsRunning)
+    : PageWorker(pageId, &InfoPage::Work), m_runs(runs), m_keepsRunning(keepsRunning)
 {
 }
 
-InfoPage::~InfoPage()
+int InfoPage::Work(PageWorker* page)
 {
-    // The worker uses the worker tree, which dies before the base.
-    Shutdown();
+    auto* self = static_cast<InfoPage*>(page);
+    if (self->m_runs == Runs::Periodically)
+        return WorkerLoop::RunPeriodic(self);
+    return WorkerLoop::RunOnce(self, self->m_runs == Runs::OnceKeepingRows);
 }
 
 void InfoPage::Attach(OutputList* list)
@@ -28,31 +30,20 @@ void InfoPage::Detach()
     PageWorker::Detach();
 }
 
-int InfoPage::GetRefreshPeriod() const
+void InfoPage::SetLimits(const PageLimits& limits)
 {
-    std::lock_guard lock(m_settingsLock);
-    return GeneralSettings::RefreshPeriod();
+    PageWorker::SetLimits(limits);
+    m_workerTree.SetMaxItems(limits.maxItems);
+    m_refreshPeriod.store(limits.refreshPeriodMs);
 }
 
-void InfoPage::PrepareWorkerTree()
+void InfoPage::PrepareTree(RowTree& tree) const
 {
-    m_workerTree.Reset();
+    tree.Reset();
     const PageColumns columns = ColumnsOfPage(PageId());
-    m_workerTree.SetColumnCount(columns.count);
+    tree.SetColumnCount(columns.count);
     for (int col = 0; col < columns.count; ++col)
-        m_workerTree.SetColumnHeader(col, columns.stringIds[col]);
-}
-
-bool InfoPage::KeepsRunning() const
-{
-    std::lock_guard lock(m_keepRunningLock);
-    return m_keepsRunning;
-}
-
-void InfoPage::SetKeepsRunning(bool keepsRunning)
-{
-    std::lock_guard lock(m_keepRunningLock);
-    m_keepsRunning = keepsRunning;
+        tree.SetColumnHeader(col, columns.stringIds[col]);
 }
 
 void InfoPage::ApplyUpdate()

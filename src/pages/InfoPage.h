@@ -2,13 +2,22 @@
 
 #include "pages/PageWorker.h"
 
+#include <atomic>
+
 // Base of the information pages: adds the worker-side tree that the worker
-// fills without lock and that UpdateView merges into the display tree.
+// fills without lock and that UpdateView merges into the display tree. A
+// page is its BuildPass; the base runs it as the page runs.
 class InfoPage : public PageWorker
 {
 public:
-    InfoPage(int pageId, WorkerProc worker, bool keepsRunning = false);
-    ~InfoPage() override;
+    enum class Runs
+    {
+        Periodically,    // a pass every "RefreshPeriod" ms while shown
+        Once,            // one pass per showing, on a fresh worker tree
+        OnceKeepingRows, // one pass per showing over the previous rows
+    };
+
+    InfoPage(int pageId, Runs runs, bool keepsRunning = false);
 
     void SaveSettings() override {}
     void LoadSettings() override {}
@@ -17,24 +26,33 @@ public:
     void Attach(OutputList* list) override;
     // Stops the worker after its pass unless the page keeps running.
     void Detach() override;
+    // Both trees and the refresh period.
+    void SetLimits(const PageLimits& limits) override;
+    bool KeepsRunning() const override { return m_keepsRunning; }
+
+    // One pass into `tree` (the worker tree, on the worker thread); false
+    // when the system query failed or a stop request was seen, which ends
+    // the worker and keeps the rows of the last good pass on display.
+    virtual bool BuildPass(RowTree& tree) = 0;
 
     // "RefreshPeriod" in milliseconds.
-    int GetRefreshPeriod() const;
+    int GetRefreshPeriod() const { return m_refreshPeriod.load(); }
     // Touched only by the worker thread (and by the merge while the worker
     // waits inside UpdateView).
     RowTree& GetWorkerTree() { return m_workerTree; }
-    // Reset the worker tree and give it the page's columns.
-    void PrepareWorkerTree();
-
-    bool KeepsRunning() const;
-    void SetKeepsRunning(bool keepsRunning);
+    // Resets `tree` and gives it the page's columns.
+    void PrepareTree(RowTree& tree) const;
+    void PrepareWorkerTree() { PrepareTree(m_workerTree); }
 
 protected:
     void ApplyUpdate() override;
 
 private:
-    bool m_keepsRunning;              // m_keepRunningLock
-    mutable std::mutex m_keepRunningLock;
-    mutable std::mutex m_settingsLock;
+    // The worker procedure of every information page.
+    static int Work(PageWorker* page);
+
+    const Runs m_runs;
+    const bool m_keepsRunning;
+    std::atomic<int> m_refreshPeriod{GeneralSettings::kDefaultRefreshPeriod};
     RowTree m_workerTree;
 };

@@ -3,12 +3,8 @@
 #include "pages/InfoPage.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace {
-
-constexpr int kBusyPollMs = 1;
 
 // A worker inside UpdateView waits for this thread to take its pass: every
 // event dispatched then is seen here before the hand-over runs. Asking for a
@@ -44,23 +40,10 @@ bool OnePass::Run(InfoPage& page, OutputList& list)
         return false;
     PassWatcher watcher(page);
     app->installEventFilter(&watcher);
-    // Binding sets and clears the same "updating" flag that UpdateView sets,
-    // so the list is bound before the worker starts: a worker already inside
-    // UpdateView would otherwise lose its flag to the bind and go unnoticed.
     if (!page.IsAttached())
         page.PageWorker::Attach(&list);
     page.Start();
-
-    QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!page.IsBusy())
-            loop.quit();
-    });
-    poll.start(kBusyPollMs);
-    if (page.IsBusy())
-        loop.exec();
+    page.WaitUntilIdle();
     app->removeEventFilter(&watcher);
     return watcher.SawPass();
 }

@@ -1,52 +1,70 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QList>
-
-#include <memory>
 
 class RowItem;
 class RowTree;
 
-// What a list must offer a RowTree to show it. The list's items carry only
-// their RowItem; the list reads texts from the bound tree.
+// The output list: the rows a page shows, in list order, each item holding
+// only its RowItem; every text is read from the bound tree. A tree binds
+// itself (RowTree::AttachList/RebuildList) and hands over each update's
+// changes in one call, so a view sees one reset, one insertion range and a
+// few removal ranges per update rather than one signal per row.
 //
-// An implementation guarantees:
-// - every call is made on the thread that owns the list (the UI thread);
-// - AppendItem/DeleteRows/DeleteAllItems keep each listed row's
-//   RowItem::ListIndex() current (or -1 once the row is no longer listed),
-//   so FindIndex costs O(1) and no call is slower than linear in the items
-//   it moves;
-// - DeleteRows removes all the given rows in one pass and silently skips
-//   rows that are not listed (the tree may pass rows it never listed);
-// - AdoptTree(tree) with the bound tree does nothing; with another tree it
-//   drops all items and columns and creates the columns from the tree's
-//   headers and widths; AdoptTree(nullptr) unbinds and drops everything (a
-//   tree calls it when it is destroyed while bound);
-// - rows handed to the list stay valid until the tree removes them through
-//   DeleteRows/DeleteAllItems or the list adopts another tree.
-class OutputList
+// UI thread only. Keeps each listed row's RowItem::ListIndex() current, so
+// finding a row costs nothing. Rows handed to the list stay valid until the
+// tree removes them (DeleteRows/Replace) or the list adopts another tree.
+class OutputList : public QAbstractTableModel
 {
+    Q_OBJECT
+
 public:
-    OutputList();
-    virtual ~OutputList();
-    OutputList(const OutputList&) = delete;
-    OutputList& operator=(const OutputList&) = delete;
+    explicit OutputList(QObject* parent = nullptr);
+    ~OutputList() override;
 
-    virtual void AdoptTree(RowTree* tree) = 0;
-    virtual RowTree* BoundTree() const = 0;
-    virtual int GetItemCount() const = 0;
-    // Appends one item whose data is `row`; returns its index, -1 if refused.
-    virtual int AppendItem(RowItem* row) = 0;
-    virtual void DeleteRows(const QList<RowItem*>& rows) = 0;
-    // Index of the item whose data is `row`, -1 when none.
-    virtual int FindIndex(const RowItem* row) const = 0;
-    virtual void RedrawItem(int index) = 0;
-    virtual void DeleteAllItems() = 0;
+    // With the bound tree: nothing. With another tree (one with columns):
+    // drops every item and takes the tree's columns. Null unbinds (a tree
+    // being destroyed calls it) without touching the rows.
+    void AdoptTree(RowTree* tree);
+    RowTree* BoundTree() const { return m_tree; }
 
-    // A token that turns false when the list is destroyed; trees keep it so
-    // that a list that went away before them is never touched.
-    std::shared_ptr<const bool> AliveToken() const { return m_alive; }
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    // Null when out of range.
+    RowItem* ItemRow(int index) const;
+    // -1 when the row is not listed.
+    int FindIndex(const RowItem* row) const;
+    // Empty when the row has no such cell.
+    QString CellText(int index, int col) const;
+
+    // One tree update: the deleted rows leave (unlisted ones are skipped),
+    // then `appended` go to the end as one range and the `changed` rows are
+    // redrawn. Ends with Updated().
+    void Update(const QList<RowItem*>& deleted, const QList<RowItem*>& appended, const QList<RowItem*>& changed);
+    // The whole list at once (a rebuild); ends with Updated().
+    void Replace(const QList<RowItem*>& rows);
+    // Inserts rows as consecutive items from `index` (expanding a row).
+    void InsertItems(int index, const QList<RowItem*>& rows);
+    // Removes the given listed rows, contiguous runs as one range each.
+    void DeleteRows(const QList<RowItem*>& rows);
+    void DeleteAllItems();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+Q_SIGNALS:
+    // A tree took the list over (its columns and widths apply now).
+    void TreeAdopted();
+    // A tree's update or rebuild has reached the list: once per update.
+    void Updated();
 
 private:
-    std::shared_ptr<bool> m_alive;
+    void Renumber(int from);
+    void Redraw(const QList<RowItem*>& rows);
+
+    RowTree* m_tree = nullptr;
+    int m_columns = 0;
+    QList<RowItem*> m_items;
 };

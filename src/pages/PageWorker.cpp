@@ -1,7 +1,8 @@
 #include "pages/PageWorker.h"
 
-#include "pages/PageIds.h"
 #include "core/AppMessages.h"
+#include "core/BlockingUiCall.h"
+#include "pages/PageIds.h"
 
 #include <QCoreApplication>
 
@@ -25,21 +26,35 @@ void ApplyThreadPriority(int priority)
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
 }
 
+} // namespace
+
 // Each list update or bind holds one share of the updating count while it
 // runs, so it ends only its own.
-class UpdatingShare
+class PageWorker::UpdatingShare
 {
 public:
-    explicit UpdatingShare(std::atomic<int>& count) : m_count(count) { ++m_count; }
-    ~UpdatingShare() { --m_count; }
+    explicit UpdatingShare(PageWorker& page) : m_page(page)
+    {
+        const auto lock = m_page.m_state.Lock();
+        ++m_page.m_updating;
+        m_cancel = m_page.m_cancelHandOver.get_token();
+    }
+    ~UpdatingShare()
+    {
+        const auto lock = m_page.m_state.Lock();
+        --m_page.m_updating;
+        m_page.m_state.Wake();
+    }
     UpdatingShare(const UpdatingShare&) = delete;
     UpdatingShare& operator=(const UpdatingShare&) = delete;
 
-private:
-    std::atomic<int>& m_count;
-};
+    // Stopped when the update is called off.
+    std::stop_token Cancel() const { return m_cancel; }
 
-} // namespace
+private:
+    PageWorker& m_page;
+    std::stop_token m_cancel;
+};
 
 PageWorker::PageWorker(int pageId, WorkerProc worker, int threadPriority)
     : m_nPageId(pageId), m_pfnWorker(worker), m_threadPriority(threadPriority)
@@ -51,22 +66,27 @@ PageWorker::PageWorker(int pageId, WorkerProc worker, int threadPriority)
     m_displayTree.SetLock(&m_updateLock);
 }
 
-PageWorker::~PageWorker()
+void PageDeleter::operator()(PageWorker* page) const
 {
-    Shutdown();
+    if (!page)
+        return;
+    page->Close();
+    delete page;
 }
 
-void PageWorker::ServeEventsWhile(const std::function<bool()>& condition)
+PageWorker::~PageWorker()
 {
-    while (condition()) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    Close();
+}
+
+void PageWorker::SetLimits(const PageLimits& limits)
+{
+    m_displayTree.SetMaxItems(limits.maxItems);
 }
 
 void PageWorker::UpdateView(int)
 {
-    const UpdatingShare updating(m_updating);
+    const UpdatingShare updating(*this);
     auto apply = [this] {
         std::lock_guard lock(m_updateLock);
         if (!m_attached)
@@ -74,12 +94,10 @@ void PageWorker::UpdateView(int)
         else if (!m_displayTree.IsAborted())
             ApplyUpdate();
     };
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        BlockingUiCall(app, apply,
-                       [this] { return m_destroying.load() || m_displayTree.IsAborted(); });
-    } else {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        BlockingUiCall(app, apply, updating.Cancel());
+    else
         apply(); // no event loop anywhere: this thread is the only one
-    }
 }
 
 void PageWorker::ApplyUpdate()
@@ -89,7 +107,7 @@ void PageWorker::ApplyUpdate()
 
 void PageWorker::Attach(OutputList* list)
 {
-    const UpdatingShare updating(m_updating);
+    const UpdatingShare updating(*this);
     std::lock_guard lock(m_updateLock);
     m_attached = true;
     m_displayTree.AttachList(list);
@@ -99,10 +117,10 @@ void PageWorker::Attach(OutputList* list)
 int PageWorker::Start(const QVariant&, const QVariant&)
 {
     {
-        std::lock_guard lock(m_busyLock);
+        const auto lock = m_state.Lock();
         if (m_busy)
             return kStartBusy;
-        if (m_destroying.load() || !m_pfnWorker)
+        if (m_closing || !m_pfnWorker)
             return kStartFailed;
         m_busy = true;
     }
@@ -121,8 +139,9 @@ int PageWorker::Start(const QVariant&, const QVariant&)
         });
     } catch (const std::system_error&) {
         // Without a thread nobody would ever clear busy.
-        std::lock_guard lock(m_busyLock);
+        const auto lock = m_state.Lock();
         m_busy = false;
+        m_state.Wake();
         return kStartFailed;
     }
     return kStarted;
@@ -136,10 +155,18 @@ bool PageWorker::IsAttached() const
 
 void PageWorker::Detach()
 {
-    if (IsUpdating()) {
-        m_displayTree.SetAbort(true);
-        ServeEventsWhile([this] { return IsUpdating(); });
+    {
+        const auto lock = m_state.Lock();
+        if (m_updating > 0) {
+            m_displayTree.SetAbort(true);
+            m_cancelHandOver.request_stop();
+            if (!m_closing)
+                m_cancelHandOver = std::stop_source();
+        }
     }
+    // A called-off update returns at once, and one already running runs on
+    // this thread: nothing here needs events served.
+    m_state.BlockUntil([this] { return m_updating == 0; });
     std::lock_guard lock(m_updateLock);
     m_attached = false;
 }
@@ -163,36 +190,42 @@ bool PageWorker::WaitForStop(std::chrono::milliseconds duration)
     return m_stopWake.wait_for(lock, duration, [this] { return m_stopRequested; });
 }
 
+void PageWorker::WaitUntilIdle()
+{
+    m_state.Until([this] { return !m_busy; });
+}
+
 bool PageWorker::OnWorkerDone()
 {
     {
         std::lock_guard lock(m_stopLock);
         m_stopRequested = false;
     }
-    bool destroying = false;
+    bool closing = false;
     int pageId = 0;
     {
-        std::lock_guard lock(m_busyLock);
+        const auto lock = m_state.Lock();
         m_busy = false;
-        destroying = m_destroying.load();
+        closing = m_closing;
         pageId = m_nPageId;
+        m_state.Wake();
     }
     // The page may be gone from here on: only locals below.
-    if (destroying)
+    if (closing)
         return false;
     return PostAppMessage(WM_PAGE_DONE, pageId, 0);
 }
 
 bool PageWorker::IsBusy() const
 {
-    std::lock_guard lock(m_busyLock);
+    const auto lock = m_state.Lock();
     return m_busy;
 }
 
 bool PageWorker::IsUpdating() const
 {
-    std::lock_guard lock(m_updatingLock);
-    return m_updating.load() > 0;
+    const auto lock = m_state.Lock();
+    return m_updating > 0;
 }
 
 std::unique_lock<std::recursive_mutex> PageWorker::LockUpdate()
@@ -200,18 +233,25 @@ std::unique_lock<std::recursive_mutex> PageWorker::LockUpdate()
     return std::unique_lock<std::recursive_mutex>(m_updateLock);
 }
 
-void PageWorker::Shutdown()
+void PageWorker::BeginClose()
 {
     bool busy = false;
     {
-        std::lock_guard lock(m_busyLock);
+        const auto lock = m_state.Lock();
+        m_closing = true;
+        m_cancelHandOver.request_stop();
         busy = m_busy;
-        m_destroying.store(true);
     }
-    if (busy) {
+    if (busy)
         RequestStop();
-        ServeEventsWhile([this] { return IsBusy(); });
-    }
+}
+
+void PageWorker::Close()
+{
+    BeginClose();
+    // Served events: the worker may be waiting for this thread (a status
+    // text, an error box) before it can notice the stop.
+    WaitUntilIdle();
     JoinFinishedThread();
 }
 

@@ -1,24 +1,43 @@
 #pragma once
 
+#include "core/EventWait.h"
+#include "pages/PageLimits.h"
 #include "pages/RowTree.h"
 
 #include <QVariant>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
+#include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 class OutputList;
+class PageWorker;
+
+// Owns a page: stops its worker for good, and waits for it, before the page
+// is destroyed, while the derived page's members are still alive.
+struct PageDeleter
+{
+    void operator()(PageWorker* page) const;
+};
+using PagePtr = std::unique_ptr<PageWorker, PageDeleter>;
+template <class Page>
+using PagePtrOf = std::unique_ptr<Page, PageDeleter>;
+
+template <class Page, class... Args>
+PagePtrOf<Page> MakePage(Args&&... args)
+{
+    return PagePtrOf<Page>(new Page(std::forward<Args>(args)...));
+}
 
 // Base of every page: the worker thread protocol, the page's locks and flags,
 // and the display tree that the output list shows while the page is on
 // screen.
 //
-// Threads: Attach, Detach, Start, Shutdown and destruction happen on the UI
-// thread. A worker builds its rows and calls UpdateView, which hands the list
+// Pages are owned through PagePtr (MakePage). Threads: Attach, Detach,
+// Start, Close and destruction happen on the UI thread. A worker builds its rows and calls UpdateView, which hands the list
 // update to the UI thread with one blocking call, and ends with
 // OnWorkerDone. Tool pages fill the display tree from their worker inside
 // LockUpdate() in short sections, never while waiting for the UI thread.
@@ -38,7 +57,8 @@ public:
 
     // Sets the display tree's columns from the page table.
     PageWorker(int pageId, WorkerProc worker, int threadPriority = kPriorityNormal);
-    // Falls back to Shutdown(); see there.
+    // Closes too, for a page not owned through PagePtr: too late for a
+    // worker that still uses the derived page's members.
     virtual ~PageWorker();
     PageWorker(const PageWorker&) = delete;
     PageWorker& operator=(const PageWorker&) = delete;
@@ -55,15 +75,22 @@ public:
     // or kStarted. Tool pages take their target from the arguments.
     virtual int Start(const QVariant& first = {}, const QVariant& second = {});
     virtual bool IsAttached() const;
-    // Cuts a running list update short and serves events until it is over.
+    // Calls off a list update that waits for the UI thread and returns once
+    // no update of this page is on its way; serves no events.
     virtual void Detach();
     virtual void RequestStop();
     virtual bool IsStopRequested() const;
     // The worker's last call: clears stop and busy and, unless the page is
-    // being destroyed, posts WM_PAGE_DONE. Returns whether it was posted.
+    // closing, posts WM_PAGE_DONE. Returns whether it was posted.
     virtual bool OnWorkerDone();
     virtual bool IsBusy() const;
     virtual bool IsUpdating() const;
+    // Whether the worker goes on while the page is hidden; the view starts
+    // such pages at once.
+    virtual bool KeepsRunning() const { return false; }
+
+    // From any thread; the trees and the next pass follow at once.
+    virtual void SetLimits(const PageLimits& limits);
 
     int PageId() const { return m_nPageId; }
     RowTree& GetDisplayTree() { return m_displayTree; }
@@ -71,18 +98,22 @@ public:
     // For workers: sleeps up to `duration`, waking at once on a stop
     // request. True when a stop was requested.
     bool WaitForStop(std::chrono::milliseconds duration);
+    // UI thread: serves events until the worker has ended.
+    void WaitUntilIdle();
+
+    // Asks the worker to stop for good: from now on Start starts nothing,
+    // no WM_PAGE_DONE is posted and a pending list update is called off.
+    // Returns at once; Close waits.
+    void BeginClose();
+    // BeginClose, then waits (serving the UI thread's events) for the worker
+    // to end. Idempotent; PageDeleter calls it.
+    void Close();
 
     // The page's update lock (recursive): tool workers hold it while they
     // change the display tree; the list holds it while reading the tree.
     std::unique_lock<std::recursive_mutex> LockUpdate();
 
 protected:
-    // Stops the worker and waits for it to end, serving the UI thread's
-    // events meanwhile. Suppresses WM_PAGE_DONE. A page whose worker uses the
-    // derived object's members calls it first in its own destructor (the base
-    // destructor runs after those members are gone). Idempotent.
-    void Shutdown();
-
     // Runs on the UI thread under the update lock while attached.
     virtual void ApplyUpdate();
 
@@ -90,27 +121,31 @@ protected:
     void SetThreadPriority(int priority) { m_threadPriority = priority; }
 
 private:
+    class UpdatingShare;
+
     void JoinFinishedThread();
-    static void ServeEventsWhile(const std::function<bool()>& condition);
 
     // Flags in the order the page protocol names them.
-    bool m_stopRequested = false;   // m_stopLock
-    bool m_busy = false;            // m_busyLock
-    bool m_attached = false;        // m_updateLock
+    bool m_stopRequested = false; // m_stopLock
+    bool m_busy = false;          // m_state
+    bool m_attached = false;      // m_updateLock
     // Updates and binds in progress: a count, so that a bind on the UI
     // thread cannot end a worker's update that overlaps it.
-    std::atomic<int> m_updating{0}; // read under m_updatingLock
+    int m_updating = 0; // m_state
     mutable std::mutex m_stopLock;
-    mutable std::mutex m_busyLock;
     mutable std::recursive_mutex m_updateLock;
-    mutable std::mutex m_updatingLock;
     int m_nPageId;
     WorkerProc m_pfnWorker;
     RowTree m_displayTree;
-    std::atomic<bool> m_destroying{false}; // written under m_busyLock
+    bool m_closing = false; // m_state
     int m_threadPriority;
 
+    // Busy, updating and closing, with the waits for them.
+    EventWait m_state;
+    // Stopped to call off the list updates waiting for the UI thread;
+    // replaced after each Detach, never after closing. m_state.
+    std::stop_source m_cancelHandOver;
     std::condition_variable m_stopWake; // with m_stopLock
-    std::mutex m_threadLock;            // Start vs. Shutdown
+    std::mutex m_threadLock;            // Start vs. Close
     std::thread m_thread;
 };

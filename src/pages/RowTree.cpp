@@ -1,34 +1,8 @@
 #include "pages/RowTree.h"
 
-#include "core/GeneralSettings.h"
 #include "util/StringTable.h"
 
 #include <new>
-
-namespace {
-
-// Holds a guard for a scope when it could be taken.
-class GuardHold
-{
-public:
-    GuardHold(TreeGuard& guard, const std::atomic<bool>* abort)
-        : m_guard(guard), m_held(guard.Take(abort))
-    {
-    }
-    ~GuardHold()
-    {
-        if (m_held)
-            m_guard.Release();
-    }
-    GuardHold(const GuardHold&) = delete;
-    GuardHold& operator=(const GuardHold&) = delete;
-
-private:
-    TreeGuard& m_guard;
-    bool m_held;
-};
-
-} // namespace
 
 RowTree::RowTree() = default;
 
@@ -112,7 +86,7 @@ RowItem* RowTree::InsertItem(const RowCells& cells, RowItem* parent)
     RowItem* keep = parent;
     while (keep != ROW_ROOT && keep->m_parent != ROW_ROOT)
         keep = keep->m_parent;
-    const int maxItems = GeneralSettings::MaxItems();
+    const int maxItems = m_maxItems.load();
     while (m_count >= maxItems && m_first && m_first != keep)
         DeleteItem(m_first);
 
@@ -148,7 +122,6 @@ bool RowTree::DeleteItem(RowItem* item)
     while (item->m_firstChild)
         DeleteItem(item->m_firstChild);
 
-    GuardHold hold(m_treeFree, &m_abort);
     Unlink(item);
     m_pending.Remove(item);
     m_changed.Remove(item);
@@ -182,12 +155,8 @@ void RowTree::DeleteAllItems()
 void RowTree::Reset()
 {
     DeleteAllItems();
-    if (ListShowsThis() && !m_deleted.IsEmpty()) {
-        QList<RowItem*> rows;
-        for (RowItem* row = m_deleted.Head(); row; row = m_deleted.Next(row))
-            rows.append(row);
-        m_list->DeleteRows(rows);
-    }
+    if (ListShowsThis() && !m_deleted.IsEmpty())
+        m_list->DeleteRows(QueuedRows(m_deleted));
     m_pending.Clear();
     m_changed.Clear();
     FreeDeleted();
@@ -353,58 +322,41 @@ bool RowTree::AttachList(OutputList* list)
     if (!list)
         return false;
     m_list = list;
-    m_listAlive = list->AliveToken();
     return true;
 }
 
 OutputList* RowTree::GetList() const
 {
-    return ListUsable() ? m_list : nullptr;
-}
-
-bool RowTree::ListUsable() const
-{
-    return m_list && m_listAlive && *m_listAlive;
+    return m_list.data();
 }
 
 bool RowTree::ListShowsThis() const
 {
-    return ListUsable() && m_list->BoundTree() == this;
+    return m_list && m_list->BoundTree() == this;
 }
 
-int RowTree::ListRow(RowItem* row, int indent)
+void RowTree::ListSubtree(RowItem* row, int indent, QList<RowItem*>& rows)
 {
-    if (m_abort.load())
-        return -1;
     row->m_indent = indent;
-    return m_list->AppendItem(row);
-}
-
-int RowTree::ListSubtree(RowItem* row, int indent)
-{
-    const int index = ListRow(row, indent);
-    if (index < 0 || !row->m_expanded)
-        return index;
-    for (RowItem* child = row->m_firstChild; child; child = child->m_next) {
-        if (ListSubtree(child, indent + 1) < 0)
-            return -1;
-    }
-    return index;
+    rows.append(row);
+    if (!row->m_expanded)
+        return;
+    for (RowItem* child = row->m_firstChild; child; child = child->m_next)
+        ListSubtree(child, indent + 1, rows);
 }
 
 int RowTree::RebuildList()
 {
-    GuardHold hold(m_treeFree, &m_abort);
     int listed = 0;
-    if (ListUsable()) {
+    if (m_list) {
         m_list->AdoptTree(this);
         if (m_list->BoundTree() == this) {
-            m_list->DeleteAllItems();
             m_abort.store(false);
-            for (RowItem* row = m_first; row; row = row->m_next) {
-                if (ListSubtree(row, 0) < 0)
-                    break;
-            }
+            QList<RowItem*> rows;
+            rows.reserve(m_count);
+            for (RowItem* row = m_first; row; row = row->m_next)
+                ListSubtree(row, 0, rows);
+            m_list->Replace(rows);
             listed = m_list->GetItemCount();
         }
     }
@@ -418,38 +370,36 @@ int RowTree::RebuildList()
 
 void RowTree::UpdateList()
 {
-    m_abort.store(false);
-    GuardHold listHold(m_listFree, nullptr);
-    GuardHold treeHold(m_treeFree, &m_abort);
-
+    const bool aborted = m_abort.exchange(false);
     if (ListShowsThis()) {
-        // Deleted rows leave the list in one batch and regardless of the
-        // abort flag: they are freed below and the list must not keep them.
-        if (!m_deleted.IsEmpty()) {
-            QList<RowItem*> rows;
-            for (RowItem* row = m_deleted.Tail(); row; row = m_deleted.Prev(row))
-                rows.append(row);
-            m_list->DeleteRows(rows);
+        // Deleted rows leave the list regardless of the abort flag: they are
+        // freed below and the list must not keep them.
+        QList<RowItem*> appended;
+        QList<RowItem*> changed;
+        if (!aborted) {
+            appended.reserve(m_pending.IsEmpty() ? 0 : m_count);
+            while (RowItem* row = m_pending.PopHead()) {
+                // A child that arrives after other rows were listed goes to
+                // the end, one level below its parent; the next rebuild puts
+                // it in place.
+                row->m_indent = row->m_parent == ROW_ROOT ? 0 : row->m_parent->m_indent + 1;
+                appended.append(row);
+            }
+            changed = QueuedRows(m_changed);
         }
-        while (!m_abort.load()) {
-            RowItem* row = m_pending.PopHead();
-            if (!row)
-                break;
-            const int indent = row->m_parent == ROW_ROOT ? 0 : row->m_parent->m_indent + 1;
-            ListRow(row, indent);
-        }
-        while (!m_abort.load()) {
-            RowItem* row = m_changed.PopHead();
-            if (!row)
-                break;
-            const int index = m_list->FindIndex(row);
-            if (index >= 0)
-                m_list->RedrawItem(index);
-        }
+        m_list->Update(QueuedRows(m_deleted), appended, changed);
     }
     m_pending.Clear();
     m_changed.Clear();
     FreeDeleted();
+}
+
+QList<RowItem*> RowTree::QueuedRows(const RowQueue& queue)
+{
+    QList<RowItem*> rows;
+    for (RowItem* row = queue.Head(); row; row = queue.Next(row))
+        rows.append(row);
+    return rows;
 }
 
 void RowTree::DiscardChanges()

@@ -1,28 +1,28 @@
 #pragma once
 
+#include "core/GeneralSettings.h"
 #include "pages/OutputList.h"
 #include "pages/RowCells.h"
 #include "pages/RowItem.h"
 #include "pages/RowQueue.h"
-#include "pages/TreeGuard.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
 #include <initializer_list>
-#include <memory>
 #include <mutex>
 
 // The rows of a page with its column headers. It remembers which rows were
 // added, changed or deleted since the list was last brought up to date and
 // applies exactly those changes on UpdateList.
 //
-// No lock of its own: the page decides who touches which tree. A deleted row
-// is unlinked at once but freed only when the deleted queue is flushed
-// (RebuildList, UpdateList, Reset, destruction), so a handle stays readable
-// until then.
+// No lock of its own: the page decides who touches which tree; the list is
+// only ever changed on the UI thread. A deleted row is unlinked at once but
+// freed only when the deleted queue is flushed (RebuildList, UpdateList,
+// Reset, destruction), so a handle stays readable until then.
 class RowTree
 {
 public:
@@ -42,9 +42,14 @@ public:
     // -1 while no width was ever stored.
     int GetColumnWidth(int col) const;
 
+    // The most rows the tree keeps ("MaxItems"); may be changed from any
+    // thread and applies from the next insertion on.
+    void SetMaxItems(int maxItems) { m_maxItems.store(maxItems); }
+    int MaxItems() const { return m_maxItems.load(); }
+
     // Rows. A null parent means ROW_ROOT; the new row is the parent's last
     // child. Oldest top-level rows are trimmed first to stay below
-    // "MaxItems". Null when the cells cannot be copied.
+    // MaxItems(). Null when the cells cannot be copied.
     RowItem* InsertItem(const RowCells& cells, RowItem* parent = ROW_ROOT);
     // False when the row was already deleted.
     bool DeleteItem(RowItem* item);
@@ -83,11 +88,13 @@ public:
     int GetIndent(RowItem* item) const;
     void SetIndent(RowItem* item, int level);
 
-    // Binding to the output list.
+    // Binding to the output list (UI thread).
     bool AttachList(OutputList* list);
     OutputList* GetList() const;
     // Re-lists the whole tree; returns the number of listed items.
     int RebuildList();
+    // Hands the queued changes to the list in one update. With the abort
+    // flag set only the deleted rows leave the list.
     void UpdateList();
     // For a tree no list shows (a worker tree, or a page's tree while the list
     // shows another page): empties the change queues and frees deleted rows.
@@ -98,7 +105,8 @@ public:
     void MergeFrom(const RowTree& source, RowItem* parent = ROW_ROOT,
                    RowItem* sourceParent = ROW_ROOT);
 
-    // Set from another thread to cut a list update short.
+    // Set from another thread so that a pending list update does nothing
+    // but remove deleted rows.
     void SetAbort(bool abort) { m_abort.store(abort); }
     bool IsAborted() const { return m_abort.load(); }
 
@@ -108,17 +116,13 @@ public:
     void SetLock(std::recursive_mutex* lock) { m_lock = lock; }
     std::unique_lock<std::recursive_mutex> Lock() const;
 
-    bool IsTreeFree() const { return m_treeFree.IsFree(); }
-    bool IsListFree() const { return m_listFree.IsFree(); }
-
 private:
     RowItem* CopySubtree(const RowTree& source, RowItem* sourceRow, RowItem* parent);
-    int ListRow(RowItem* row, int indent);
-    int ListSubtree(RowItem* row, int indent);
+    void ListSubtree(RowItem* row, int indent, QList<RowItem*>& rows);
     void FreeDeleted();
     void Unlink(RowItem* item);
-    bool ListUsable() const;
     bool ListShowsThis() const;
+    static QList<RowItem*> QueuedRows(const RowQueue& queue);
     static bool IsRow(const RowItem* item) { return item && item != ROW_ROOT; }
 
     RowItem* m_first = nullptr;
@@ -130,11 +134,10 @@ private:
     RowQueue m_pending{RowItem::kPending};
     RowQueue m_changed{RowItem::kChanged};
     RowQueue m_deleted{RowItem::kDeleted};
-    OutputList* m_list = nullptr;
-    std::shared_ptr<const bool> m_listAlive;
+    // Null once the list is gone: a tree may outlive the list it showed in.
+    QPointer<OutputList> m_list;
     std::atomic<bool> m_abort{false};
-    TreeGuard m_treeFree;
-    TreeGuard m_listFree;
+    std::atomic<int> m_maxItems{GeneralSettings::kDefaultMaxItems};
     std::recursive_mutex* m_lock = nullptr;
     QString m_scratch;
 };

@@ -4,20 +4,17 @@
 
 #include <chrono>
 
-int WorkerLoop::RunPeriodic(InfoPage* page, const BuildPass& buildPass, const Prepare& prepare)
+int WorkerLoop::RunPeriodic(InfoPage* page)
 {
     if (!page)
         return -1;
     using Clock = std::chrono::steady_clock;
     Clock::time_point previousPass = Clock::now();
     RowTree& tree = page->GetWorkerTree();
-    if (prepare)
-        prepare(tree);
-    else
-        page->PrepareWorkerTree();
+    page->PrepareWorkerTree();
 
     for (;;) {
-        if (!buildPass(tree))
+        if (!page->BuildPass(tree))
             break;
         page->UpdateView(0);
         // No list ever shows the worker tree: free this pass's deleted rows.
@@ -37,13 +34,14 @@ int WorkerLoop::RunPeriodic(InfoPage* page, const BuildPass& buildPass, const Pr
     return 0;
 }
 
-int WorkerLoop::RunOnce(InfoPage* page, const BuildPass& buildPass)
+int WorkerLoop::RunOnce(InfoPage* page, bool keepRows)
 {
     if (!page)
         return -1;
-    page->PrepareWorkerTree();
+    if (!keepRows)
+        page->PrepareWorkerTree();
     RowTree& tree = page->GetWorkerTree();
-    if (buildPass(tree))
+    if (page->BuildPass(tree))
         page->UpdateView(0);
     tree.DiscardChanges();
     page->OnWorkerDone();

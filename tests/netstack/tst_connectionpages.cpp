@@ -156,7 +156,8 @@ private Q_SLOTS:
             std::lock_guard guard(FakeIpTables::lock);
             FakeIpTables::tcp.push_back(Tcp(13, "10.0.0.5", 40003, "192.0.2.6", 7));
         }
-        TcpConnectionsPage page(*m_fake, Settings(false, false, false, false));
+        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, Settings(false, false, false, false));
+        TcpConnectionsPage& page = *pageOwner;
         TestList list;
         page.Attach(&list);
         const QStringList expected = {
@@ -221,7 +222,8 @@ private Q_SLOTS:
         QFETCH(bool, localIp);
         QFETCH(QList<int>, shown);
         UseSampleStack();
-        TcpConnectionsPage page(*m_fake, Settings(false, false, listen, localIp));
+        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, Settings(false, false, listen, localIp));
+        TcpConnectionsPage& page = *pageOwner;
         TestList list;
         page.Attach(&list);
         QTRY_COMPARE(DisplayRows(page).size(), shown.size());
@@ -249,8 +251,10 @@ private Q_SLOTS:
                                  {Ipv4("0.0.0.0"), Port(0)}};
         }
         auto settings = Settings(false, true, false, false);
-        TcpConnectionsPage tcp(*m_fake, settings);
-        UdpListenersPage udp(*m_fake, settings);
+        auto tcpOwner = MakePage<TcpConnectionsPage>(*m_fake, settings);
+        TcpConnectionsPage& tcp = *tcpOwner;
+        auto udpOwner = MakePage<UdpListenersPage>(*m_fake, settings);
+        UdpListenersPage& udp = *udpOwner;
         TestList tcpList, udpList;
         tcp.Attach(&tcpList);
         udp.Attach(&udpList);
@@ -292,8 +296,10 @@ private Q_SLOTS:
             FakeIpTables::udp = {{Ipv4("127.0.0.1"), Port(5000)}};
         }
         auto settings = Settings(true, false, false, false);
-        TcpConnectionsPage tcp(*m_fake, settings);
-        UdpListenersPage udp(*m_fake, settings);
+        auto tcpOwner = MakePage<TcpConnectionsPage>(*m_fake, settings);
+        TcpConnectionsPage& tcp = *tcpOwner;
+        auto udpOwner = MakePage<UdpListenersPage>(*m_fake, settings);
+        UdpListenersPage& udp = *udpOwner;
         TestList tcpList, udpList;
         tcp.Attach(&tcpList);
         udp.Attach(&udpList);
@@ -315,7 +321,8 @@ private Q_SLOTS:
     void disconnectUsesTheRowsEntry()
     {
         UseSampleStack();
-        TcpConnectionsPage page(*m_fake, Settings(false, false, false, false));
+        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, Settings(false, false, false, false));
+        TcpConnectionsPage& page = *pageOwner;
         TestList list;
         page.Attach(&list);
         QTRY_COMPARE(DisplayRows(page).size(), 5);
@@ -346,7 +353,8 @@ private Q_SLOTS:
             FakeIpTables::tcp = {Tcp(MIB_TCP_STATE_ESTAB, "127.0.0.1", 5000, "127.0.0.1", 40000)};
         }
         // With host names both connections below read the same.
-        TcpConnectionsPage page(*m_fake, Settings(true, false, false, false));
+        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, Settings(true, false, false, false));
+        TcpConnectionsPage& page = *pageOwner;
         TestList list;
         page.Attach(&list);
         const QString host = ConnectionPage::LocalHostName();
@@ -382,7 +390,8 @@ private Q_SLOTS:
 
         shared->SetShowHostName(true);
         shared->SetExcludeListenPorts(false);
-        TcpConnectionsPage page(*m_fake, shared);
+        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, shared);
+        TcpConnectionsPage& page = *pageOwner;
         page.SaveSettings();
         QCOMPARE(Profile::GetInt(section, "ShowHostName", -1), 1);
         QCOMPARE(Profile::GetInt(section, "ShowPortName", -1), 5);
@@ -420,8 +429,10 @@ private Q_SLOTS:
         const QString serverText = QString::number(serverPort);
         const QString clientText = QString::number(clientPort);
         auto settings = Settings(false, false, false, false);
-        TcpConnectionsPage tcp(IpHelper::Instance(), settings);
-        UdpListenersPage udp(IpHelper::Instance(), settings);
+        auto tcpOwner = MakePage<TcpConnectionsPage>(IpHelper::Instance(), settings);
+        TcpConnectionsPage& tcp = *tcpOwner;
+        auto udpOwner = MakePage<UdpListenersPage>(IpHelper::Instance(), settings);
+        UdpListenersPage& udp = *udpOwner;
         TestList tcpList, udpList;
         tcp.Attach(&tcpList);
         udp.Attach(&udpList);

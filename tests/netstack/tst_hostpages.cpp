@@ -159,9 +159,10 @@ private Q_SLOTS:
 
     void serverFormShowsTheRecord()
     {
-        HostPage page(*m_ipHelper, m_modules);
+        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        HostPage& page = *pageOwner;
         RowTree tree;
-        page.BuildRows(tree);
+        page.BuildPass(tree);
         QCOMPARE(TreeLines(tree), QStringList({
             "Server Name|FILES1",
             "Version of OS|6.1",
@@ -207,9 +208,10 @@ private Q_SLOTS:
         FakeNetApi::info.sv102_type = type;
         FakeNetApi::info.sv102_disc = disc;
         FakeNetApi::info.sv102_hidden = hidden;
-        HostPage page(*m_ipHelper, m_modules);
+        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        HostPage& page = *pageOwner;
         RowTree tree;
-        page.BuildRows(tree);
+        page.BuildPass(tree);
         QTEST(ValueOf(tree, "Server Type"), "typeText");
         QTEST(ValueOf(tree, "Auto-Disconnect Time"), "discText");
         QTEST(ValueOf(tree, "Server is visible"), "visible");
@@ -217,13 +219,14 @@ private Q_SLOTS:
 
     void absentValuesKeepTheEarlierText()
     {
-        HostPage page(*m_ipHelper, m_modules);
+        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        HostPage& page = *pageOwner;
         RowTree tree;
-        page.BuildRows(tree);
+        page.BuildPass(tree);
         FakeNetApi::info.sv102_comment = nullptr;
         FakeNetApi::info.sv102_name = nullptr;
         FakeNetApi::info.sv102_users = 0xFFFFFFFF;
-        page.BuildRows(tree);
+        page.BuildPass(tree);
         QCOMPARE(ValueOf(tree, "Comment"), QString("Build server"));
         QCOMPARE(ValueOf(tree, "Server Name"), QString("FILES1"));
         QCOMPARE(ValueOf(tree, "Number of Users can Log-On"), QString("-1"));
@@ -231,12 +234,13 @@ private Q_SLOTS:
 
     void serverFailuresKeepTheRows()
     {
-        HostPage page(*m_ipHelper, m_modules);
+        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        HostPage& page = *pageOwner;
         RowTree tree;
-        page.BuildRows(tree);
+        page.BuildPass(tree);
         FakeNetApi::status = 2114;
         FakeNetApi::info.sv102_comment = const_cast<char16_t*>(u"changed");
-        page.BuildRows(tree);
+        page.BuildPass(tree);
         QCOMPARE(m_errors.texts, QStringList{"The Server service is not started."});
         QCOMPARE(ValueOf(tree, "Comment"), QString("Build server"));
         QCOMPARE(FakeNetApi::frees, FakeNetApi::calls);
@@ -244,15 +248,16 @@ private Q_SLOTS:
         // Without the module or its entry point: the labels only, silently.
         m_errors.texts.clear();
         PlatformModules bare;
-        HostPage missing(*m_ipHelper, bare);
+        auto missingOwner = MakePage<HostPage>(*m_ipHelper, bare);
+        HostPage& missing = *missingOwner;
         RowTree labels;
-        missing.BuildRows(labels);
+        missing.BuildPass(labels);
         QCOMPARE(labels.GetCount(), 10);
         QCOMPARE(ValueOf(labels, "Server Name"), QString(""));
         PlatformModules noEntry;
         FakeNetApi::Register(noEntry);
         noEntry.HideEntry(NetApiModule::kModuleName, "NetServerGetInfo");
-        HostPage(*m_ipHelper, noEntry).BuildRows(labels);
+        MakePage<HostPage>(*m_ipHelper, noEntry)->BuildPass(labels);
         QCOMPARE(ValueOf(labels, "Server Name"), QString(""));
         QVERIFY(m_errors.texts.isEmpty());
     }
@@ -283,9 +288,10 @@ private Q_SLOTS:
         info.EnableRouting = 1;
         info.EnableProxy = 0;
         info.EnableDns = 1;
-        HostPage page(*m_ipHelper, m_modules);
+        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        HostPage& page = *pageOwner;
         RowTree tree;
-        page.BuildRows(tree);
+        page.BuildPass(tree);
         QFETCH(QString, nodeText);
         QCOMPARE(TreeLines(tree), QStringList({
             "Host Name|host9x",
@@ -304,13 +310,14 @@ private Q_SLOTS:
     {
         SetPlatformIdProvider(&m_platform9x);
         std::strcpy(m_fake.networkParams.HostName, "host9x");
-        HostPage page(*m_ipHelper, m_modules);
+        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        HostPage& page = *pageOwner;
         RowTree tree;
-        page.BuildRows(tree);
+        page.BuildPass(tree);
         // No DNS server at all leaves the cell as it was.
         QCOMPARE(ValueOf(tree, "Current DNS Server"), QString(""));
         m_fake.failWith = EACCES;
-        page.BuildRows(tree);
+        page.BuildPass(tree);
         QCOMPARE(m_errors.texts, QStringList{QString::fromLocal8Bit(std::strerror(EACCES))});
         QCOMPARE(ValueOf(tree, "Host Name"), QString("host9x"));
     }
@@ -348,9 +355,10 @@ private Q_SLOTS:
         std::strcpy(bare.Description, "dummy0");
         m_fake.adapters = {adapter, bare};
 
-        AdaptersPage page(*m_ipHelper);
+        auto pageOwner = MakePage<AdaptersPage>(*m_ipHelper);
+        AdaptersPage& page = *pageOwner;
         RowTree tree;
-        QVERIFY(page.BuildRows(tree));
+        QVERIFY(page.BuildPass(tree));
         QFETCH(QString, typeText);
         QCOMPARE(TreeLines(tree), QStringList({
             "eth0 (Intel 82540EM)",
@@ -390,10 +398,11 @@ private Q_SLOTS:
 
     void adaptersFailureKeepsTheDisplay()
     {
-        AdaptersPage page(*m_ipHelper);
+        auto pageOwner = MakePage<AdaptersPage>(*m_ipHelper);
+        AdaptersPage& page = *pageOwner;
         RowTree tree;
         m_fake.failWith = EIO;
-        QVERIFY(!page.BuildRows(tree)); // the probe does not answer 111
+        QVERIFY(!page.BuildPass(tree)); // the probe does not answer 111
         QVERIFY(m_errors.texts.isEmpty());
     }
 
@@ -402,7 +411,8 @@ private Q_SLOTS:
     void hostPageWorkerPublishes()
     {
         TestList list;
-        HostPage page(*m_ipHelper, m_modules);
+        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        HostPage& page = *pageOwner;
         page.Attach(&list);
         QTRY_VERIFY(!page.IsBusy());
         QCOMPARE(list.GetItemCount(), 10);
@@ -465,9 +475,10 @@ private Q_SLOTS:
     // The running system, through the process's modules.
     void realHostPage()
     {
-        HostPage page;
+        auto pageOwner = MakePage<HostPage>(IpHelper::Instance(), PlatformModules::System());
+        HostPage& page = *pageOwner;
         RowTree tree;
-        page.BuildRows(tree);
+        page.BuildPass(tree);
         utsname name{};
         QCOMPARE(uname(&name), 0);
         QCOMPARE(ValueOf(tree, "Server Name"), QString::fromLocal8Bit(name.nodename));

@@ -53,7 +53,8 @@ private Q_SLOTS:
     void texts()
     {
         auto settings = std::make_shared<ConnectionSettings>();
-        TcpConnectionsPage page(*m_fake, settings);
+        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, settings);
+        TcpConnectionsPage& page = *pageOwner;
         CPropConn prop(page);
         QCOMPARE(prop.Title(), "Connection");
         QCOMPARE(prop.HostNameBox()->text(), "&Host Name");
@@ -71,7 +72,8 @@ private Q_SLOTS:
         settings->SetExcludeLocalIP(true);
         settings->Save();
         const QList<int> stored = Stored();
-        TcpConnectionsPage page(*m_fake, settings);
+        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, settings);
+        TcpConnectionsPage& page = *pageOwner;
         {
             CPropConn prop(page);
             QCOMPARE(Boxes(prop), QList<bool>({true, false, true, true}));
@@ -94,8 +96,10 @@ private Q_SLOTS:
             FakeIpTables::udp = {{Ipv4("0.0.0.0"), Port(53)}};
         }
         auto settings = std::make_shared<ConnectionSettings>();
-        TcpConnectionsPage tcp(*m_fake, settings);
-        UdpListenersPage udp(*m_fake, settings);
+        auto tcpOwner = MakePage<TcpConnectionsPage>(*m_fake, settings);
+        TcpConnectionsPage& tcp = *tcpOwner;
+        auto udpOwner = MakePage<UdpListenersPage>(*m_fake, settings);
+        UdpListenersPage& udp = *udpOwner;
         TestList list;
         udp.Attach(&list);
         QTRY_COMPARE(DisplayRows(udp), QStringList{"0.0.0.0 | 53"});

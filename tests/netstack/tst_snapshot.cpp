@@ -8,7 +8,8 @@
 #include "netstack/IpHelper.h"
 #include "netstack/TcpConnectionsPage.h"
 #include "pages/OnePass.h"
-#include "pages/PlainOutputList.h"
+#include "pages/OutputList.h"
+#include "pages/RowItem.h"
 #include "core/Profile.h"
 
 #include <QProcess>
@@ -519,12 +520,14 @@ private Q_SLOTS:
             QStringLiteral("Established|127.0.0.1|%1|127.0.0.1|%2").arg(client.Port()).arg(listener.Port());
 
         auto settings = std::make_shared<ConnectionSettings>();
-        TcpConnectionsPage page(IpHelper::Instance(), settings);
-        PlainOutputList list;
+        auto pageOwner = MakePage<TcpConnectionsPage>(IpHelper::Instance(), settings);
+        TcpConnectionsPage& page = *pageOwner;
+        OutputList list;
         QVERIFY(OnePass::Run(page, list));
         RowItem* clientItem = nullptr;
         RowItem* listenItem = nullptr;
-        for (RowItem* row : list.Items()) {
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            RowItem* row = list.ItemRow(i);
             const QString local = row->Cells().Text(2);
             if (local == QString::number(client.Port()))
                 clientItem = row;
@@ -537,8 +540,8 @@ private Q_SLOTS:
         page.Disconnect(clientItem);
 
         QVERIFY(OnePass::Run(page, list));
-        for (const RowItem* row : list.Items())
-            QVERIFY(row->Cells().Text(2) != QString::number(client.Port()));
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            QVERIFY(list.CellText(i, 2) != QString::number(client.Port()));
         page.Detach();
         QVERIFY(!SsRows("-tan").contains(clientRow));
         QVERIFY(!SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("Connections/TCP")}).out).contains(clientRow));

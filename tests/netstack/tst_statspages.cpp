@@ -89,9 +89,10 @@ private Q_SLOTS:
         unknown.dwOperStatus = 6;
         m_fake.interfaces = {loopback, unknown};
 
-        InterfacesPage page(*m_ipHelper);
+        auto pageOwner = MakePage<InterfacesPage>(*m_ipHelper);
+        InterfacesPage& page = *pageOwner;
         RowTree tree;
-        QVERIFY(page.BuildRows(tree));
+        QVERIFY(page.BuildPass(tree));
         QCOMPARE(TreeLines(tree), QStringList({
             "lo (loopback)",
             ".Index|1",
@@ -136,9 +137,10 @@ private Q_SLOTS:
         row.dwAdminStatus = admin;
         row.dwOperStatus = oper;
         m_fake.interfaces = {row};
-        InterfacesPage page(*m_ipHelper);
+        auto pageOwner = MakePage<InterfacesPage>(*m_ipHelper);
+        InterfacesPage& page = *pageOwner;
         RowTree tree;
-        QVERIFY(page.BuildRows(tree));
+        QVERIFY(page.BuildPass(tree));
         RowItem* eth = tree.GetChildItem(ROW_ROOT);
         QCOMPARE(ValueOf(tree, "Type", eth), QString("Ethernet (CSMACD)"));
         QTEST(ValueOf(tree, "Administrative Status", eth), "adminText");
@@ -147,12 +149,13 @@ private Q_SLOTS:
 
     void interfacesFailedOrEmptyReadBuildsNothing()
     {
-        InterfacesPage page(*m_ipHelper);
+        auto pageOwner = MakePage<InterfacesPage>(*m_ipHelper);
+        InterfacesPage& page = *pageOwner;
         RowTree tree;
-        QVERIFY(!page.BuildRows(tree)); // no interfaces
+        QVERIFY(!page.BuildPass(tree)); // no interfaces
         m_fake.interfaces = {Interface(1, 24, "lo")};
         m_fake.afterProbe = [this] { m_fake.interfaces.push_back(Interface(2, 6, "eth0")); };
-        QVERIFY(!page.BuildRows(tree)); // grew between probe and read
+        QVERIFY(!page.BuildPass(tree)); // grew between probe and read
         QCOMPARE(tree.GetCount(), 0);
     }
 
@@ -172,9 +175,10 @@ private Q_SLOTS:
         m_fake.ipStats.dwNumIf = 3;
         m_fake.ipStats.dwNumAddr = 1000;
         m_fake.ipStats.dwNumRoutes = 3000000000u;
-        IpConfigPage page(*m_ipHelper);
+        auto pageOwner = MakePage<IpConfigPage>(*m_ipHelper);
+        IpConfigPage& page = *pageOwner;
         RowTree tree;
-        QVERIFY(page.BuildRows(tree));
+        QVERIFY(page.BuildPass(tree));
         QFETCH(QString, flag);
         QCOMPARE(TreeLines(tree), QStringList({
             "Forwding Enabled|" + flag,
@@ -207,9 +211,10 @@ private Q_SLOTS:
         m_fake.tcpStats.dwRtoMin = 200;
         m_fake.tcpStats.dwRtoMax = 120000;
         m_fake.tcpStats.dwMaxConn = maxConn;
-        TcpConfigPage page(*m_ipHelper);
+        auto pageOwner = MakePage<TcpConfigPage>(*m_ipHelper);
+        TcpConfigPage& page = *pageOwner;
         RowTree tree;
-        QVERIFY(page.BuildRows(tree));
+        QVERIFY(page.BuildPass(tree));
         QFETCH(QString, algorithmText);
         QFETCH(QString, maxConnText);
         QCOMPARE(TreeLines(tree), QStringList({
@@ -251,11 +256,11 @@ private Q_SLOTS:
         RowTree tree;
         bool built = false;
         if (pageId == kPageIpStats)
-            built = IpStatsPage(*m_ipHelper).BuildRows(tree);
+            built = MakePage<IpStatsPage>(*m_ipHelper)->BuildPass(tree);
         else if (pageId == kPageTcpStats)
-            built = TcpStatsPage(*m_ipHelper).BuildRows(tree);
+            built = MakePage<TcpStatsPage>(*m_ipHelper)->BuildPass(tree);
         else
-            built = UdpStatsPage(*m_ipHelper).BuildRows(tree);
+            built = MakePage<UdpStatsPage>(*m_ipHelper)->BuildPass(tree);
         QVERIFY(built);
         QTEST(tree.GetCount(), "rows");
         QFETCH(QString, label);
@@ -269,9 +274,10 @@ private Q_SLOTS:
         m_fake.icmpStats.stats.icmpInStats.dwMsgs = 1500;
         m_fake.icmpStats.stats.icmpOutStats.dwMsgs = 3000000000u;
         m_fake.icmpStats.stats.icmpInStats.dwAddrMaskReps = 7;
-        IcmpStatsPage page(*m_ipHelper);
+        auto pageOwner = MakePage<IcmpStatsPage>(*m_ipHelper);
+        IcmpStatsPage& page = *pageOwner;
         RowTree tree;
-        QVERIFY(page.BuildRows(tree));
+        QVERIFY(page.BuildPass(tree));
         const QStringList lines = TreeLines(tree);
         QCOMPARE(lines.size(), 13);
         QCOMPARE(lines.first(), QString("Messages|1,500|3,000,000,000"));
@@ -285,11 +291,11 @@ private Q_SLOTS:
     {
         m_fake.failWith = 5;
         RowTree tree;
-        QVERIFY(!IpStatsPage(*m_ipHelper).BuildRows(tree));
-        QVERIFY(!IcmpStatsPage(*m_ipHelper).BuildRows(tree));
-        QVERIFY(!TcpConfigPage(*m_ipHelper).BuildRows(tree));
+        QVERIFY(!MakePage<IpStatsPage>(*m_ipHelper)->BuildPass(tree));
+        QVERIFY(!MakePage<IcmpStatsPage>(*m_ipHelper)->BuildPass(tree));
+        QVERIFY(!MakePage<TcpConfigPage>(*m_ipHelper)->BuildPass(tree));
         // The configuration pages label their rows before they read.
-        QVERIFY(!IpConfigPage(*m_ipHelper).BuildRows(tree));
+        QVERIFY(!MakePage<IpConfigPage>(*m_ipHelper)->BuildPass(tree));
         QCOMPARE(TreeLines(tree).first(), QString("Forwding Enabled|"));
     }
 
@@ -297,22 +303,22 @@ private Q_SLOTS:
     // still carry their own values.
     void rowLimitBelowThePageSize()
     {
-        GeneralSettings::Set(10, GeneralSettings::kDefaultRefreshPeriod);
         m_fake.ipStats.dwRoutingDiscards = 7;
         RowTree tree;
-        QVERIFY(IpStatsPage(*m_ipHelper).BuildRows(tree));
+        tree.SetMaxItems(10);
+        QVERIFY(MakePage<IpStatsPage>(*m_ipHelper)->BuildPass(tree));
         QVERIFY(tree.GetCount() <= 10);
         QCOMPARE(TreeLines(tree).last(), QString("Routing Discards|7"));
 
-        GeneralSettings::Set(20, GeneralSettings::kDefaultRefreshPeriod);
         m_fake.interfaces = {Interface(1, 24, "lo", 1), Interface(2, 6, "eth0", 2)};
-        InterfaceStatsPage page(*m_ipHelper);
+        auto pageOwner = MakePage<InterfaceStatsPage>(*m_ipHelper);
+        InterfaceStatsPage& page = *pageOwner;
         RowTree statsTree;
-        QVERIFY(page.BuildRows(statsTree));
-        QVERIFY(page.BuildRows(statsTree));
+        statsTree.SetMaxItems(20);
+        QVERIFY(page.BuildPass(statsTree));
+        QVERIFY(page.BuildPass(statsTree));
         QCOMPARE(TreeLines(statsTree).first(), QString("eth0"));
         QCOMPARE(ValueOf(statsTree, "Octets Received", RowLabelled(statsTree, "eth0")), QString("2"));
-        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, GeneralSettings::kDefaultRefreshPeriod);
     }
 
     void summaryAddsEveryInterfaceWithWrap()
@@ -322,9 +328,10 @@ private Q_SLOTS:
         MIB_IFROW second = Interface(2, 6, "eth0", 20, 0x20);
         second.dwOutQLen = 2;
         m_fake.interfaces = {first, second};
-        InterfaceStatsPage page(*m_ipHelper);
+        auto pageOwner = MakePage<InterfaceStatsPage>(*m_ipHelper);
+        InterfaceStatsPage& page = *pageOwner;
         RowTree tree;
-        QVERIFY(page.BuildRows(tree));
+        QVERIFY(page.BuildPass(tree));
         const QStringList lines = TreeLines(tree);
         QCOMPARE(lines.size(), 3 * 13);
         QCOMPARE(lines.mid(0, 13), QStringList({
@@ -350,7 +357,7 @@ private Q_SLOTS:
 
         // A new interface rebuilds the tree with one more top-level row.
         m_fake.interfaces.push_back(Interface(3, 23, "ppp0", 5, 0));
-        QVERIFY(page.BuildRows(tree));
+        QVERIFY(page.BuildPass(tree));
         QCOMPARE(tree.GetChildCount(ROW_ROOT), 4);
         QCOMPARE(ValueOf(tree, "Octets Received", RowLabelled(tree, "Summary")), QString("35"));
         QCOMPARE(ValueOf(tree, "Octets Received", RowLabelled(tree, "ppp0")), QString("5"));
@@ -358,19 +365,21 @@ private Q_SLOTS:
 
     void interfaceStatisticsEndWithoutInterfaces()
     {
-        InterfaceStatsPage page(*m_ipHelper);
+        auto pageOwner = MakePage<InterfaceStatsPage>(*m_ipHelper);
+        InterfaceStatsPage& page = *pageOwner;
         RowTree tree;
-        QVERIFY(!page.BuildRows(tree));
+        QVERIFY(!page.BuildPass(tree));
     }
 
     void trafficReportsOnlyChanges()
     {
         MessageLog log;
         m_fake.interfaces = {Interface(1, 24, "lo", 1000, 2000)};
-        InterfaceStatsPage page(*m_ipHelper);
+        auto pageOwner = MakePage<InterfaceStatsPage>(*m_ipHelper);
+        InterfaceStatsPage& page = *pageOwner;
         RowTree tree;
         const auto pass = [&] {
-            [&] { QVERIFY(page.BuildRows(tree)); }();
+            [&] { QVERIFY(page.BuildPass(tree)); }();
             return log.Take();
         };
 
@@ -412,7 +421,7 @@ private Q_SLOTS:
         // A table that changes between probe and read skips the pass unreported.
         m_fake.failWith = 0;
         m_fake.afterProbe = [this] { m_fake.interfaces.push_back(Interface(2, 6, "eth0")); };
-        QVERIFY(page.BuildRows(tree));
+        QVERIFY(page.BuildPass(tree));
         QVERIFY(log.Take().isEmpty());
     }
 
@@ -423,7 +432,7 @@ private Q_SLOTS:
         GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 50);
         for (int pageId : {kPageHost, kPageAdapters, kPageInterfaces, kPageIpConfig, kPageTcpConfig,
                            kPageInterfaceStats, kPageIpStats, kPageIcmpStats, kPageTcpStats, kPageUdpStats}) {
-            std::unique_ptr<PageWorker> page = CreateNetstackPage(pageId);
+            PagePtr page = CreateNetstackPage(pageId, *m_ipHelper);
             QVERIFY(page);
             QCOMPARE(page->PageId(), pageId);
         }
@@ -431,7 +440,8 @@ private Q_SLOTS:
         m_fake.interfaces = {Interface(1, 24, "lo", 10, 20)};
         m_fake.tcpStats.dwActiveOpens = 1;
         TestList list;
-        TcpStatsPage tcp(*m_ipHelper);
+        auto tcpOwner = MakePage<TcpStatsPage>(*m_ipHelper);
+        TcpStatsPage& tcp = *tcpOwner;
         tcp.Attach(&list);
         QTRY_VERIFY(list.GetItemCount() == 11);
         QCOMPARE(list.Texts(1).first(), QString("1"));
@@ -440,7 +450,8 @@ private Q_SLOTS:
         tcp.Detach();
         QTRY_VERIFY(!tcp.IsBusy());
 
-        InterfaceStatsPage stats(*m_ipHelper);
+        auto statsOwner = MakePage<InterfaceStatsPage>(*m_ipHelper);
+        InterfaceStatsPage& stats = *statsOwner;
         QVERIFY(stats.KeepsRunning());
         TestList statsList;
         stats.Attach(&statsList);
@@ -452,7 +463,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!stats.IsBusy());
 
         // A once page ends after its pass; a failed read keeps the rows.
-        InterfacesPage interfaces(*m_ipHelper);
+        auto interfacesOwner = MakePage<InterfacesPage>(*m_ipHelper);
+        InterfacesPage& interfaces = *interfacesOwner;
         TestList interfacesList;
         interfaces.Attach(&interfacesList);
         QTRY_VERIFY(!interfaces.IsBusy());
@@ -468,9 +480,10 @@ private Q_SLOTS:
     // and counts the traffic the test sends through it.
     void realStackShowsLoopback()
     {
-        InterfacesPage interfaces;
+        auto interfacesOwner = MakePage<InterfacesPage>(IpHelper::Instance());
+        InterfacesPage& interfaces = *interfacesOwner;
         RowTree tree;
-        QVERIFY(interfaces.BuildRows(tree));
+        QVERIFY(interfaces.BuildPass(tree));
         RowItem* loopback = nullptr;
         for (RowItem* row = tree.GetChildItem(ROW_ROOT); row; row = tree.GetNextSiblingItem(row)) {
             if (ValueOf(tree, "Type", row) == "Software Loopback")
@@ -479,13 +492,15 @@ private Q_SLOTS:
         QVERIFY2(loopback, qPrintable(TreeLines(tree).join('\n')));
         QCOMPARE(ValueOf(tree, "Administrative Status", loopback), QString("Enabled"));
 
-        IpConfigPage ipConfig;
+        auto ipConfigOwner = MakePage<IpConfigPage>(IpHelper::Instance());
+        IpConfigPage& ipConfig = *ipConfigOwner;
         RowTree ipTree;
-        QVERIFY(ipConfig.BuildRows(ipTree));
+        QVERIFY(ipConfig.BuildPass(ipTree));
         QVERIFY(ValueOf(ipTree, "Number of Interfaces on Computer").toInt() >= 1);
-        UdpStatsPage udp;
+        auto udpOwner = MakePage<UdpStatsPage>(IpHelper::Instance());
+        UdpStatsPage& udp = *udpOwner;
         RowTree udpTree;
-        QVERIFY(udp.BuildRows(udpTree));
+        QVERIFY(udp.BuildPass(udpTree));
         QCOMPARE(udpTree.GetCount(), 5);
     }
 };

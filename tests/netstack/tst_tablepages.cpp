@@ -70,7 +70,8 @@ private Q_SLOTS:
             {Ipv4("192.168.7.20"), 2, Ipv4("255.255.255.0"), Ipv4("192.168.7.255"), 1500, 0, 0},
             {Ipv4("10.1.2.3"), 99, Ipv4("255.255.0.0"), Ipv4("10.1.255.255"), 3000000000u, 0, 0},
         };
-        AddressTablePage page(*m_ip);
+        auto pageOwner = MakePage<AddressTablePage>(*m_ip);
+        AddressTablePage& page = *pageOwner;
         TestList list;
         ShowOnce(page, list);
         const QStringList first = {
@@ -116,7 +117,8 @@ private Q_SLOTS:
         QFETCH(DWORD, answer);
         FakeIpTables::interfaces = {Interface(1, "lo")};
         FakeIpTables::addresses = {{Ipv4("127.0.0.1"), 1, Ipv4("255.0.0.0"), Ipv4("127.255.255.255"), 65535, 0, 0}};
-        AddressTablePage page(*m_ip);
+        auto pageOwner = MakePage<AddressTablePage>(*m_ip);
+        AddressTablePage& page = *pageOwner;
         TestList list;
         ShowOnce(page, list);
         const QStringList before = DisplayRows(page);
@@ -138,7 +140,8 @@ private Q_SLOTS:
         QTest::newRow("unused first, second 5") << QList<DWORD>{kUnused, 5, kUnused, kUnused, kUnused} << "2";
         QTest::newRow("gaps") << QList<DWORD>{kUnused, kUnused, 0, kUnused, 7} << "3,5";
         QTest::newRow("all") << QList<DWORD>{0, 0, 0, 0, 0} << "1,2,3,4,5";
-        QTest::newRow("none") << QList<DWORD>{kUnused, kUnused, kUnused, kUnused, kUnused} << "";
+        // The kernel's metric 4294967295 reads as -1: still the route's metric.
+        QTest::newRow("first at its largest") << QList<DWORD>{kUnused, kUnused, kUnused, kUnused, kUnused} << "1";
     }
 
     void routeMetricText()
@@ -177,15 +180,17 @@ private Q_SLOTS:
             Route("192.168.7.0", "255.255.255.0", "192.168.7.20", 2, 3, 2, 1234567, {kUnused, 5, kUnused, kUnused, kUnused}),
             Route("10.9.0.0", "255.255.0.0", "0.0.0.0", 7, 5, 15, 0, {kUnused, kUnused, kUnused, kUnused, kUnused}),
         };
-        RouteTablePage page(*m_ip);
+        auto pageOwner = MakePage<RouteTablePage>(*m_ip);
+        RouteTablePage& page = *pageOwner;
         TestList list;
         ShowOnce(page, list);
         QCOMPARE(DisplayRows(page), QStringList({
             // Protocol 16 is outside the table too.
             "0.0.0.0 | 0.0.0.0 | 192.168.7.1 | eth0 | Remote Route |  | 0 | 1",
             "192.168.7.0 | 255.255.255.0 | 192.168.7.20 | eth0 | Local Route | local | 1,234,567 | 2",
-            // Unknown interface, type 5 and protocol 15 leave their cells.
-            "10.9.0.0 | 255.255.0.0 | 0.0.0.0 |  |  |  | 0 | ",
+            // Unknown interface, type 5 and protocol 15 leave their cells;
+            // the one metric at its largest value still shows.
+            "10.9.0.0 | 255.255.0.0 | 0.0.0.0 |  |  |  | 0 | 1",
         }));
 
         // Texts from an earlier showing stay where the new entry has none.
@@ -205,7 +210,8 @@ private Q_SLOTS:
         // A length beyond the record's eight bytes shows the eight it holds.
         MIB_IPNETROW odd{5, 40, {1, 2, 3, 4, 5, 6, 7, 8}, Ipv4("192.168.7.3"), 7};
         FakeIpTables::neighbours = {dynamic, fixed, odd};
-        ArpTablePage page(*m_ip);
+        auto pageOwner = MakePage<ArpTablePage>(*m_ip);
+        ArpTablePage& page = *pageOwner;
         TestList list;
         page.Attach(&list);
         const QStringList expected = {
@@ -241,7 +247,8 @@ private Q_SLOTS:
     {
         FakeIpTables::interfaces = {Interface(2, "eth0")};
         FakeIpTables::neighbours = {{2, 6, {0, 0xA0, 0xC9, 0x14, 0xC8, 0x29}, Ipv4("192.168.7.1"), 3}};
-        ArpTablePage page(*m_ip);
+        auto pageOwner = MakePage<ArpTablePage>(*m_ip);
+        ArpTablePage& page = *pageOwner;
         TestList list;
         page.Attach(&list);
         QTRY_COMPARE(list.GetItemCount(), 1);

@@ -1,6 +1,8 @@
 #include "MessageRecorder.h"
 
 #include "core/AppMessages.h"
+#include "core/BlockingUiCall.h"
+#include "core/EventWait.h"
 
 #include <QtTest>
 
@@ -142,23 +144,38 @@ private Q_SLOTS:
 
     void blockingCallGivesUpBeforeItRuns()
     {
-        std::atomic<bool> giveUp{false};
+        std::stop_source giveUp;
         std::atomic<bool> waiting{false};
         bool ran = false;
         bool result = true;
         Worker worker([&] {
             waiting = true;
-            result = BlockingUiCall(QCoreApplication::instance(), [&] { ran = true; },
-                                    [&] { return giveUp.load(); });
+            result = BlockingUiCall(QCoreApplication::instance(), [&] { ran = true; }, giveUp.get_token());
         });
         while (!waiting)
             std::this_thread::yield();
-        giveUp = true;
+        giveUp.request_stop();
         while (!worker.Done())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QVERIFY(!result);
         QCoreApplication::processEvents();
         QVERIFY(!ran);
+    }
+
+    void eventWaitServesEventsUntilAChangeWakesIt()
+    {
+        EventWait wait;
+        bool done = false;
+        bool served = false;
+        QTimer::singleShot(0, [&] { served = true; });
+        Worker worker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto lock = wait.Lock();
+            done = true;
+            wait.Wake();
+        });
+        wait.Until([&] { return done; });
+        QVERIFY(served);
     }
 };
 

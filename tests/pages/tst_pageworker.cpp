@@ -2,7 +2,7 @@
 #include "TestList.h"
 #include "TestPages.h"
 
-#include "core/GeneralSettings.h"
+#include "pages/WorkerLoop.h"
 
 #include <QtTest>
 
@@ -35,13 +35,12 @@ class TestPageWorker : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 100); }
-
     void attachStartsOneWorkerAndShowsItsRows()
     {
         MessageRecorder mainWindow;
         TestList list;
-        CountingPage page;
+        auto pageOwner = MakePage<CountingPage>();
+        CountingPage& page = *pageOwner;
         page.passMs = 100;
         page.Attach(&list);
         QVERIFY(page.IsBusy());
@@ -69,7 +68,8 @@ private Q_SLOTS:
     void startOnABusyPageStartsNothing()
     {
         MessageRecorder mainWindow;
-        PushingToolPage page(1000000, 10);
+        auto pageOwner = MakePage<PushingToolPage>(1000000, 10);
+        PushingToolPage& page = *pageOwner;
         QCOMPARE(page.Start("host"), PageWorker::kStarted);
         QCOMPARE(page.Start("other"), PageWorker::kStartBusy);
         QVERIFY(page.IsBusy());
@@ -95,8 +95,8 @@ private Q_SLOTS:
         } page;
         QCOMPARE(page.Start(), PageWorker::kStartFailed);
         QVERIFY(!page.IsBusy());
-        QCOMPARE(WorkerLoop::RunPeriodic(nullptr, [](RowTree&) { return true; }), -1);
-        QCOMPARE(WorkerLoop::RunOnce(nullptr, [](RowTree&) { return true; }), -1);
+        QCOMPARE(WorkerLoop::RunPeriodic(nullptr), -1);
+        QCOMPARE(WorkerLoop::RunOnce(nullptr, false), -1);
     }
 
     void threadPriorities_data()
@@ -113,7 +113,8 @@ private Q_SLOTS:
         QFETCH(int, priority);
         QFETCH(int, nice);
         QCOMPARE(getpriority(PRIO_PROCESS, 0), 0);
-        PushingToolPage page(1, 1, priority);
+        auto pageOwner = MakePage<PushingToolPage>(1, 1, priority);
+        PushingToolPage& page = *pageOwner;
         page.Start();
         QTRY_VERIFY(!page.IsBusy());
         QCOMPARE(page.niceSeen.load(), nice);
@@ -131,7 +132,8 @@ private Q_SLOTS:
         QFETCH(bool, keepsRunning);
         MessageRecorder mainWindow;
         TestList list;
-        CountingPage page(CountingPage::kPeriodic, kPageTcpConnections, keepsRunning);
+        auto pageOwner = MakePage<CountingPage>(CountingPage::kPeriodic, kPageTcpConnections, keepsRunning);
+        CountingPage& page = *pageOwner;
         page.Attach(&list);
         QTRY_VERIFY(page.passes >= 1);
         page.Detach();
@@ -150,7 +152,8 @@ private Q_SLOTS:
     {
         MessageRecorder mainWindow;
         TestList list;
-        CountingPage page;
+        auto pageOwner = MakePage<CountingPage>();
+        CountingPage& page = *pageOwner;
         page.failFromPass = 2;
         page.Attach(&list);
         QTRY_VERIFY(!page.IsBusy());
@@ -164,7 +167,8 @@ private Q_SLOTS:
     {
         MessageRecorder mainWindow;
         TestList list;
-        CountingPage page(CountingPage::kOnce, kPageHost);
+        auto pageOwner = MakePage<CountingPage>(CountingPage::kOnce, kPageHost);
+        CountingPage& page = *pageOwner;
         page.Attach(&list);
         QTRY_COMPARE(mainWindow.Count(WM_PAGE_DONE, kPageHost), 1);
         QCOMPARE(list.Texts(1), QStringList(10, "0"));
@@ -180,7 +184,8 @@ private Q_SLOTS:
     void passesFollowTheRefreshPeriod()
     {
         TestList list;
-        CountingPage page;
+        auto pageOwner = MakePage<CountingPage>();
+        CountingPage& page = *pageOwner;
         page.Attach(&list);
         QTRY_VERIFY_WITH_TIMEOUT(page.passes >= 6, kGenerousMs);
         page.Detach();
@@ -198,9 +203,10 @@ private Q_SLOTS:
 
     void aLongPassIsFollowedAtOnce()
     {
-        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 300);
         TestList list;
-        CountingPage page;
+        auto pageOwner = MakePage<CountingPage>();
+        CountingPage& page = *pageOwner;
+        page.SetRefreshPeriod(300);
         page.passMs = 450;
         page.Attach(&list);
         QTRY_VERIFY_WITH_TIMEOUT(page.passes >= 3, kGenerousMs);
@@ -215,9 +221,10 @@ private Q_SLOTS:
 
     void stopWakesASleepingWorker()
     {
-        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 600000);
         TestList list;
-        CountingPage page;
+        auto pageOwner = MakePage<CountingPage>();
+        CountingPage& page = *pageOwner;
+        page.SetRefreshPeriod(600000);
         page.Attach(&list);
         QTRY_COMPARE(page.passes.load(), 1);
         QTest::qWait(50); // asleep now, for ten minutes
@@ -233,10 +240,12 @@ private Q_SLOTS:
     {
         MessageRecorder mainWindow;
         TestList list;
-        CountingPage info(CountingPage::kPeriodic, kPageInterfaceStats, true);
+        auto infoOwner = MakePage<CountingPage>(CountingPage::kPeriodic, kPageInterfaceStats, true);
+        CountingPage& info = *infoOwner;
         info.rows = 4000;
-        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 0);
-        PushingToolPage tool;
+        info.SetRefreshPeriod(0);
+        auto toolOwner = MakePage<PushingToolPage>();
+        PushingToolPage& tool = *toolOwner;
         tool.Start("192.0.2.1");
         QElapsedTimer worst;
         qint64 worstMs = 0;
@@ -275,7 +284,8 @@ private Q_SLOTS:
         // The worker's hand-over waits for the UI thread, which shows the page
         // first: hiding it afterwards must still see that update and wait.
         TestList list;
-        PushingToolPage tool(1, 10);
+        auto toolOwner = MakePage<PushingToolPage>(1, 10);
+        PushingToolPage& tool = *toolOwner;
         tool.Start();
         while (!tool.IsUpdating())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -302,8 +312,8 @@ private Q_SLOTS:
         QFETCH(bool, serveBeforeDestroy);
         MessageRecorder mainWindow;
         TestList list;
-        auto tool = std::make_unique<PushingToolPage>();
-        auto info = std::make_unique<CountingPage>(CountingPage::kPeriodic, kPageTcpConnections, true);
+        auto tool = MakePage<PushingToolPage>();
+        auto info = MakePage<CountingPage>(CountingPage::kPeriodic, kPageTcpConnections, true);
         info->rows = 2000;
         tool->Start();
         if (attached)
@@ -328,7 +338,8 @@ private Q_SLOTS:
 
     void noMainWindowNoDone()
     {
-        CountingPage page(CountingPage::kOnce);
+        auto pageOwner = MakePage<CountingPage>(CountingPage::kOnce);
+        CountingPage& page = *pageOwner;
         QVERIFY(!HasAppMessageReceiver());
         page.Start();
         QTRY_VERIFY(!page.IsBusy());

@@ -2,7 +2,6 @@
 #include "TestList.h"
 
 #include "pages/RowTree.h"
-#include "core/GeneralSettings.h"
 #include "util/StringTable.h"
 
 #include <QtTest>
@@ -52,8 +51,6 @@ class TestRowTree : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, GeneralSettings::kDefaultRefreshPeriod); }
-
     void columns()
     {
         RowTree tree;
@@ -146,6 +143,7 @@ private Q_SLOTS:
     void maxItemsFlat()
     {
         RowTree tree;
+        QCOMPARE(tree.MaxItems(), 5000);
         for (int i = 1; i <= 5000; ++i)
             tree.InsertItem(MakeCells({QString::number(i)}));
         QCOMPARE(tree.GetCount(), 5000);
@@ -176,8 +174,8 @@ private Q_SLOTS:
         QFETCH(int, groups);
         QFETCH(int, count);
         QFETCH(QString, first);
-        GeneralSettings::Set(maxItems, GeneralSettings::kDefaultRefreshPeriod);
         RowTree tree;
+        tree.SetMaxItems(maxItems);
         Fill(tree, groups, 10);
         QCOMPARE(tree.GetCount(), count);
         QCOMPARE(tree.GetItemText(tree.GetChildItem(ROW_ROOT), 0), first);
@@ -189,8 +187,8 @@ private Q_SLOTS:
     void maxItemsKeepsTheParentOfTheNewRow()
     {
         // One host row gathering many replies must not delete itself.
-        GeneralSettings::Set(3, GeneralSettings::kDefaultRefreshPeriod);
         RowTree tree;
+        tree.SetMaxItems(3);
         RowItem* host = tree.InsertItem(MakeCells({"host"}));
         for (int i = 0; i < 5; ++i)
             QVERIFY(tree.InsertItem(MakeCells({QString::number(i)}), host));
@@ -417,9 +415,6 @@ private Q_SLOTS:
         list.ResetCounts();
         tree.UpdateList();
         QCOMPARE(list.Counts().Total(), 0);
-        // The list may refuse items: the rebuild stops there.
-        list.SetRefuseAppends(true);
-        QCOMPARE(tree.RebuildList(), 0);
     }
 
     void updateList()
@@ -462,6 +457,38 @@ private Q_SLOTS:
                  QStringList({"r1", ".r1.1", ".r1.2", ".r1.3", "r3", ".r3.2", "r4*", ".r4.1", ".r4.2", "r5"}));
     }
 
+    void eachUpdateReachesTheListInRanges()
+    {
+        RowTree tree;
+        tree.SetColumns({51400});
+        TestList list;
+        tree.AttachList(&list);
+        tree.RebuildList();
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy updated(&list, &OutputList::Updated);
+
+        // 5,000 new rows: one insertion, one update for the view's rules.
+        Fill(tree, 1000, 4);
+        tree.UpdateList();
+        QCOMPARE(list.GetItemCount(), 5000);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(updated.count(), 1);
+
+        // Three whole groups apart: three removals, still one update.
+        RowItem* r1 = tree.GetChildItem(ROW_ROOT);
+        RowItem* r3 = tree.GetNextSiblingItem(tree.GetNextSiblingItem(r1));
+        RowItem* r5 = tree.GetNextSiblingItem(tree.GetNextSiblingItem(r3));
+        for (RowItem* row : {r1, r3, r5})
+            tree.DeleteItem(row);
+        tree.UpdateList();
+        QCOMPARE(list.GetItemCount(), 5000 - 15);
+        QCOMPARE(removed.count(), 3);
+        QCOMPARE(updated.count(), 2);
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            QCOMPARE(list.FindIndex(list.ItemRow(i)), i);
+    }
+
     void abortCutsUpdateShortButDeletedRowsLeaveTheList()
     {
         RowTree tree;
@@ -475,19 +502,17 @@ private Q_SLOTS:
         Fill(tree, 10, 0, "new");
         tree.SetItemCells(tree.GetChildItem(ROW_ROOT), MakeCells({"changed"}));
         list.ResetCounts();
-        list.SetOnAppend([&](RowItem*) {
-            if (list.Counts().appended == 3)
-                tree.SetAbort(true);
-        });
+        // The page was hidden while this update waited: only the deleted
+        // row leaves the list, which must not keep a row about to be freed.
+        tree.SetAbort(true);
         tree.UpdateList();
         QCOMPARE(list.Counts().deleted, 1);
-        QCOMPARE(list.Counts().appended, 3);
+        QCOMPARE(list.Counts().appended, 0);
         QCOMPARE(list.Counts().redrawn, 0);
         // Every listed row is alive (ASan watches) and the queues are empty.
-        QCOMPARE(list.GetItemCount(), 2 + 3);
+        QCOMPARE(list.GetItemCount(), 2);
         for (RowItem* row : list.Items())
             QVERIFY(!row->Cells().Text(0).isEmpty());
-        list.SetOnAppend({});
         list.ResetCounts();
         tree.UpdateList();
         QCOMPARE(list.Counts().Total(), 0);

@@ -1,3 +1,4 @@
+#include "pages/OutputList.h"
 #include "pages/RowTree.h"
 #include "shell/gui/CExListCtrl.h"
 #include "shell/gui/CFlatHeaderCtrl.h"
@@ -36,7 +37,7 @@ struct Fixture
         list.resize(600, 400);
         list.show();
         tester = std::make_unique<QAbstractItemModelTester>(list.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        tree.AttachList(&list);
+        tree.AttachList(list.Model());
     }
 
     QList<const RowItem*> Listed() const
@@ -79,12 +80,12 @@ private Q_SLOTS:
         f.tree.UpdateList();
         QCOMPARE(f.list.GetItemCount(), 51);
         for (int i = 0; i < f.list.GetItemCount(); ++i)
-            QCOMPARE(f.list.FindIndex(f.list.ItemRow(i)), i);
+            QCOMPARE(f.list.Model()->FindIndex(f.list.ItemRow(i)), i);
         QCOMPARE(f.list.CellText(0, 0), QStringLiteral("1"));
 
         RowItem* late = f.tree.InsertItem(Cells({QStringLiteral("late")}), top[1]);
         f.tree.UpdateList();
-        QCOMPARE(f.list.FindIndex(late), f.list.GetItemCount() - 1);
+        QCOMPARE(f.list.Model()->FindIndex(late), f.list.GetItemCount() - 1);
     }
 
     void adoptTakesStoredWidthsOrSharesTheWidth()
@@ -100,7 +101,7 @@ private Q_SLOTS:
         other.SetColumns({kScanColumns[0], kScanColumns[1]});
         other.SetColumnWidth(0, 40);
         other.SetColumnWidth(1, 90);
-        QVERIFY(other.AttachList(&f.list));
+        QVERIFY(other.AttachList(f.list.Model()));
         other.RebuildList();
         QCOMPARE(f.list.model()->columnCount(), 2);
         QCOMPARE(f.list.header()->sectionSize(0), 40);
@@ -112,7 +113,7 @@ private Q_SLOTS:
         CExListCtrl hidden;
         RowTree third;
         third.SetColumns({kScanColumns[0], kScanColumns[1]});
-        third.AttachList(&hidden);
+        third.AttachList(hidden.Model());
         third.RebuildList();
         hidden.resize(800, 300);
         hidden.show();

@@ -11,7 +11,7 @@
 #include "shell/gui/CStatusBar.h"
 #include "shell/gui/CStatusBarIconPane.h"
 #include "shell/gui/CStatusBarTextPane.h"
-#include "shell/gui/CommandIds.h"
+#include "pages/CommandIds.h"
 #include "shell/gui/HelpWindow.h"
 #include "shell/gui/HelpWindowBrowser.h"
 #include "shell/gui/QuillonApp.h"

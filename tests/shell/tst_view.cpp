@@ -40,10 +40,10 @@ const int kNavigationCommands[] = {CommandId::kGotoScanner, CommandId::kGotoPing
 class FakeFrame : public QWidget, public ViewHost
 {
 public:
-    using PageFactory = std::function<std::unique_ptr<PageWorker>(int)>;
+    using PageFactory = std::function<PagePtr(int)>;
 
     // Column-only pages by default: rows come from the tests alone.
-    explicit FakeFrame(const PageFactory& pages = [](int id) { return std::make_unique<ColumnsOnlyPage>(id); })
+    explicit FakeFrame(const PageFactory& pages = [](int id) -> PagePtr { return MakePage<ColumnsOnlyPage>(id); })
     {
         for (int id : {CommandId::kSave, CommandId::kCopy, CommandId::kDelete, CommandId::kSelectAll,
                        CommandId::kRefresh, CommandId::kSchedule, CommandId::kOptions,
@@ -109,25 +109,19 @@ public:
     static constexpr int kRows = 30000;
 
     LargeTablePage()
-        : InfoPage(kPageHost, &LargeTablePage::Worker)
+        : InfoPage(kPageHost, Runs::Once)
     {
     }
-    ~LargeTablePage() override { Shutdown(); }
 
-private:
-    static int Worker(PageWorker* page)
+    bool BuildPass(RowTree& tree) override
     {
-        auto* self = static_cast<LargeTablePage*>(page);
-        self->PrepareWorkerTree();
         RowCells cells;
         cells.SetColumnCount(2);
-        for (int i = 0; i < kRows && !self->IsStopRequested(); ++i) {
+        for (int i = 0; i < kRows && !IsStopRequested(); ++i) {
             cells.SetText(0, QString::number(i));
-            self->GetWorkerTree().InsertItem(cells);
+            tree.InsertItem(cells);
         }
-        self->UpdateView();
-        self->OnWorkerDone();
-        return 0;
+        return true;
     }
 };
 
@@ -489,10 +483,10 @@ void TestView::disconnectOnlyOnAConnectionRow()
     auto settings = std::make_shared<ConnectionSettings>();
     settings->SetShowHostName(false); // nothing is looked up
     settings->SetShowPortName(false);
-    m_frame = std::make_unique<FakeFrame>([settings](int id) -> std::unique_ptr<PageWorker> {
+    m_frame = std::make_unique<FakeFrame>([settings](int id) -> PagePtr {
         if (id == kPageTcpConnections)
-            return std::make_unique<TcpConnectionsPage>(ipHelper, settings);
-        return std::make_unique<ColumnsOnlyPage>(id);
+            return MakePage<TcpConnectionsPage>(ipHelper, settings);
+        return MakePage<ColumnsOnlyPage>(id);
     });
     m_view = m_frame->view;
     m_frame->show();
@@ -539,10 +533,10 @@ void TestView::hidingAPageDuringALargeUpdateReturns()
 {
     m_frame.reset();
     GeneralSettings::Set(LargeTablePage::kRows, GeneralSettings::kDefaultRefreshPeriod);
-    const auto pages = [](int id) -> std::unique_ptr<PageWorker> {
+    const auto pages = [](int id) -> PagePtr {
         if (id == kPageHost)
-            return std::make_unique<LargeTablePage>();
-        return std::make_unique<ColumnsOnlyPage>(id);
+            return MakePage<LargeTablePage>();
+        return MakePage<ColumnsOnlyPage>(id);
     };
     m_frame = std::make_unique<FakeFrame>(pages);
     m_view = m_frame->view;

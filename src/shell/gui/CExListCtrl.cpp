@@ -1,10 +1,10 @@
 #include "shell/gui/CExListCtrl.h"
 
+#include "pages/OutputList.h"
 #include "pages/RowTree.h"
 #include "pages/TableText.h"
 #include "shell/gui/CFlatHeaderCtrl.h"
 #include "shell/gui/RowDelegate.h"
-#include "shell/gui/RowListModel.h"
 #include "util/StringTable.h"
 #include "util/gui/Clipboard.h"
 
@@ -56,7 +56,7 @@ std::unique_lock<std::recursive_mutex> LockTree(const RowTree* tree)
 
 CExListCtrl::CExListCtrl(QWidget* parent)
     : QTreeView(parent)
-    , m_model(new RowListModel(this))
+    , m_model(new OutputList(this))
     , m_header(new CFlatHeaderCtrl(this))
 {
     setHeader(m_header);
@@ -81,6 +81,12 @@ CExListCtrl::CExListCtrl(QWidget* parent)
     disconnect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, &QTreeView::resizeColumnToContents);
     connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, &CExListCtrl::AutoSizeColumn);
     connect(m_header, &CFlatHeaderCtrl::ResizeFinished, this, &CExListCtrl::StoreWidth);
+    connect(m_model, &OutputList::TreeAdopted, this, [this] {
+        // A list that is not shown yet has no real width to share out: the
+        // columns are shared again once it is.
+        m_shareWidthsOnShow = !isVisible();
+        ApplyColumnWidths();
+    });
 
     SetImageLists(ResourceIcons(QStringLiteral(":/icons/row/%1.svg"), kRowImageCount),
                   ResourceIcons(QStringLiteral(":/icons/flag/%1.svg"), kFlagImageCount));
@@ -88,24 +94,9 @@ CExListCtrl::CExListCtrl(QWidget* parent)
 
 CExListCtrl::~CExListCtrl() = default;
 
-// --- OutputList -------------------------------------------------------------
-
-void CExListCtrl::AdoptTree(RowTree* tree)
-{
-    if (tree == m_model->Tree() || (tree && tree->GetColumnCount() <= 0))
-        return;
-    m_model->SetTree(tree);
-    if (!tree)
-        return;
-    // A list that is not shown yet has no real width to share out: the
-    // columns are shared again once it is.
-    m_shareWidthsOnShow = !isVisible();
-    ApplyColumnWidths();
-}
-
 void CExListCtrl::ApplyColumnWidths()
 {
-    const RowTree* tree = m_model->Tree();
+    const RowTree* tree = m_model->BoundTree();
     const int columns = tree->GetColumnCount();
     const bool stored = tree->GetColumnWidth(0) >= 0;
     const int share = viewport()->width() / columns;
@@ -118,43 +109,13 @@ void CExListCtrl::ApplyColumnWidths()
 void CExListCtrl::showEvent(QShowEvent* event)
 {
     QTreeView::showEvent(event);
-    if (std::exchange(m_shareWidthsOnShow, false) && m_model->Tree())
+    if (std::exchange(m_shareWidthsOnShow, false) && m_model->BoundTree())
         ApplyColumnWidths();
-}
-
-RowTree* CExListCtrl::BoundTree() const
-{
-    return m_model->Tree();
 }
 
 int CExListCtrl::GetItemCount() const
 {
-    return m_model->Count();
-}
-
-int CExListCtrl::AppendItem(RowItem* row)
-{
-    return m_model->Append(row);
-}
-
-void CExListCtrl::DeleteRows(const QList<RowItem*>& rows)
-{
-    m_model->Remove(rows);
-}
-
-int CExListCtrl::FindIndex(const RowItem* row) const
-{
-    return m_model->IndexOf(row);
-}
-
-void CExListCtrl::RedrawItem(int index)
-{
-    m_model->RedrawRow(index);
-}
-
-void CExListCtrl::DeleteAllItems()
-{
-    m_model->Clear();
+    return m_model->GetItemCount();
 }
 
 // --- Items and selection ------------------------------------------------------
@@ -167,12 +128,12 @@ void CExListCtrl::SetImageLists(const QList<QIcon>& rowImages, const QList<QIcon
 
 RowItem* CExListCtrl::ItemRow(int index) const
 {
-    return m_model->Row(index);
+    return m_model->ItemRow(index);
 }
 
 QString CExListCtrl::CellText(int index, int col) const
 {
-    const auto lock = LockTree(m_model->Tree());
+    const auto lock = LockTree(m_model->BoundTree());
     return m_model->CellText(index, col);
 }
 
@@ -210,10 +171,10 @@ void CExListCtrl::SelectOnly(int index)
 
 QString CExListCtrl::CopyText() const
 {
-    const auto lock = LockTree(m_model->Tree());
+    const auto lock = LockTree(m_model->BoundTree());
     QString text;
     for (int index : SelectedItems()) {
-        const RowItem* row = m_model->Row(index);
+        const RowItem* row = m_model->ItemRow(index);
         const RowCells& cells = row->Cells();
         text += QString(row->Indent(), u'\t');
         for (int col = 0; col < cells.ColumnCount(); ++col) {
@@ -236,7 +197,7 @@ bool CExListCtrl::Copy()
 
 bool CExListCtrl::WriteTable(QIODevice& file) const
 {
-    const RowTree* tree = m_model->Tree();
+    const RowTree* tree = m_model->BoundTree();
     if (!tree)
         return false;
     const auto lock = LockTree(tree);
@@ -244,9 +205,9 @@ bool CExListCtrl::WriteTable(QIODevice& file) const
     for (int col = 0; col < m_model->columnCount(); ++col)
         headers << tree->GetColumnHeader(col);
     QList<TableText::Row> rows;
-    rows.reserve(m_model->Count());
-    for (int index = 0; index < m_model->Count(); ++index) {
-        const RowItem* row = m_model->Row(index);
+    rows.reserve(m_model->GetItemCount());
+    for (int index = 0; index < m_model->GetItemCount(); ++index) {
+        const RowItem* row = m_model->ItemRow(index);
         rows.append({&row->Cells(), row->Indent()});
     }
     return TableText::Write(file, headers, rows);
@@ -257,7 +218,7 @@ bool CExListCtrl::WriteTable(QIODevice& file) const
 QList<RowItem*> CExListCtrl::VisibleDescendants(RowItem* row, int indent) const
 {
     QList<RowItem*> rows;
-    RowTree* tree = m_model->Tree();
+    RowTree* tree = m_model->BoundTree();
     for (RowItem* child = row->FirstChild(); child; child = child->NextSibling()) {
         tree->SetIndent(child, indent);
         rows.append(child);
@@ -271,7 +232,7 @@ QList<RowItem*> CExListCtrl::ListedDescendants(const RowItem* row) const
 {
     QList<RowItem*> rows;
     for (RowItem* child = row->FirstChild(); child; child = child->NextSibling()) {
-        if (m_model->IndexOf(child) >= 0)
+        if (m_model->FindIndex(child) >= 0)
             rows.append(child);
         rows.append(ListedDescendants(child));
     }
@@ -283,8 +244,8 @@ QList<RowItem*> CExListCtrl::ListedDescendants(const RowItem* row) const
 // update had put it, so no row is ever listed twice or left orphaned.
 void CExListCtrl::Expand(int index, bool expand)
 {
-    RowTree* tree = m_model->Tree();
-    RowItem* row = m_model->Row(index);
+    RowTree* tree = m_model->BoundTree();
+    RowItem* row = m_model->ItemRow(index);
     if (!tree || !row)
         return;
     const auto lock = tree->Lock();
@@ -293,21 +254,21 @@ void CExListCtrl::Expand(int index, bool expand)
     const QList<RowItem*> listed = ListedDescendants(row);
     bool selectionLost = false;
     for (const RowItem* r : listed) {
-        const QModelIndex item = m_model->index(m_model->IndexOf(r), 0);
+        const QModelIndex item = m_model->index(m_model->FindIndex(r), 0);
         selectionLost = selectionLost || selectionModel()->isSelected(item) || currentIndex().row() == item.row();
     }
-    m_model->Remove(listed);
-    index = m_model->IndexOf(row);
+    m_model->DeleteRows(listed);
+    index = m_model->FindIndex(row);
     if (expand)
-        m_model->InsertAt(index + 1, VisibleDescendants(row, row->Indent() + 1));
+        m_model->InsertItems(index + 1, VisibleDescendants(row, row->Indent() + 1));
     else if (selectionLost)
         SelectOnly(index);
-    m_model->RedrawRow(index);
+    viewport()->update(RowRect(index));
 }
 
 void CExListCtrl::DeleteSelected()
 {
-    RowTree* tree = m_model->Tree();
+    RowTree* tree = m_model->BoundTree();
     if (!tree || m_busy)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -318,7 +279,7 @@ void CExListCtrl::DeleteSelected()
         QSet<const RowItem*> doomedSet;
         QList<RowItem*> unlisted;
         for (int index : SelectedItems()) {
-            RowItem* row = m_model->Row(index);
+            RowItem* row = m_model->ItemRow(index);
             if (row->Cells().Image() < 0)
                 continue;
             doomed.append(row);
@@ -326,7 +287,7 @@ void CExListCtrl::DeleteSelected()
             unlisted.append(row);
             unlisted.append(ListedDescendants(row));
         }
-        m_model->Remove(unlisted);
+        m_model->DeleteRows(unlisted);
         // A row whose parent goes too is deleted with it.
         for (RowItem* row : std::as_const(doomed))
             if (!HasAncestorIn(row, doomedSet))
@@ -341,14 +302,14 @@ void CExListCtrl::DeleteSelected()
 
 void CExListCtrl::AutoSizeColumn(int col)
 {
-    RowTree* tree = m_model->Tree();
+    RowTree* tree = m_model->BoundTree();
     if (!tree || col < 0 || col >= m_model->columnCount())
         return;
     const auto lock = tree->Lock();
     const QFontMetrics metrics(font());
     int width = kMinAutoWidth;
-    for (int index = 0; index < m_model->Count(); ++index) {
-        const RowItem* row = m_model->Row(index);
+    for (int index = 0; index < m_model->GetItemCount(); ++index) {
+        const RowItem* row = m_model->ItemRow(index);
         const RowCells& cells = row->Cells();
         if (col >= cells.ColumnCount())
             continue;
@@ -371,7 +332,7 @@ void CExListCtrl::AutoSizeColumn(int col)
 
 void CExListCtrl::StoreWidth(int col, int width)
 {
-    if (RowTree* tree = m_model->Tree()) {
+    if (RowTree* tree = m_model->BoundTree()) {
         tree->SetColumnWidth(col, width);
         viewport()->update();
     }
@@ -388,7 +349,7 @@ QRect CExListCtrl::RowRect(int index) const
 
 void CExListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (m_busy || !m_model->Tree())
+    if (m_busy || !m_model->BoundTree())
         return;
     QStyleOptionViewItem row = option;
     row.rect = QRect(-horizontalOffset(), option.rect.top(),
@@ -404,9 +365,9 @@ void CExListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
 
 void CExListCtrl::paintEvent(QPaintEvent* event)
 {
-    const auto lock = LockTree(m_model->Tree());
+    const auto lock = LockTree(m_model->BoundTree());
     QTreeView::paintEvent(event);
-    if (m_busy || !m_model->Tree() || m_model->Count() == 0)
+    if (m_busy || !m_model->BoundTree() || m_model->GetItemCount() == 0)
         return;
     QPainter painter(viewport());
     DrawGrid(painter);
@@ -442,8 +403,8 @@ void CExListCtrl::DrawGrid(QPainter& painter) const
         runStart = -1;
     };
     int y = first.top();
-    for (int index = top.row(); index < m_model->Count() && y < height; ++index, y += rowHeight) {
-        const RowItem* row = m_model->Row(index);
+    for (int index = top.row(); index < m_model->GetItemCount() && y < height; ++index, y += rowHeight) {
+        const RowItem* row = m_model->ItemRow(index);
         const bool full = row->Cells().ColumnCount() == columns;
         if (full && runStart < 0)
             runStart = y;
@@ -461,7 +422,7 @@ void CExListCtrl::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::LeftButton) {
         const QModelIndex item = indexAt(event->position().toPoint());
-        const RowItem* row = item.isValid() ? m_model->Row(item.row()) : nullptr;
+        const RowItem* row = item.isValid() ? m_model->ItemRow(item.row()) : nullptr;
         if (row && row->HasChildren()) {
             const QRect box = RowDelegate::BoxRect(RowRect(item.row()), row->Indent()).adjusted(-1, -1, 1, 1);
             if (box.contains(event->position().toPoint())) {
@@ -479,7 +440,7 @@ void CExListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex item = indexAt(event->position().toPoint());
-    const RowItem* row = item.isValid() ? m_model->Row(item.row()) : nullptr;
+    const RowItem* row = item.isValid() ? m_model->ItemRow(item.row()) : nullptr;
     if (row && row->HasChildren())
         Expand(item.row(), !row->IsExpanded());
 }
@@ -487,9 +448,9 @@ void CExListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 void CExListCtrl::keyPressEvent(QKeyEvent* event)
 {
     const int first = FirstSelected();
-    const RowItem* row = m_model->Row(first);
+    const RowItem* row = m_model->ItemRow(first);
     if (row && event->key() == Qt::Key_Left && event->modifiers() == Qt::NoModifier) {
-        const int parent = row->Parent() != ROW_ROOT ? m_model->IndexOf(row->Parent()) : -1;
+        const int parent = row->Parent() != ROW_ROOT ? m_model->FindIndex(row->Parent()) : -1;
         if (parent >= 0) {
             SelectOnly(parent);
             return;

@@ -1,22 +1,21 @@
 #pragma once
 
-#include "pages/OutputList.h"
-
 #include <QIcon>
 #include <QList>
 #include <QTreeView>
 
 class CFlatHeaderCtrl;
+class OutputList;
 class QIODevice;
 class RowDelegate;
 class RowItem;
-class RowListModel;
 
-// The page table: a list whose items hold only their RowItem and draw every
-// cell from the bound RowTree, with indentation, plus/minus boxes, icons,
-// flag images and grid lines. Produces the clipboard and text-file forms of
-// the table. A tree binds itself through RowTree::AttachList/RebuildList.
-class CExListCtrl : public QTreeView, public OutputList
+// The page table: a view of its output list, whose items hold only their
+// RowItem; every cell is drawn from the bound RowTree, with indentation,
+// plus/minus boxes, icons, flag images and grid lines. Produces the
+// clipboard and text-file forms of the table. A tree binds itself to
+// Model() through RowTree::AttachList/RebuildList.
+class CExListCtrl : public QTreeView
 {
     Q_OBJECT
 
@@ -24,15 +23,9 @@ public:
     explicit CExListCtrl(QWidget* parent = nullptr);
     ~CExListCtrl() override;
 
-    // OutputList
-    void AdoptTree(RowTree* tree) override;
-    RowTree* BoundTree() const override;
-    int GetItemCount() const override;
-    int AppendItem(RowItem* row) override;
-    void DeleteRows(const QList<RowItem*>& rows) override;
-    int FindIndex(const RowItem* row) const override;
-    void RedrawItem(int index) override;
-    void DeleteAllItems() override;
+    // The list the pages are shown in.
+    OutputList* Model() const { return m_model; }
+    int GetItemCount() const;
 
     // Row icons (index = the row's image) and flag-cell images (index = the
     // cell's value). The program's own sets are loaded at construction.
@@ -78,7 +71,7 @@ private:
     QList<RowItem*> ListedDescendants(const RowItem* row) const;
     void StoreWidth(int col, int width);
 
-    RowListModel* m_model;
+    OutputList* m_model;
     RowDelegate* m_delegate;
     CFlatHeaderCtrl* m_header;
     bool m_busy = false;

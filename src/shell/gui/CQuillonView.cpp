@@ -88,7 +88,7 @@ CQuillonView::CQuillonView(ViewHost& host, QWidget* parent)
 {
 }
 
-CQuillonView::CQuillonView(ViewHost& host, const std::function<std::unique_ptr<PageWorker>(int)>& pages,
+CQuillonView::CQuillonView(ViewHost& host, const std::function<PagePtr(int)>& pages,
                            QWidget* parent)
     : QWidget(parent)
     , m_host(host)
@@ -353,7 +353,7 @@ void CQuillonView::SetVisibleControls(int pageId)
 
 void CQuillonView::AttachCurrent()
 {
-    Page(m_currentPage)->Attach(m_list);
+    Page(m_currentPage)->Attach(m_list->Model());
     UpdateCommands();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageWorker.h"
 #include "shell/gui/ViewHost.h"
 
 #include <QDateTime>
@@ -14,7 +15,6 @@ class CExListCtrl;
 class CIpAddressEdit;
 class CQuillonViewPages;
 class HostCombo;
-class PageWorker;
 class QAction;
 class QLabel;
 class QPushButton;
@@ -31,7 +31,7 @@ public:
     // pages: one page object per page id (the program's pages unless a test
     // passes its own).
     explicit CQuillonView(ViewHost& host, QWidget* parent = nullptr);
-    CQuillonView(ViewHost& host, const std::function<std::unique_ptr<PageWorker>(int)>& pages,
+    CQuillonView(ViewHost& host, const std::function<PagePtr(int)>& pages,
                  QWidget* parent = nullptr);
     ~CQuillonView() override;
 

@@ -3,12 +3,14 @@
 
 #include "netstack/TcpConnectionsPage.h"
 #include "netstack/gui/CPropConn.h"
+#include "pages/OutputList.h"
 #include "pages/PageIds.h"
 #include "pages/PageWorker.h"
 #include "pages/RowItem.h"
 #include "shell/gui/CExListCtrl.h"
 #include "shell/gui/CIpAddressEdit.h"
 #include "shell/gui/COptionsSheet.h"
+#include "shell/gui/CQuillonViewPages.h"
 #include "shell/gui/CPropNormal.h"
 #include "shell/gui/CommandIds.h"
 
@@ -55,13 +57,11 @@ void CQuillonView::ConnectCommands()
     if (QAction* schedule = m_host.Action(CommandId::kSchedule))
         schedule->setCheckable(true);
 
-    // The rules depend on the focus, the selection and the rows.
+    // The rules depend on the focus, the selection and the rows: checked
+    // once per list update, however many rows it brought.
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateCommands(); });
-    QAbstractItemModel* model = m_list->model();
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { UpdateCommands(); });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateCommands(); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { UpdateCommands(); });
+    connect(m_list->Model(), &OutputList::Updated, this, [this] { UpdateCommands(); });
 }
 
 bool CQuillonView::IsToolShown() const
@@ -172,7 +172,8 @@ void CQuillonView::OnOptions()
     if (auto* connections = dynamic_cast<ConnectionPage*>(Page(kPageTcpConnections)))
         sheet.AddPage(COptionsSheet::OptionsPage::Connections, new CPropConn(*connections));
     sheet.SetOpeningPage(COptionsSheet::OpeningPageFor(m_currentPage));
-    sheet.exec();
+    if (sheet.exec() == QDialog::Accepted)
+        m_pages->ApplyLimits(PageLimits::Current());
 }
 
 void CQuillonView::OnSendTo(int toolPage)

@@ -1,24 +1,22 @@
 #include "shell/gui/CQuillonViewPages.h"
 
+#include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "pages/ColumnsOnlyPage.h"
 #include "pages/PageIds.h"
-
-#include <QEventLoop>
-#include <QTimer>
+#include "pages/PageWorker.h"
 
 namespace {
 
 constexpr int kToolPages[] = {kPageScan, kPagePing, kPageTrace};
-constexpr int kWaitSliceMs = 10;
 
 } // namespace
 
-std::unique_ptr<PageWorker> CQuillonViewPages::CreatePage(int pageId)
+PagePtr CQuillonViewPages::CreatePage(int pageId)
 {
-    if (auto page = CreateNetstackPage(pageId))
+    if (auto page = CreateNetstackPage(pageId, IpHelper::Instance()))
         return page;
-    return std::make_unique<ColumnsOnlyPage>(pageId);
+    return MakePage<ColumnsOnlyPage>(pageId);
 }
 
 CQuillonViewPages::CQuillonViewPages(const Factory& create)
@@ -26,6 +24,13 @@ CQuillonViewPages::CQuillonViewPages(const Factory& create)
     for (int id = kPageHost; id <= kPageTrace; ++id)
         m_pages.emplace(id, create(id));
     m_pages.emplace(kPageSchedule, create(kPageSchedule));
+    ApplyLimits(PageLimits::Current());
+}
+
+void CQuillonViewPages::ApplyLimits(const PageLimits& limits)
+{
+    for (const auto& [id, page] : m_pages)
+        page->SetLimits(limits);
 }
 
 CQuillonViewPages::~CQuillonViewPages() = default;
@@ -47,19 +52,11 @@ bool CQuillonViewPages::IsToolBusy() const
 
 void CQuillonViewPages::StopAllAndWait()
 {
-    Page(kPageSchedule)->RequestStop();
+    // All are asked first so that they end together; none may start again
+    // meanwhile, whatever the events served while waiting ask for.
+    Page(kPageSchedule)->BeginClose();
     for (const auto& [id, page] : m_pages)
-        page->RequestStop();
-    const auto anyBusy = [this] {
-        for (const auto& [id, page] : m_pages) {
-            if (page->IsBusy())
-                return true;
-        }
-        return false;
-    };
-    while (anyBusy()) {
-        QEventLoop loop;
-        QTimer::singleShot(kWaitSliceMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+        page->BeginClose();
+    for (const auto& [id, page] : m_pages)
+        page->Close();
 }

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "pages/PageWorker.h"
+
 #include <functional>
 #include <map>
-#include <memory>
-
-class PageWorker;
+struct PageLimits;
 
 // The view's pages: one object of every page id for the view's whole life.
 class CQuillonViewPages
 {
 public:
-    using Factory = std::function<std::unique_ptr<PageWorker>(int pageId)>;
+    using Factory = std::function<PagePtr(int pageId)>;
 
     // The program's page for an id; a page whose reader is not built yet
     // shows its columns only.
-    static std::unique_ptr<PageWorker> CreatePage(int pageId);
+    static PagePtr CreatePage(int pageId);
 
     explicit CQuillonViewPages(const Factory& create = &CQuillonViewPages::CreatePage);
     ~CQuillonViewPages();
@@ -24,12 +24,13 @@ public:
     // Null for an id the view has no page for.
     PageWorker* Page(int pageId) const;
     bool IsToolBusy() const; // scanner, ping or trace
+    void ApplyLimits(const PageLimits& limits);
 
-    // Asks every worker to stop (the scheduler first) and returns once none
-    // runs, serving the UI thread's events meanwhile: workers hand their
-    // list updates to this thread.
+    // Stops every worker for good (the scheduler first) and returns once
+    // none runs, serving the UI thread's events meanwhile: workers may need
+    // this thread before they notice the stop. No page starts again.
     void StopAllAndWait();
 
 private:
-    std::map<int, std::unique_ptr<PageWorker>> m_pages;
+    std::map<int, PagePtr> m_pages;
 };

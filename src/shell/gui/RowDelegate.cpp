@@ -1,8 +1,8 @@
 #include "shell/gui/RowDelegate.h"
 
+#include "pages/OutputList.h"
 #include "pages/RowCells.h"
 #include "pages/RowItem.h"
-#include "shell/gui/RowListModel.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -39,8 +39,8 @@ QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInde
 
 void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const auto* model = qobject_cast<const RowListModel*>(index.model());
-    const RowItem* row = model ? model->Row(index.row()) : nullptr;
+    const auto* model = qobject_cast<const OutputList*>(index.model());
+    const RowItem* row = model ? model->ItemRow(index.row()) : nullptr;
     if (!row || row->Cells().ColumnCount() <= 0)
         return;
 

@@ -1,10 +1,11 @@
 #include "util/gui/ErrorBoxSink.h"
 
+#include "core/BlockingUiCall.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QThread>
 
 namespace {
 
@@ -44,13 +45,10 @@ void ErrorBoxSink::ShowError(QObject* owner, const QString& text)
         StderrErrorSink().ShowError(owner, text);
         return;
     }
-    if (QThread::currentThread() == app->thread()) {
-        ShowBox(owner, text);
-        return;
-    }
     // Like a modal box in the worker: it waits until the user has closed it.
-    // The owner may go away before the UI thread gets to the report.
+    // The owner may go away before the UI thread gets to the report, and the
+    // application may end before it shows it: then it goes to stderr.
     QPointer<QObject> guardedOwner(owner);
-    QMetaObject::invokeMethod(
-        app, [guardedOwner, text] { ShowBox(guardedOwner.data(), text); }, Qt::BlockingQueuedConnection);
+    if (!BlockingUiCall(app, [guardedOwner, text] { ShowBox(guardedOwner.data(), text); }))
+        StderrErrorSink().ShowError(nullptr, text);
 }

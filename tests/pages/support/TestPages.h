@@ -4,7 +4,6 @@
 
 #include "pages/InfoPage.h"
 #include "pages/PageIds.h"
-#include "pages/WorkerLoop.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,11 +23,23 @@ class CountingPage : public InfoPage
 public:
     enum Mode { kPeriodic, kOnce };
 
+    static constexpr int kRefreshPeriodMs = 100;
+
     explicit CountingPage(Mode mode = kPeriodic, int pageId = kPageIpStats, bool keepsRunning = false)
-        : InfoPage(pageId, &Proc, keepsRunning), m_mode(mode)
+        : InfoPage(pageId, mode == kPeriodic ? Runs::Periodically : Runs::Once, keepsRunning)
     {
+        SetRefreshPeriod(kRefreshPeriodMs);
     }
-    ~CountingPage() override { Shutdown(); }
+
+    void SetRefreshPeriod(int ms) { SetLimits({GeneralSettings::kDefaultMaxItems, ms}); }
+
+    int Start(const QVariant& first = {}, const QVariant& second = {}) override
+    {
+        const int started = InfoPage::Start(first, second);
+        if (started == kStarted)
+            ++workersStarted;
+        return started;
+    }
 
     std::atomic<int> workersStarted{0};
     std::atomic<int> passes{0};
@@ -47,17 +58,7 @@ public:
         return m_passEnds;
     }
 
-private:
-    static int Proc(PageWorker* worker)
-    {
-        auto* page = static_cast<CountingPage*>(worker);
-        ++page->workersStarted;
-        auto build = [page](RowTree& tree) { return page->Build(tree); };
-        return page->m_mode == kPeriodic ? WorkerLoop::RunPeriodic(page, build)
-                                         : WorkerLoop::RunOnce(page, build);
-    }
-
-    bool Build(RowTree& tree)
+    bool BuildPass(RowTree& tree) override
     {
         const int pass = passes.load();
         {
@@ -82,7 +83,7 @@ private:
         return true;
     }
 
-    Mode m_mode;
+private:
     mutable std::mutex m_timesLock;
     std::vector<Clock::time_point> m_passStarts;
     std::vector<Clock::time_point> m_passEnds;
@@ -98,7 +99,6 @@ public:
         : PageWorker(kPageScan, &Proc, priority), m_chunks(chunks), m_chunkRows(chunkRows)
     {
     }
-    ~PushingToolPage() override { Shutdown(); }
 
     void SaveSettings() override {}
     void LoadSettings() override {}
