@@ -7,7 +7,7 @@
 // nmap's blackholed sweep takes minutes: it runs once.
 #include "core/GeneralSettings.h"
 #include "netstack/IpHelper.h"
-#include "pages/PlainOutputList.h"
+#include "pages/OutputList.h"
 #include "tools/ScanOnce.h"
 #include "tools/ScanPage.h"
 
@@ -85,7 +85,7 @@ void RunScan(benchmark::State& state, const char* first, const char* last, bool 
     for (quint16 port = 1; port <= 1000; ++port)
         list.append({{port, PortEntry::kTcp, QString::number(port)}, true});
     page.Ports().SetItems(list);
-    PlainOutputList rows;
+    OutputList rows;
     for (auto _ : state) {
         if (!ScanOnce::Run(page, HostOrder(first), HostOrder(last), rows)) {
             state.SkipWithError("no echo request could be sent");

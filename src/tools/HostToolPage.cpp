@@ -7,7 +7,7 @@ HostToolPage::HostToolPage(int pageId, WorkerProc worker, const QString& history
 
 HostToolPage::~HostToolPage()
 {
-    Shutdown();
+    Close();
     if (m_historyChanged)
         m_history.Save();
 }

@@ -14,7 +14,7 @@ PingPage::PingPage(const IpHelper& ipHelper)
 
 PingPage::~PingPage()
 {
-    Shutdown();
+    Close();
 }
 
 void PingPage::SaveSettings()

@@ -30,7 +30,7 @@ ScanPage::ScanPage(std::unique_ptr<ScanProbes> probes)
 
 ScanPage::~ScanPage()
 {
-    Shutdown();
+    Close();
 }
 
 void ScanPage::SaveSettings()

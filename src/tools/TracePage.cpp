@@ -16,7 +16,7 @@ TracePage::TracePage(const IpHelper& ipHelper)
 
 TracePage::~TracePage()
 {
-    Shutdown();
+    Close();
 }
 
 void TracePage::SaveSettings()

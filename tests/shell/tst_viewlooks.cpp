@@ -157,7 +157,7 @@ private Q_SLOTS:
 
         CMainFrame frame(
             [](ViewHost& host, QWidget* parent) {
-                return new CQuillonView(host, [](int id) { return std::make_unique<ColumnsOnlyPage>(id); }, parent);
+                return new CQuillonView(host, [](int id) -> PagePtr { return MakePage<ColumnsOnlyPage>(id); }, parent);
             },
             DesktopOpener::System());
         auto* view = static_cast<CQuillonView*>(frame.View());

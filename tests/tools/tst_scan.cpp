@@ -5,7 +5,7 @@
 #include "core/Profile.h"
 #include "netstack/IpHelper.h"
 #include "pages/PageIds.h"
-#include "pages/PlainOutputList.h"
+#include "pages/OutputList.h"
 #include "pages/RowItem.h"
 #include "tools/ProbePort.h"
 #include "tools/ScanEngine.h"
@@ -127,7 +127,7 @@ struct FakePage
 };
 
 // "cell | cell | cell (image)" for each listed row.
-QStringList Rows(const PlainOutputList& list)
+QStringList Rows(const OutputList& list)
 {
     QStringList rows;
     for (const RowItem* row : list.Items()) {
@@ -247,7 +247,7 @@ private Q_SLOTS:
         list[2].scan = false;
         fake.page->Ports().SetItems(list);
         MessageRecorder window;
-        PlainOutputList output;
+        OutputList output;
         QVERIFY(ScanOnce::Run(*fake.page, Ip(192, 0, 2, 1), Ip(192, 0, 2, 3), output));
         QCOMPARE(Rows(output), rows);
         const std::vector<int> probed = ports ? std::vector<int>{21, 21, 23, 23, 80, 80, 110, 110} : std::vector<int>();
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QFETCH(quint32, last);
         QFETCH(std::vector<quint32>, echoed);
         FakePage fake;
-        PlainOutputList output;
+        OutputList output;
         QVERIFY(ScanOnce::Run(*fake.page, first, last, output));
         QCOMPARE(fake.probes->Echoed(), echoed);
         QCOMPARE(int(output.Items().size()), int(echoed.size()));
@@ -294,7 +294,7 @@ private Q_SLOTS:
         FakePage fake;
         fake.probes->echoDelayMs = [](quint32) { return 40; };
         fake.probes->alive = {Ip(10, 0, 0, 2)};
-        PlainOutputList output;
+        OutputList output;
         fake.page->Attach(&output);
         QElapsedTimer clock;
         clock.start();
@@ -320,7 +320,7 @@ private Q_SLOTS:
     {
         FakePage fake;
         fake.probes->failEchoes = true;
-        PlainOutputList output;
+        OutputList output;
         QVERIFY(!ScanOnce::Run(*fake.page, Ip(10, 0, 0, 0), Ip(10, 0, 255, 255), output));
         QVERIFY(fake.probes->Echoed().size() <= size_t(ScanEngine::kMaxInFlight));
         QVERIFY(!fake.page->LastRunSucceeded());
@@ -330,10 +330,10 @@ private Q_SLOTS:
     // Rows stay bounded by MaxItems, probes by the limit, however long the range.
     void longRangeStaysFlat()
     {
-        GeneralSettings::Set(500, GeneralSettings::kDefaultRefreshPeriod);
         FakePage fake;
+        fake.page->SetLimits({500, GeneralSettings::kDefaultRefreshPeriod});
         fake.page->Settings().SetShowAliveHostOnly(false);
-        PlainOutputList output;
+        OutputList output;
         QVERIFY(ScanOnce::Run(*fake.page, Ip(10, 1, 0, 0), Ip(10, 1, 15, 255), output));
         QCOMPARE(fake.probes->Echoed().size(), size_t(4096));
         QVERIFY(fake.probes->MostAtOnce() <= ScanEngine::kMaxInFlight);
@@ -349,7 +349,7 @@ private Q_SLOTS:
     {
         ScanPage page(IpHelper::Instance());
         page.Settings().SetTimeOut(2000);
-        PlainOutputList output;
+        OutputList output;
         QVERIFY(ScanOnce::Run(page, Ip(127, 0, 0, 1), Ip(127, 0, 1, 0), output));
         QCOMPARE(int(output.Items().size()), 256);
         int alive = 0;

@@ -4,7 +4,7 @@
 
 #include "core/Profile.h"
 #include "netstack/IpHelper.h"
-#include "pages/PlainOutputList.h"
+#include "pages/OutputList.h"
 #include "pages/RowItem.h"
 #include "tools/ScanOnce.h"
 #include "tools/ScanPage.h"
@@ -18,9 +18,6 @@
 #include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-// The lab helpers are built with the platform tests; this area has no copy.
-#include "platform/support/NetworkLab.cpp"
 
 namespace {
 
@@ -58,7 +55,7 @@ int Listen(const char* address, quint16 port)
     return fd;
 }
 
-QStringList Rows(const PlainOutputList& list)
+QStringList Rows(const OutputList& list)
 {
     QStringList rows;
     for (const RowItem* row : list.Items()) {
@@ -108,7 +105,7 @@ private Q_SLOTS:
         page.Ports().SetItems({{{kOpenPort, PortEntry::kTcp, QStringLiteral("Open")}, true},
                                {{kClosedPort, PortEntry::kTcp, QStringLiteral("Closed")}, true},
                                {{kClosedPort, PortEntry::kUdp, QStringLiteral("Datagram")}, true}});
-        PlainOutputList list;
+        OutputList list;
         QVERIFY(ScanOnce::Run(page, HostOrder("198.18.2.9"), HostOrder("198.18.2.12"), list));
         QVERIFY(ScanOnce::Run(page, HostOrder("198.18.3.254"), HostOrder("198.18.4.1"), list));
         QCOMPARE(Rows(list), (QStringList{
@@ -131,7 +128,7 @@ private Q_SLOTS:
         ScanPage page(IpHelper::Instance());
         page.Settings().SetTimeOut(300);
         page.Settings().SetShowAliveHostOnly(true);
-        PlainOutputList list;
+        OutputList list;
         QVERIFY(ScanOnce::Run(page, HostOrder("198.18.2.0"), HostOrder("198.18.2.255"), list));
         QCOMPARE(Rows(list), (QStringList{"198.18.2.1 | 198.18.2.1 |  (0)", "198.18.2.10 | 198.18.2.10 |  (0)",
                                           "198.18.2.11 | 198.18.2.11 |  (0)"}));
