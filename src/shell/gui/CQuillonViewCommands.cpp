@@ -13,6 +13,11 @@
 #include "shell/gui/CQuillonViewPages.h"
 #include "shell/gui/CPropNormal.h"
 #include "shell/gui/CommandIds.h"
+#include "tools/PingPage.h"
+#include "tools/ScanPage.h"
+#include "tools/TracePage.h"
+#include "tools/gui/CPropPingTrace.h"
+#include "tools/gui/CPropScan.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,6 +176,12 @@ void CQuillonView::OnOptions()
     sheet.AddPage(COptionsSheet::OptionsPage::Normal, new CPropNormal);
     if (auto* connections = dynamic_cast<ConnectionPage*>(Page(kPageTcpConnections)))
         sheet.AddPage(COptionsSheet::OptionsPage::Connections, new CPropConn(*connections));
+    if (auto* scan = dynamic_cast<ScanPage*>(Page(kPageScan)))
+        sheet.AddPage(COptionsSheet::OptionsPage::Scanner, new CPropScan(*scan));
+    auto* ping = dynamic_cast<PingPage*>(Page(kPagePing));
+    auto* trace = dynamic_cast<TracePage*>(Page(kPageTrace));
+    if (ping && trace)
+        sheet.AddPage(COptionsSheet::OptionsPage::PingTrace, new CPropPingTrace(*ping, *trace));
     sheet.SetOpeningPage(COptionsSheet::OpeningPageFor(m_currentPage));
     if (sheet.exec() == QDialog::Accepted)
         m_pages->ApplyLimits(PageLimits::Current());

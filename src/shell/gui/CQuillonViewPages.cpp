@@ -5,6 +5,7 @@
 #include "pages/ColumnsOnlyPage.h"
 #include "pages/PageIds.h"
 #include "pages/PageWorker.h"
+#include "tools/ToolPages.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr int kToolPages[] = {kPageScan, kPagePing, kPageTrace};
 PagePtr CQuillonViewPages::CreatePage(int pageId)
 {
     if (auto page = CreateNetstackPage(pageId, IpHelper::Instance()))
+        return page;
+    if (auto page = CreateToolPage(pageId, IpHelper::Instance()))
         return page;
     return MakePage<ColumnsOnlyPage>(pageId);
 }
