@@ -310,6 +310,44 @@ private Q_SLOTS:
         QCOMPARE(SnapshotRows(ip.out), SnapshotRows(Snapshot({QStringLiteral("Configuration/IP/IP")}).out));
     }
 
+    // The tools run once on their target with per-run options; their command
+    // lines are checked before anything is sent.
+    void toolsRunOnLoopback()
+    {
+        const Run ping = Snapshot({QStringLiteral("ping"), QStringLiteral("127.0.0.1"), QStringLiteral("--count"),
+                                   QStringLiteral("3")});
+        QVERIFY2(ping.exitCode == 0, ping.err.constData());
+        QVERIFY(ping.out.contains("Network Tools - Ping\r\n"));
+        const QStringList pingRows = SnapshotRows(ping.out);
+        QCOMPARE(pingRows.size(), 4); // the host, then one row per reply
+        for (const QString& reply : pingRows.mid(1))
+            QVERIFY2(reply.trimmed().startsWith(QStringLiteral("127.0.0.1|32 bytes|")), qPrintable(reply));
+
+        const Run trace = Snapshot({QStringLiteral("-n"), QStringLiteral("Trace"), QStringLiteral("127.0.0.1")});
+        QVERIFY2(trace.exitCode == 0, trace.err.constData());
+        const QStringList hops = SnapshotRows(trace.out);
+        QCOMPARE(hops.size(), 2);
+        QVERIFY2(hops.last().trimmed().startsWith(QStringLiteral("127.0.0.1|1|")), qPrintable(hops.last()));
+
+        const Run scan = Snapshot({QStringLiteral("-n"), QStringLiteral("Scanner"), QStringLiteral("127.0.0.1"),
+                                   QStringLiteral("127.0.0.4"), QStringLiteral("--timeout"), QStringLiteral("1000")});
+        QVERIFY2(scan.exitCode == 0, scan.err.constData());
+        QStringList scanned;
+        for (const QString& row : SnapshotRows(scan.out))
+            scanned << row.section(u'|', 0, 0).trimmed();
+        QCOMPARE(scanned, QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}));
+
+        const QList<QStringList> wrong = {
+            {"Ping"}, {"Ping", "127.0.0.1", "127.0.0.2"}, {"Scanner", "127.0.0.1"},
+            {"Scanner", "127.0.0.1", "localhost"}, {"Ping", "127.0.0.1", "--count", "0"},
+            {"Trace", "127.0.0.1", "--hops", "256"}, {"Ping", "127.0.0.1", "--timeout", "x"}};
+        for (const QStringList& arguments : wrong) {
+            const Run run = Snapshot(arguments);
+            QVERIFY2(run.exitCode == 2, qPrintable(arguments.join(u' ')));
+            QVERIFY(run.out.isEmpty());
+        }
+    }
+
     // Every page runs one pass without a window, also the periodic ones.
     void everyPageOnce()
     {
