@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-class InfoPage;
+class PageWorker;
 class QIODevice;
 
 // One pass of a page, written in the form the window's File > Save writes.
@@ -14,6 +14,6 @@ public:
 
     // Runs the page's worker for one pass without a window (the page must
     // not be shown anywhere) and writes the head lines and the table.
-    static Result Take(InfoPage& page, const QString& caption, QIODevice& out,
+    static Result Take(PageWorker& page, const QString& caption, QIODevice& out,
                        const QDateTime& now = QDateTime::currentDateTime());
 };
