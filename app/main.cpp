@@ -1,6 +1,15 @@
 #include "netstack/IpHelper.h"
+#include "netstack/NetstackPages.h"
+#include "netstack/gui/CPropConn.h"
+#include "pages/PageCatalogue.h"
+#include "pages/StandInPages.h"
+#include "platform/PlatformModules.h"
+#include "shell/gui/CPropNormal.h"
 #include "shell/gui/CQuillonView.h"
 #include "shell/gui/QuillonApp.h"
+#include "tools/ToolPages.h"
+#include "tools/gui/CPropPingTrace.h"
+#include "tools/gui/CPropScan.h"
 #include "util/gui/ErrorBoxSink.h"
 
 #include <QApplication>
@@ -14,7 +23,18 @@ int main(int argc, char** argv)
     // its start-up reports can be shown in a box; being a function static,
     // it still ends after the application.
     IpHelper& access = IpHelper::Instance();
-    QuillonApp quillon([](ViewHost& host, QWidget* parent) { return new CQuillonView(host, parent); },
+
+    // The program's pages, each subsystem's lines; then the Options sheet's.
+    PageCatalogue catalogue;
+    AddNetstackPages(catalogue, access, PlatformModules::System());
+    AddToolPages(catalogue, access);
+    AddStandInPages(catalogue);
+    catalogue.AddOptionsPage(kOptionsNormal, [](const PageSet&) { return new CPropNormal; });
+    catalogue.AddOptionsPage(kOptionsConnections, &CPropConn::Create);
+    catalogue.AddOptionsPage(kOptionsScanner, &CPropScan::Create);
+    catalogue.AddOptionsPage(kOptionsPingTrace, &CPropPingTrace::Create);
+
+    QuillonApp quillon([&catalogue](ViewHost& host, QWidget* parent) { return new CQuillonView(host, catalogue, parent); },
                        [&access] { return access.GetStartupStatus(); });
     if (!quillon.InitInstance())
         return 1;

@@ -1,6 +1,6 @@
 #include "PageSnapshot.h"
 
-#include "pages/InfoPage.h"
+#include "pages/PageWorker.h"
 #include "pages/OnePass.h"
 #include "pages/OutputList.h"
 #include "pages/RowItem.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-bool WriteListed(InfoPage& page, const OutputList& list, const QString& caption, QIODevice& out,
+bool WriteListed(PageWorker& page, const OutputList& list, const QString& caption, QIODevice& out,
                  const QDateTime& now)
 {
     auto lock = page.LockUpdate();
@@ -39,7 +39,7 @@ bool PageSnapshot::Write(const QString& caption, const QStringList& headers, con
     return TableText::Write(out, headers, rows);
 }
 
-PageSnapshot::Result PageSnapshot::Take(InfoPage& page, const QString& caption, QIODevice& out, const QDateTime& now)
+PageSnapshot::Result PageSnapshot::Take(PageWorker& page, const QString& caption, QIODevice& out, const QDateTime& now)
 {
     OutputList list;
     Result result = Result::NotRead;

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-class InfoPage;
+class PageWorker;
 class QIODevice;
 
 // One pass of a page, written in the form the window's File > Save writes.
@@ -16,7 +16,7 @@ public:
 
     // Runs the page's worker for one pass without a window (the page must
     // not be shown anywhere) and writes the head lines and the table.
-    static Result Take(InfoPage& page, const QString& caption, QIODevice& out,
+    static Result Take(PageWorker& page, const QString& caption, QIODevice& out,
                        const QDateTime& now = QDateTime::currentDateTime());
     // The head lines and the table. False at the first failed write.
     static bool Write(const QString& caption, const QStringList& headers, const QList<TableText::Row>& rows,

@@ -2,52 +2,50 @@
 
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
-#include "pages/InfoPage.h"
-#include "pages/PageIds.h"
-#include "shell/gui/CMainFrameNavigation.h"
-#include "shell/gui/CQuillonViewTabs.h"
+#include "pages/PageCatalogue.h"
+#include "pages/PageNavigation.h"
+#include "platform/PlatformModules.h"
 #include "util/StringTable.h"
 
 namespace {
 
-constexpr int kInformationFolder = 0;
-constexpr int kResourcesFolder = 1;
 const QString kSeparator = QStringLiteral("/");
 
-QList<SnapshotPages::Entry> Candidates()
+// The pages this program reads: the information pages' catalogue lines.
+const PageCatalogue& Catalogue()
 {
-    using namespace CMainFrameNavigation;
-    QList<SnapshotPages::Entry> entries;
-    for (const Item& item : kItems) {
-        const QString itemText = LoadString(item.textId);
-        const QString caption = LoadString(kFolderTextIds[size_t(item.folder)]) + QStringLiteral(" - ") + itemText;
-        if (item.folder == kResourcesFolder) {
-            entries.append({itemText, caption, kPageShares + item.item});
-            continue;
-        }
-        if (item.folder != kInformationFolder)
-            continue; // the tools run per Start, on a target
-        for (const CQuillonViewTab& tab : CQuillonViewTabs::UpperTabs(item.item)) {
-            const QString tabName = itemText + kSeparator + LoadString(tab.textId);
-            if (tab.pageId != CQuillonViewTabs::kLowerStripPage) {
-                entries.append({tabName, caption, tab.pageId});
-                continue;
-            }
-            for (const CQuillonViewTab& lower : CQuillonViewTabs::kIp)
-                entries.append({tabName + kSeparator + LoadString(lower.textId), caption, lower.pageId});
-        }
-    }
-    return entries;
+    static const PageCatalogue catalogue = [] {
+        PageCatalogue pages;
+        AddNetstackPages(pages, IpHelper::Instance(), PlatformModules::System());
+        return pages;
+    }();
+    return catalogue;
+}
+
+QString NameOf(const PageEntry& page, const QString& itemText)
+{
+    QString name = itemText;
+    if (page.place.tab >= 0)
+        name += kSeparator + LoadString(page.place.tabTextId);
+    if (page.place.lowerTab >= 0)
+        name += kSeparator + LoadString(page.place.lowerTabTextId);
+    return name;
 }
 
 } // namespace
 
 QList<SnapshotPages::Entry> SnapshotPages::All()
 {
+    using namespace PageNavigation;
     QList<Entry> entries;
-    for (const Entry& entry : Candidates()) {
-        if (Create(entry.pageId))
-            entries.append(entry);
+    for (const Item& item : kItems) {
+        const QString itemText = LoadString(item.textId);
+        const QString caption = LoadString(kFolderTextIds[size_t(item.folder)]) + QStringLiteral(" - ") + itemText;
+        for (const PageEntry* page : Catalogue().PagesOf(item.folder, item.item)) {
+            // The tools run per Start, on a target.
+            if (page->target == PageTarget::None)
+                entries.append({NameOf(*page, itemText), caption, page->pageId});
+        }
     }
     return entries;
 }
@@ -68,13 +66,10 @@ std::optional<SnapshotPages::Entry> SnapshotPages::Find(const QString& name)
     return std::nullopt;
 }
 
-PagePtrOf<InfoPage> SnapshotPages::Create(int pageId)
+PagePtr SnapshotPages::Create(int pageId)
 {
-    PagePtr page = CreateNetstackPage(pageId, IpHelper::Instance());
-    auto* info = dynamic_cast<InfoPage*>(page.get());
-    if (!info)
-        return nullptr;
-    info->SetLimits(PageLimits::Current());
-    page.release();
-    return PagePtrOf<InfoPage>(info);
+    PagePtr page = Catalogue().Create(pageId);
+    if (page)
+        page->SetLimits(PageLimits::Current());
+    return page;
 }

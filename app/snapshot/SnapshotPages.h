@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/InfoPage.h"
+#include "pages/PageWorker.h"
 
 #include <QList>
 #include <QString>
@@ -26,5 +26,5 @@ public:
     // page the window shows first on it.
     static std::optional<Entry> Find(const QString& name);
     // Null for an id without a page that reads the system.
-    static PagePtrOf<InfoPage> Create(int pageId);
+    static PagePtr Create(int pageId);
 };

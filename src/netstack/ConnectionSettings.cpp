@@ -2,8 +2,6 @@
 
 #include "core/Profile.h"
 
-#include <mutex>
-
 namespace {
 
 const QString kShowHostName = QStringLiteral("ShowHostName");
@@ -12,20 +10,6 @@ const QString kExcludeListenPorts = QStringLiteral("ExcludeListenPorts");
 const QString kExcludeLocalIP = QStringLiteral("ExcludeLocalIP");
 
 } // namespace
-
-std::shared_ptr<ConnectionSettings> ConnectionSettings::Shared()
-{
-    static std::mutex lock;
-    static std::weak_ptr<ConnectionSettings> shared;
-    std::lock_guard guard(lock);
-    std::shared_ptr<ConnectionSettings> settings = shared.lock();
-    if (!settings) {
-        settings = std::make_shared<ConnectionSettings>();
-        settings->Load();
-        shared = settings;
-    }
-    return settings;
-}
 
 void ConnectionSettings::Load()
 {

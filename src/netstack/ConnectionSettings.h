@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
 
 // The display settings of the TCP connections and UDP listeners pages, kept in
 // "Settings\Connections". The workers read them for every row while the
@@ -10,10 +9,6 @@ class ConnectionSettings
 {
 public:
     static constexpr const char* kSection = "Settings\\Connections";
-
-    // The one set the window's pages share, read from the store when it is
-    // created and kept while a page holds it.
-    static std::shared_ptr<ConnectionSettings> Shared();
 
     bool ShowHostName() const { return m_showHostName.Get(); }
     bool ShowPortName() const { return m_showPortName.Get(); }

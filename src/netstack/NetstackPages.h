@@ -1,10 +1,11 @@
 #pragma once
 
-#include "pages/PageWorker.h"
-
 class IpHelper;
+class PageCatalogue;
+class PlatformModules;
 
-// The TCP/IP information pages (ids 1 to 15) by page id; null for an id this
-// subsystem does not own. The window's view and the snapshot program both
-// create their pages here.
-PagePtr CreateNetstackPage(int pageId, const IpHelper& ip);
+// The catalogue lines of the TCP/IP information pages (ids 1 to 15): their
+// pages read through `ip` (and the host page through `modules`), which must
+// outlive every page made from the lines. Both connection pages share one
+// set of display settings.
+void AddNetstackPages(PageCatalogue& catalogue, const IpHelper& ip, const PlatformModules& modules);

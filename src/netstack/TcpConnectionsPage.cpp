@@ -2,6 +2,7 @@
 
 #include "netstack/EntryRows.h"
 #include "netstack/IpHelper.h"
+#include "pages/CommandIds.h"
 #include "pages/PageIds.h"
 #include "core/AppMessages.h"
 #include "util/Format.h"
@@ -141,14 +142,15 @@ void TcpConnectionsPage::ApplyUpdate()
     }
 }
 
-void* TcpConnectionsPage::ConnectionBlock(RowItem* row)
+void* TcpConnectionsPage::ConnectionBlock(const RowItem* row)
 {
-    const RowCells* cells = GetDisplayTree().GetItemCells(row);
-    return cells && cells->DataSize() == int(sizeof(MIB_TCPROW)) ? cells->Data() : nullptr;
+    return row && row->Cells().DataSize() == int(sizeof(MIB_TCPROW)) ? row->Cells().Data() : nullptr;
 }
 
-bool TcpConnectionsPage::CanDisconnect(RowItem* row)
+bool TcpConnectionsPage::CanRun(int commandId, const RowItem* row)
 {
+    if (commandId != CommandId::kDisconnectTcp)
+        return false;
     auto lock = LockUpdate();
     const void* block = ConnectionBlock(row);
     if (!block)
@@ -158,15 +160,16 @@ bool TcpConnectionsPage::CanDisconnect(RowItem* row)
     return entry.dwState != MIB_TCP_STATE_LISTEN;
 }
 
-void TcpConnectionsPage::Disconnect(RowItem* row)
+QString TcpConnectionsPage::Run(int commandId, RowItem* row)
 {
+    if (!CanRun(commandId, row))
+        return {};
     auto lock = LockUpdate();
     void* block = ConnectionBlock(row);
-    if (!block)
-        return;
     MIB_TCPROW entry;
     std::memcpy(&entry, block, sizeof entry);
     entry.dwState = MIB_TCP_STATE_DELETE_TCB;
     std::memcpy(block, &entry, sizeof entry);
     Ip().SetTcpEntry(&entry);
+    return {};
 }

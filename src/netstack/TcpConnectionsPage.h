@@ -17,14 +17,13 @@ public:
     // the cell.
     static int StateStringId(DWORD state);
 
-    // For `row` of the display tree: whether it carries a connection's block
-    // that is not a listener.
-    bool CanDisconnect(RowItem* row);
-    // Resets the connection of `row` of the display tree. Nothing is shown
-    // when the system refuses; the row then stays at the next pass. UI thread:
-    // the update lock it takes is only ever held by that thread, never while
-    // it waits for this page's worker.
-    void Disconnect(RowItem* row);
+    // Disconnect: offered on a row of the display tree that carries a
+    // connection's block and is not a listener; resets that connection.
+    // Nothing is shown when the system refuses; the row then stays at the
+    // next pass. UI thread: the update lock it takes is only ever held by
+    // that thread, never while it waits for this page's worker.
+    bool CanRun(int commandId, const RowItem* row) override;
+    QString Run(int commandId, RowItem* row) override;
 
     bool BuildPass(RowTree& tree) override;
 
@@ -36,7 +35,7 @@ private:
     // Whether `row` of the worker tree carries `entry` as its block.
     static bool Carries(const RowTree& tree, RowItem* row, const MIB_TCPROW& entry);
     // The block of a display row, null when it has none of the right size.
-    void* ConnectionBlock(RowItem* row);
+    void* ConnectionBlock(const RowItem* row);
 
     // Worker thread: the last pass wrote every row with numbers only.
     bool m_rowsNumeric = false;

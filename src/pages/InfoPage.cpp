@@ -1,6 +1,5 @@
 #include "pages/InfoPage.h"
 
-#include "pages/PageIds.h"
 #include "pages/WorkerLoop.h"
 
 InfoPage::InfoPage(int pageId, Runs runs, bool keepsRunning)
@@ -40,10 +39,7 @@ void InfoPage::SetLimits(const PageLimits& limits)
 void InfoPage::PrepareTree(RowTree& tree) const
 {
     tree.Reset();
-    const PageColumns columns = ColumnsOfPage(PageId());
-    tree.SetColumnCount(columns.count);
-    for (int col = 0; col < columns.count; ++col)
-        tree.SetColumnHeader(col, columns.stringIds[col]);
+    tree.SetColumns(Columns());
 }
 
 void InfoPage::ApplyUpdate()

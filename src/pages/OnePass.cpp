@@ -1,6 +1,6 @@
 #include "pages/OnePass.h"
 
-#include "pages/InfoPage.h"
+#include "pages/PageWorker.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +13,7 @@ namespace {
 class PassWatcher : public QObject
 {
 public:
-    explicit PassWatcher(InfoPage& page) : m_page(page) {}
+    explicit PassWatcher(PageWorker& page) : m_page(page) {}
 
     bool SawPass() const { return m_sawPass; }
 
@@ -27,13 +27,13 @@ public:
     }
 
 private:
-    InfoPage& m_page;
+    PageWorker& m_page;
     bool m_sawPass = false;
 };
 
 } // namespace
 
-bool OnePass::Run(InfoPage& page, OutputList& list)
+bool OnePass::Run(PageWorker& page, OutputList& list)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)

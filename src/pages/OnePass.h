@@ -1,6 +1,6 @@
 #pragma once
 
-class InfoPage;
+class PageWorker;
 class OutputList;
 
 // Runs an information page's worker for exactly one pass while `list` shows
@@ -15,5 +15,5 @@ class OnePass
 {
 public:
     // False when no pass reached the list (the system read failed).
-    static bool Run(InfoPage& page, OutputList& list);
+    static bool Run(PageWorker& page, OutputList& list);
 };

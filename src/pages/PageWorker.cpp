@@ -2,7 +2,6 @@
 
 #include "core/AppMessages.h"
 #include "core/BlockingUiCall.h"
-#include "pages/PageIds.h"
 
 #include <QCoreApplication>
 
@@ -59,10 +58,6 @@ private:
 PageWorker::PageWorker(int pageId, WorkerProc worker, int threadPriority)
     : m_nPageId(pageId), m_pfnWorker(worker), m_threadPriority(threadPriority)
 {
-    const PageColumns columns = ColumnsOfPage(pageId);
-    m_displayTree.SetColumnCount(columns.count);
-    for (int col = 0; col < columns.count; ++col)
-        m_displayTree.SetColumnHeader(col, columns.stringIds[col]);
     m_displayTree.SetLock(&m_updateLock);
 }
 
@@ -82,6 +77,28 @@ PageWorker::~PageWorker()
 void PageWorker::SetLimits(const PageLimits& limits)
 {
     m_displayTree.SetMaxItems(limits.maxItems);
+}
+
+void PageWorker::SetColumns(const QList<int>& headerIds)
+{
+    m_columns = headerIds;
+    std::lock_guard lock(m_updateLock);
+    m_displayTree.SetColumns(headerIds);
+}
+
+bool PageWorker::CanRun(int, const RowItem*)
+{
+    return false;
+}
+
+int PageWorker::ConfirmTextId(int, const RowItem*)
+{
+    return 0;
+}
+
+QString PageWorker::Run(int, RowItem*)
+{
+    return {};
 }
 
 void PageWorker::UpdateView(int)

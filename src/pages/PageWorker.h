@@ -4,6 +4,8 @@
 #include "pages/PageLimits.h"
 #include "pages/RowTree.h"
 
+#include <QList>
+#include <QStringList>
 #include <QVariant>
 
 #include <chrono>
@@ -55,7 +57,6 @@ public:
     static constexpr int kStartBusy = 1;
     static constexpr int kStarted = 2;
 
-    // Sets the display tree's columns from the page table.
     PageWorker(int pageId, WorkerProc worker, int threadPriority = kPriorityNormal);
     // Closes too, for a page not owned through PagePtr: too late for a
     // worker that still uses the derived page's members.
@@ -91,6 +92,22 @@ public:
 
     // From any thread; the trees and the next pass follow at once.
     virtual void SetLimits(const PageLimits& limits);
+    // The header string ids of the page's table (its catalogue line's); set
+    // once, before the page is first started or shown.
+    void SetColumns(const QList<int>& headerIds);
+    const QList<int>& Columns() const { return m_columns; }
+
+    // The page's own commands (its catalogue line names them), on the UI
+    // thread with the first selected row of the display tree, null for none.
+    virtual bool CanRun(int commandId, const RowItem* row);
+    // The question to ask (Yes/No) before it runs; 0 runs it at once.
+    virtual int ConfirmTextId(int commandId, const RowItem* row);
+    // What the status bar says about it afterwards; empty for nothing.
+    virtual QString Run(int commandId, RowItem* row);
+
+    // A tool page's earlier targets, most recent first: the view offers them
+    // in its host box.
+    virtual QStringList TargetHistory() const { return {}; }
 
     int PageId() const { return m_nPageId; }
     RowTree& GetDisplayTree() { return m_displayTree; }
@@ -137,6 +154,7 @@ private:
     int m_nPageId;
     WorkerProc m_pfnWorker;
     RowTree m_displayTree;
+    QList<int> m_columns;
     bool m_closing = false; // m_state
     int m_threadPriority;
 

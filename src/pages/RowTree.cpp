@@ -48,7 +48,7 @@ QString RowTree::GetColumnHeader(int col) const
     return col >= 0 && col < m_columnCount ? m_headers.at(col) : QString();
 }
 
-bool RowTree::SetColumns(std::initializer_list<int> headerStringIds)
+bool RowTree::SetColumns(const QList<int>& headerStringIds)
 {
     if (!SetColumnCount(static_cast<int>(headerStringIds.size())))
         return false;

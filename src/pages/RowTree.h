@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <atomic>
-#include <initializer_list>
 #include <mutex>
 
 // The rows of a page with its column headers. It remembers which rows were
@@ -37,7 +36,7 @@ public:
     void SetColumnHeader(int col, int stringId);
     QString GetColumnHeader(int col) const;
     // SetColumnCount plus one header per string id, in order.
-    bool SetColumns(std::initializer_list<int> headerStringIds);
+    bool SetColumns(const QList<int>& headerStringIds);
     void SetColumnWidth(int col, int width);
     // -1 while no width was ever stored.
     int GetColumnWidth(int col) const;

@@ -3,12 +3,14 @@
 #include "pages/PageIds.h"
 #include "tools/PingRows.h"
 #include "tools/ToolRows.h"
+#include "tools/ToolColumns.h"
 
 #include <algorithm>
 
 PingPage::PingPage(const IpHelper& ipHelper)
     : HostToolPage(kPagePing, &PingPage::Worker, QString::fromLatin1(kHistorySection)), m_ipHelper(ipHelper)
 {
+    SetColumns(ToolColumns::kPing);
     PingPage::LoadSettings();
 }
 

@@ -2,6 +2,7 @@
 
 #include "pages/PageIds.h"
 #include "tools/SystemScanProbes.h"
+#include "tools/ToolColumns.h"
 #include "util/Format.h"
 #include "util/StringTable.h"
 
@@ -25,6 +26,7 @@ ScanPage::ScanPage(std::unique_ptr<ScanProbes> probes)
     : PageWorker(kPageScan, &ScanPage::Worker, kPriorityBelowNormal)
     , m_probes(std::move(probes))
 {
+    SetColumns(ToolColumns::kScan);
     LoadSettings();
 }
 

@@ -1,20 +1,25 @@
 #include "tools/ToolPages.h"
 
-#include "pages/PageIds.h"
+#include "pages/PageCatalogue.h"
+#include "pages/PageNavigation.h"
 #include "tools/PingPage.h"
 #include "tools/ScanPage.h"
+#include "tools/ToolColumns.h"
 #include "tools/TracePage.h"
 
-PagePtr CreateToolPage(int pageId, const IpHelper& ip)
+void AddToolPages(PageCatalogue& catalogue, const IpHelper& ip)
 {
-    switch (pageId) {
-    case kPageScan:
-        return MakePage<ScanPage>(ip);
-    case kPagePing:
-        return MakePage<PingPage>(ip);
-    case kPageTrace:
-        return MakePage<TracePage>(ip);
-    default:
-        return nullptr;
-    }
+    using PageNavigation::kTools;
+    catalogue.Add({.pageId = kPageScan, .place = {.folder = kTools, .item = 0},
+                   .columns = ToolColumns::kScan, .create = [&ip] { return MakePage<ScanPage>(ip); },
+                   .optionsPage = kOptionsScanner, .target = PageTarget::AddressRange,
+                   .helpTopic = QStringLiteral("scanner.html")});
+    catalogue.Add({.pageId = kPagePing, .place = {.folder = kTools, .item = 1},
+                   .columns = ToolColumns::kPing, .create = [&ip] { return MakePage<PingPage>(ip); },
+                   .optionsPage = kOptionsPingTrace, .target = PageTarget::Host,
+                   .helpTopic = QStringLiteral("ping.html")});
+    catalogue.Add({.pageId = kPageTrace, .place = {.folder = kTools, .item = 2},
+                   .columns = ToolColumns::kTrace, .create = [&ip] { return MakePage<TracePage>(ip); },
+                   .optionsPage = kOptionsPingTrace, .target = PageTarget::Host,
+                   .helpTopic = QStringLiteral("trace.html")});
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "pages/PageWorker.h"
-
 class IpHelper;
+class PageCatalogue;
 
-// The network tool pages (scanner 20, ping 21, trace 22) by page id; null for
-// an id this subsystem does not own.
-PagePtr CreateToolPage(int pageId, const IpHelper& ip);
+// The catalogue lines of the network tools: scanner, ping and trace.
+void AddToolPages(PageCatalogue& catalogue, const IpHelper& ip);

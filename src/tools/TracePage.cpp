@@ -5,12 +5,14 @@
 #include "tools/ToolRows.h"
 #include "tools/TraceProber.h"
 #include "tools/TraceRows.h"
+#include "tools/ToolColumns.h"
 
 #include <algorithm>
 
 TracePage::TracePage(const IpHelper& ipHelper)
     : HostToolPage(kPageTrace, &TracePage::Worker, QString::fromLatin1(kHistorySection)), m_ipHelper(ipHelper)
 {
+    SetColumns(ToolColumns::kTrace);
     TracePage::LoadSettings();
 }
 

@@ -1,12 +1,16 @@
 #include "FakeIpTables.h"
+#include "ListedPage.h"
 #include "PageRows.h"
 #include "PrivateResolver.h"
 #include "pages/support/TestList.h"
 
 #include "netstack/ConnectionSettings.h"
 #include "netstack/IpHelper.h"
+#include "netstack/NetstackPages.h"
 #include "netstack/TcpConnectionsPage.h"
+#include "pages/CommandIds.h"
 #include "netstack/UdpListenersPage.h"
+#include "pages/PageCatalogue.h"
 #include "core/AppMessages.h"
 #include "core/GeneralSettings.h"
 #include "core/Profile.h"
@@ -156,7 +160,7 @@ private Q_SLOTS:
             std::lock_guard guard(FakeIpTables::lock);
             FakeIpTables::tcp.push_back(Tcp(13, "10.0.0.5", 40003, "192.0.2.6", 7));
         }
-        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, Settings(false, false, false, false));
+        auto pageOwner = ListedPage<TcpConnectionsPage>(*m_fake, Settings(false, false, false, false));
         TcpConnectionsPage& page = *pageOwner;
         TestList list;
         page.Attach(&list);
@@ -222,7 +226,7 @@ private Q_SLOTS:
         QFETCH(bool, localIp);
         QFETCH(QList<int>, shown);
         UseSampleStack();
-        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, Settings(false, false, listen, localIp));
+        auto pageOwner = ListedPage<TcpConnectionsPage>(*m_fake, Settings(false, false, listen, localIp));
         TcpConnectionsPage& page = *pageOwner;
         TestList list;
         page.Attach(&list);
@@ -251,9 +255,9 @@ private Q_SLOTS:
                                  {Ipv4("0.0.0.0"), Port(0)}};
         }
         auto settings = Settings(false, true, false, false);
-        auto tcpOwner = MakePage<TcpConnectionsPage>(*m_fake, settings);
+        auto tcpOwner = ListedPage<TcpConnectionsPage>(*m_fake, settings);
         TcpConnectionsPage& tcp = *tcpOwner;
-        auto udpOwner = MakePage<UdpListenersPage>(*m_fake, settings);
+        auto udpOwner = ListedPage<UdpListenersPage>(*m_fake, settings);
         UdpListenersPage& udp = *udpOwner;
         TestList tcpList, udpList;
         tcp.Attach(&tcpList);
@@ -296,9 +300,9 @@ private Q_SLOTS:
             FakeIpTables::udp = {{Ipv4("127.0.0.1"), Port(5000)}};
         }
         auto settings = Settings(true, false, false, false);
-        auto tcpOwner = MakePage<TcpConnectionsPage>(*m_fake, settings);
+        auto tcpOwner = ListedPage<TcpConnectionsPage>(*m_fake, settings);
         TcpConnectionsPage& tcp = *tcpOwner;
-        auto udpOwner = MakePage<UdpListenersPage>(*m_fake, settings);
+        auto udpOwner = ListedPage<UdpListenersPage>(*m_fake, settings);
         UdpListenersPage& udp = *udpOwner;
         TestList tcpList, udpList;
         tcp.Attach(&tcpList);
@@ -321,7 +325,7 @@ private Q_SLOTS:
     void disconnectUsesTheRowsEntry()
     {
         UseSampleStack();
-        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, Settings(false, false, false, false));
+        auto pageOwner = ListedPage<TcpConnectionsPage>(*m_fake, Settings(false, false, false, false));
         TcpConnectionsPage& page = *pageOwner;
         TestList list;
         page.Attach(&list);
@@ -329,14 +333,16 @@ private Q_SLOTS:
         RowTree& tree = page.GetDisplayTree();
         RowItem* listener = tree.GetChildItem(ROW_ROOT);
         RowItem* connection = tree.GetNextSiblingItem(listener);
-        QVERIFY(!page.CanDisconnect(listener));
-        QVERIFY(page.CanDisconnect(connection));
-        QVERIFY(!page.CanDisconnect(nullptr));
+        QVERIFY(!page.CanRun(CommandId::kDisconnectTcp, listener));
+        QVERIFY(page.CanRun(CommandId::kDisconnectTcp, connection));
+        QVERIFY(!page.CanRun(CommandId::kDisconnectTcp, nullptr));
 
-        page.Disconnect(listener); // refused: the view never offers it, but the page keeps to it too
-        page.Disconnect(connection);
+        // The view never offers a listener, and the page refuses it too: on
+        // Linux the reset would close the listening socket.
+        page.Run(CommandId::kDisconnectTcp, listener);
+        page.Run(CommandId::kDisconnectTcp, connection);
         std::lock_guard guard(FakeIpTables::lock);
-        QCOMPARE(FakeIpTables::tcpEntriesSet.size(), size_t(2));
+        QCOMPARE(FakeIpTables::tcpEntriesSet.size(), size_t(1));
         const MIB_TCPROW& sent = FakeIpTables::tcpEntriesSet.back();
         QCOMPARE(sent.dwState, MIB_TCP_STATE_DELETE_TCB);
         QCOMPARE(sent.dwLocalAddr, Ipv4("127.0.0.1"));
@@ -353,7 +359,7 @@ private Q_SLOTS:
             FakeIpTables::tcp = {Tcp(MIB_TCP_STATE_ESTAB, "127.0.0.1", 5000, "127.0.0.1", 40000)};
         }
         // With host names both connections below read the same.
-        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, Settings(true, false, false, false));
+        auto pageOwner = ListedPage<TcpConnectionsPage>(*m_fake, Settings(true, false, false, false));
         TcpConnectionsPage& page = *pageOwner;
         TestList list;
         page.Attach(&list);
@@ -366,7 +372,7 @@ private Q_SLOTS:
         }
         WaitForPasses("GetTcpTable", 2);
         QTRY_COMPARE(DisplayRows(page), rows);
-        page.Disconnect(page.GetDisplayTree().GetChildItem(ROW_ROOT));
+        page.Run(CommandId::kDisconnectTcp, page.GetDisplayTree().GetChildItem(ROW_ROOT));
         std::lock_guard guard(FakeIpTables::lock);
         QCOMPARE(FakeIpTables::tcpEntriesSet.size(), size_t(1));
         QCOMPARE(FakeIpTables::tcpEntriesSet[0].dwLocalAddr, Ipv4("10.0.0.5"));
@@ -381,18 +387,21 @@ private Q_SLOTS:
         Profile::WriteInt(section, "ShowPortName", 5); // any non-zero value is on
         Profile::WriteInt(section, "ExcludeListenPorts", 1);
         Profile::WriteInt(section, "ExcludeLocalIP", 0);
-        auto shared = ConnectionSettings::Shared();
-        QCOMPARE(ConnectionSettings::Shared(), shared);
-        QVERIFY(!shared->ShowHostName());
-        QVERIFY(shared->ShowPortName());
-        QVERIFY(shared->ExcludeListenPorts());
-        QVERIFY(!shared->ExcludeLocalIP());
+        // Both pages of the window's catalogue share one set, read here.
+        PageCatalogue catalogue;
+        AddNetstackPages(catalogue, *m_fake, *m_modules);
+        PagePtr tcp = catalogue.Create(kPageTcpConnections);
+        PagePtr udp = catalogue.Create(kPageUdpListeners);
+        ConnectionSettings& shared = static_cast<ConnectionPage&>(*tcp).Settings();
+        QCOMPARE(&static_cast<ConnectionPage&>(*udp).Settings(), &shared);
+        QVERIFY(!shared.ShowHostName());
+        QVERIFY(shared.ShowPortName());
+        QVERIFY(shared.ExcludeListenPorts());
+        QVERIFY(!shared.ExcludeLocalIP());
 
-        shared->SetShowHostName(true);
-        shared->SetExcludeListenPorts(false);
-        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, shared);
-        TcpConnectionsPage& page = *pageOwner;
-        page.SaveSettings();
+        shared.SetShowHostName(true);
+        shared.SetExcludeListenPorts(false);
+        tcp->SaveSettings();
         QCOMPARE(Profile::GetInt(section, "ShowHostName", -1), 1);
         QCOMPARE(Profile::GetInt(section, "ShowPortName", -1), 5);
         QCOMPARE(Profile::GetInt(section, "ExcludeListenPorts", -1), 0);
@@ -429,9 +438,9 @@ private Q_SLOTS:
         const QString serverText = QString::number(serverPort);
         const QString clientText = QString::number(clientPort);
         auto settings = Settings(false, false, false, false);
-        auto tcpOwner = MakePage<TcpConnectionsPage>(IpHelper::Instance(), settings);
+        auto tcpOwner = ListedPage<TcpConnectionsPage>(IpHelper::Instance(), settings);
         TcpConnectionsPage& tcp = *tcpOwner;
-        auto udpOwner = MakePage<UdpListenersPage>(IpHelper::Instance(), settings);
+        auto udpOwner = ListedPage<UdpListenersPage>(IpHelper::Instance(), settings);
         UdpListenersPage& udp = *udpOwner;
         TestList tcpList, udpList;
         tcp.Attach(&tcpList);
@@ -456,8 +465,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY(row);
-        QVERIFY(tcp.CanDisconnect(row));
-        tcp.Disconnect(row);
+        QVERIFY(tcp.CanRun(CommandId::kDisconnectTcp, row));
+        tcp.Run(CommandId::kDisconnectTcp, row);
         QTRY_VERIFY(!DisplayRows(tcp).contains(clientRow));
         char byte = 0;
         QCOMPARE(::recv(client.fd, &byte, 1, 0), ssize_t(-1));

@@ -1,3 +1,4 @@
+#include "ListedPage.h"
 #include "PageTreeText.h"
 #include "pages/support/TestList.h"
 
@@ -159,7 +160,7 @@ private Q_SLOTS:
 
     void serverFormShowsTheRecord()
     {
-        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        auto pageOwner = ListedPage<HostPage>(*m_ipHelper, m_modules);
         HostPage& page = *pageOwner;
         RowTree tree;
         page.BuildPass(tree);
@@ -208,7 +209,7 @@ private Q_SLOTS:
         FakeNetApi::info.sv102_type = type;
         FakeNetApi::info.sv102_disc = disc;
         FakeNetApi::info.sv102_hidden = hidden;
-        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        auto pageOwner = ListedPage<HostPage>(*m_ipHelper, m_modules);
         HostPage& page = *pageOwner;
         RowTree tree;
         page.BuildPass(tree);
@@ -219,7 +220,7 @@ private Q_SLOTS:
 
     void absentValuesKeepTheEarlierText()
     {
-        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        auto pageOwner = ListedPage<HostPage>(*m_ipHelper, m_modules);
         HostPage& page = *pageOwner;
         RowTree tree;
         page.BuildPass(tree);
@@ -234,7 +235,7 @@ private Q_SLOTS:
 
     void serverFailuresKeepTheRows()
     {
-        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        auto pageOwner = ListedPage<HostPage>(*m_ipHelper, m_modules);
         HostPage& page = *pageOwner;
         RowTree tree;
         page.BuildPass(tree);
@@ -248,7 +249,7 @@ private Q_SLOTS:
         // Without the module or its entry point: the labels only, silently.
         m_errors.texts.clear();
         PlatformModules bare;
-        auto missingOwner = MakePage<HostPage>(*m_ipHelper, bare);
+        auto missingOwner = ListedPage<HostPage>(*m_ipHelper, bare);
         HostPage& missing = *missingOwner;
         RowTree labels;
         missing.BuildPass(labels);
@@ -257,7 +258,7 @@ private Q_SLOTS:
         PlatformModules noEntry;
         FakeNetApi::Register(noEntry);
         noEntry.HideEntry(NetApiModule::kModuleName, "NetServerGetInfo");
-        MakePage<HostPage>(*m_ipHelper, noEntry)->BuildPass(labels);
+        ListedPage<HostPage>(*m_ipHelper, noEntry)->BuildPass(labels);
         QCOMPARE(ValueOf(labels, "Server Name"), QString(""));
         QVERIFY(m_errors.texts.isEmpty());
     }
@@ -288,7 +289,7 @@ private Q_SLOTS:
         info.EnableRouting = 1;
         info.EnableProxy = 0;
         info.EnableDns = 1;
-        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        auto pageOwner = ListedPage<HostPage>(*m_ipHelper, m_modules);
         HostPage& page = *pageOwner;
         RowTree tree;
         page.BuildPass(tree);
@@ -310,7 +311,7 @@ private Q_SLOTS:
     {
         SetPlatformIdProvider(&m_platform9x);
         std::strcpy(m_fake.networkParams.HostName, "host9x");
-        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        auto pageOwner = ListedPage<HostPage>(*m_ipHelper, m_modules);
         HostPage& page = *pageOwner;
         RowTree tree;
         page.BuildPass(tree);
@@ -355,7 +356,7 @@ private Q_SLOTS:
         std::strcpy(bare.Description, "dummy0");
         m_fake.adapters = {adapter, bare};
 
-        auto pageOwner = MakePage<AdaptersPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<AdaptersPage>(*m_ipHelper);
         AdaptersPage& page = *pageOwner;
         RowTree tree;
         QVERIFY(page.BuildPass(tree));
@@ -398,7 +399,7 @@ private Q_SLOTS:
 
     void adaptersFailureKeepsTheDisplay()
     {
-        auto pageOwner = MakePage<AdaptersPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<AdaptersPage>(*m_ipHelper);
         AdaptersPage& page = *pageOwner;
         RowTree tree;
         m_fake.failWith = EIO;
@@ -411,7 +412,7 @@ private Q_SLOTS:
     void hostPageWorkerPublishes()
     {
         TestList list;
-        auto pageOwner = MakePage<HostPage>(*m_ipHelper, m_modules);
+        auto pageOwner = ListedPage<HostPage>(*m_ipHelper, m_modules);
         HostPage& page = *pageOwner;
         page.Attach(&list);
         QTRY_VERIFY(!page.IsBusy());
@@ -475,7 +476,7 @@ private Q_SLOTS:
     // The running system, through the process's modules.
     void realHostPage()
     {
-        auto pageOwner = MakePage<HostPage>(IpHelper::Instance(), PlatformModules::System());
+        auto pageOwner = ListedPage<HostPage>(IpHelper::Instance(), PlatformModules::System());
         HostPage& page = *pageOwner;
         RowTree tree;
         page.BuildPass(tree);

@@ -1,4 +1,5 @@
 #include "FakeIpTables.h"
+#include "ListedPage.h"
 #include "PageRows.h"
 #include "pages/support/TestList.h"
 
@@ -53,7 +54,7 @@ private Q_SLOTS:
     void texts()
     {
         auto settings = std::make_shared<ConnectionSettings>();
-        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, settings);
+        auto pageOwner = ListedPage<TcpConnectionsPage>(*m_fake, settings);
         TcpConnectionsPage& page = *pageOwner;
         CPropConn prop(page);
         QCOMPARE(prop.Title(), "Connection");
@@ -72,7 +73,7 @@ private Q_SLOTS:
         settings->SetExcludeLocalIP(true);
         settings->Save();
         const QList<int> stored = Stored();
-        auto pageOwner = MakePage<TcpConnectionsPage>(*m_fake, settings);
+        auto pageOwner = ListedPage<TcpConnectionsPage>(*m_fake, settings);
         TcpConnectionsPage& page = *pageOwner;
         {
             CPropConn prop(page);
@@ -96,9 +97,9 @@ private Q_SLOTS:
             FakeIpTables::udp = {{Ipv4("0.0.0.0"), Port(53)}};
         }
         auto settings = std::make_shared<ConnectionSettings>();
-        auto tcpOwner = MakePage<TcpConnectionsPage>(*m_fake, settings);
+        auto tcpOwner = ListedPage<TcpConnectionsPage>(*m_fake, settings);
         TcpConnectionsPage& tcp = *tcpOwner;
-        auto udpOwner = MakePage<UdpListenersPage>(*m_fake, settings);
+        auto udpOwner = ListedPage<UdpListenersPage>(*m_fake, settings);
         UdpListenersPage& udp = *udpOwner;
         TestList list;
         udp.Attach(&list);

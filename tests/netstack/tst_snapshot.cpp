@@ -2,11 +2,13 @@
 // of the test's own: its interfaces, routes and neighbours are set up here and
 // its only sockets are the ones the test opens, so `ip` and `ss` see exactly
 // what the pages should show.
+#include "ListedPage.h"
 #include "PrivateResolver.h"
 
 #include "netstack/ConnectionSettings.h"
 #include "netstack/IpHelper.h"
 #include "netstack/TcpConnectionsPage.h"
+#include "pages/CommandIds.h"
 #include "pages/OnePass.h"
 #include "pages/OutputList.h"
 #include "pages/RowItem.h"
@@ -558,7 +560,7 @@ private Q_SLOTS:
             QStringLiteral("Established|127.0.0.1|%1|127.0.0.1|%2").arg(client.Port()).arg(listener.Port());
 
         auto settings = std::make_shared<ConnectionSettings>();
-        auto pageOwner = MakePage<TcpConnectionsPage>(IpHelper::Instance(), settings);
+        auto pageOwner = ListedPage<TcpConnectionsPage>(IpHelper::Instance(), settings);
         TcpConnectionsPage& page = *pageOwner;
         OutputList list;
         QVERIFY(OnePass::Run(page, list));
@@ -573,9 +575,9 @@ private Q_SLOTS:
                 listenItem = row;
         }
         QVERIFY(clientItem && listenItem);
-        QVERIFY(!page.CanDisconnect(listenItem));
-        QVERIFY(page.CanDisconnect(clientItem));
-        page.Disconnect(clientItem);
+        QVERIFY(!page.CanRun(CommandId::kDisconnectTcp, listenItem));
+        QVERIFY(page.CanRun(CommandId::kDisconnectTcp, clientItem));
+        page.Run(CommandId::kDisconnectTcp, clientItem);
 
         QVERIFY(OnePass::Run(page, list));
         for (int i = 0; i < list.GetItemCount(); ++i)

@@ -1,3 +1,4 @@
+#include "ListedPage.h"
 #include "PageTreeText.h"
 #include "pages/support/TestList.h"
 
@@ -8,6 +9,7 @@
 #include "netstack/IpHelper.h"
 #include "netstack/IpStatsPage.h"
 #include "netstack/NetstackPages.h"
+#include "pages/PageCatalogue.h"
 #include "netstack/TcpConfigPage.h"
 #include "netstack/TcpStatsPage.h"
 #include "netstack/UdpStatsPage.h"
@@ -89,7 +91,7 @@ private Q_SLOTS:
         unknown.dwOperStatus = 6;
         m_fake.interfaces = {loopback, unknown};
 
-        auto pageOwner = MakePage<InterfacesPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<InterfacesPage>(*m_ipHelper);
         InterfacesPage& page = *pageOwner;
         RowTree tree;
         QVERIFY(page.BuildPass(tree));
@@ -137,7 +139,7 @@ private Q_SLOTS:
         row.dwAdminStatus = admin;
         row.dwOperStatus = oper;
         m_fake.interfaces = {row};
-        auto pageOwner = MakePage<InterfacesPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<InterfacesPage>(*m_ipHelper);
         InterfacesPage& page = *pageOwner;
         RowTree tree;
         QVERIFY(page.BuildPass(tree));
@@ -149,7 +151,7 @@ private Q_SLOTS:
 
     void interfacesFailedOrEmptyReadBuildsNothing()
     {
-        auto pageOwner = MakePage<InterfacesPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<InterfacesPage>(*m_ipHelper);
         InterfacesPage& page = *pageOwner;
         RowTree tree;
         QVERIFY(!page.BuildPass(tree)); // no interfaces
@@ -175,7 +177,7 @@ private Q_SLOTS:
         m_fake.ipStats.dwNumIf = 3;
         m_fake.ipStats.dwNumAddr = 1000;
         m_fake.ipStats.dwNumRoutes = 3000000000u;
-        auto pageOwner = MakePage<IpConfigPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<IpConfigPage>(*m_ipHelper);
         IpConfigPage& page = *pageOwner;
         RowTree tree;
         QVERIFY(page.BuildPass(tree));
@@ -211,7 +213,7 @@ private Q_SLOTS:
         m_fake.tcpStats.dwRtoMin = 200;
         m_fake.tcpStats.dwRtoMax = 120000;
         m_fake.tcpStats.dwMaxConn = maxConn;
-        auto pageOwner = MakePage<TcpConfigPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<TcpConfigPage>(*m_ipHelper);
         TcpConfigPage& page = *pageOwner;
         RowTree tree;
         QVERIFY(page.BuildPass(tree));
@@ -256,11 +258,11 @@ private Q_SLOTS:
         RowTree tree;
         bool built = false;
         if (pageId == kPageIpStats)
-            built = MakePage<IpStatsPage>(*m_ipHelper)->BuildPass(tree);
+            built = ListedPage<IpStatsPage>(*m_ipHelper)->BuildPass(tree);
         else if (pageId == kPageTcpStats)
-            built = MakePage<TcpStatsPage>(*m_ipHelper)->BuildPass(tree);
+            built = ListedPage<TcpStatsPage>(*m_ipHelper)->BuildPass(tree);
         else
-            built = MakePage<UdpStatsPage>(*m_ipHelper)->BuildPass(tree);
+            built = ListedPage<UdpStatsPage>(*m_ipHelper)->BuildPass(tree);
         QVERIFY(built);
         QTEST(tree.GetCount(), "rows");
         QFETCH(QString, label);
@@ -274,7 +276,7 @@ private Q_SLOTS:
         m_fake.icmpStats.stats.icmpInStats.dwMsgs = 1500;
         m_fake.icmpStats.stats.icmpOutStats.dwMsgs = 3000000000u;
         m_fake.icmpStats.stats.icmpInStats.dwAddrMaskReps = 7;
-        auto pageOwner = MakePage<IcmpStatsPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<IcmpStatsPage>(*m_ipHelper);
         IcmpStatsPage& page = *pageOwner;
         RowTree tree;
         QVERIFY(page.BuildPass(tree));
@@ -291,11 +293,11 @@ private Q_SLOTS:
     {
         m_fake.failWith = 5;
         RowTree tree;
-        QVERIFY(!MakePage<IpStatsPage>(*m_ipHelper)->BuildPass(tree));
-        QVERIFY(!MakePage<IcmpStatsPage>(*m_ipHelper)->BuildPass(tree));
-        QVERIFY(!MakePage<TcpConfigPage>(*m_ipHelper)->BuildPass(tree));
+        QVERIFY(!ListedPage<IpStatsPage>(*m_ipHelper)->BuildPass(tree));
+        QVERIFY(!ListedPage<IcmpStatsPage>(*m_ipHelper)->BuildPass(tree));
+        QVERIFY(!ListedPage<TcpConfigPage>(*m_ipHelper)->BuildPass(tree));
         // The configuration pages label their rows before they read.
-        QVERIFY(!MakePage<IpConfigPage>(*m_ipHelper)->BuildPass(tree));
+        QVERIFY(!ListedPage<IpConfigPage>(*m_ipHelper)->BuildPass(tree));
         QCOMPARE(TreeLines(tree).first(), QString("Forwding Enabled|"));
     }
 
@@ -306,12 +308,12 @@ private Q_SLOTS:
         m_fake.ipStats.dwRoutingDiscards = 7;
         RowTree tree;
         tree.SetMaxItems(10);
-        QVERIFY(MakePage<IpStatsPage>(*m_ipHelper)->BuildPass(tree));
+        QVERIFY(ListedPage<IpStatsPage>(*m_ipHelper)->BuildPass(tree));
         QVERIFY(tree.GetCount() <= 10);
         QCOMPARE(TreeLines(tree).last(), QString("Routing Discards|7"));
 
         m_fake.interfaces = {Interface(1, 24, "lo", 1), Interface(2, 6, "eth0", 2)};
-        auto pageOwner = MakePage<InterfaceStatsPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<InterfaceStatsPage>(*m_ipHelper);
         InterfaceStatsPage& page = *pageOwner;
         RowTree statsTree;
         statsTree.SetMaxItems(20);
@@ -328,7 +330,7 @@ private Q_SLOTS:
         MIB_IFROW second = Interface(2, 6, "eth0", 20, 0x20);
         second.dwOutQLen = 2;
         m_fake.interfaces = {first, second};
-        auto pageOwner = MakePage<InterfaceStatsPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<InterfaceStatsPage>(*m_ipHelper);
         InterfaceStatsPage& page = *pageOwner;
         RowTree tree;
         QVERIFY(page.BuildPass(tree));
@@ -365,7 +367,7 @@ private Q_SLOTS:
 
     void interfaceStatisticsEndWithoutInterfaces()
     {
-        auto pageOwner = MakePage<InterfaceStatsPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<InterfaceStatsPage>(*m_ipHelper);
         InterfaceStatsPage& page = *pageOwner;
         RowTree tree;
         QVERIFY(!page.BuildPass(tree));
@@ -375,7 +377,7 @@ private Q_SLOTS:
     {
         MessageLog log;
         m_fake.interfaces = {Interface(1, 24, "lo", 1000, 2000)};
-        auto pageOwner = MakePage<InterfaceStatsPage>(*m_ipHelper);
+        auto pageOwner = ListedPage<InterfaceStatsPage>(*m_ipHelper);
         InterfaceStatsPage& page = *pageOwner;
         RowTree tree;
         const auto pass = [&] {
@@ -429,10 +431,12 @@ private Q_SLOTS:
     // list, and the worker's end.
     void pagesRunTheirWorkers()
     {
-        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 50);
+        const PageLimits fast{GeneralSettings::kDefaultMaxItems, 50};
+        PageCatalogue catalogue;
+        AddNetstackPages(catalogue, *m_ipHelper, m_modules);
         for (int pageId : {kPageHost, kPageAdapters, kPageInterfaces, kPageIpConfig, kPageTcpConfig,
                            kPageInterfaceStats, kPageIpStats, kPageIcmpStats, kPageTcpStats, kPageUdpStats}) {
-            PagePtr page = CreateNetstackPage(pageId, *m_ipHelper);
+            PagePtr page = catalogue.Create(pageId);
             QVERIFY(page);
             QCOMPARE(page->PageId(), pageId);
         }
@@ -440,8 +444,9 @@ private Q_SLOTS:
         m_fake.interfaces = {Interface(1, 24, "lo", 10, 20)};
         m_fake.tcpStats.dwActiveOpens = 1;
         TestList list;
-        auto tcpOwner = MakePage<TcpStatsPage>(*m_ipHelper);
+        auto tcpOwner = ListedPage<TcpStatsPage>(*m_ipHelper);
         TcpStatsPage& tcp = *tcpOwner;
+        tcp.SetLimits(fast);
         tcp.Attach(&list);
         QTRY_VERIFY(list.GetItemCount() == 11);
         QCOMPARE(list.Texts(1).first(), QString("1"));
@@ -450,8 +455,9 @@ private Q_SLOTS:
         tcp.Detach();
         QTRY_VERIFY(!tcp.IsBusy());
 
-        auto statsOwner = MakePage<InterfaceStatsPage>(*m_ipHelper);
+        auto statsOwner = ListedPage<InterfaceStatsPage>(*m_ipHelper);
         InterfaceStatsPage& stats = *statsOwner;
+        stats.SetLimits(fast);
         QVERIFY(stats.KeepsRunning());
         TestList statsList;
         stats.Attach(&statsList);
@@ -463,7 +469,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!stats.IsBusy());
 
         // A once page ends after its pass; a failed read keeps the rows.
-        auto interfacesOwner = MakePage<InterfacesPage>(*m_ipHelper);
+        auto interfacesOwner = ListedPage<InterfacesPage>(*m_ipHelper);
         InterfacesPage& interfaces = *interfacesOwner;
         TestList interfacesList;
         interfaces.Attach(&interfacesList);
@@ -480,7 +486,7 @@ private Q_SLOTS:
     // and counts the traffic the test sends through it.
     void realStackShowsLoopback()
     {
-        auto interfacesOwner = MakePage<InterfacesPage>(IpHelper::Instance());
+        auto interfacesOwner = ListedPage<InterfacesPage>(IpHelper::Instance());
         InterfacesPage& interfaces = *interfacesOwner;
         RowTree tree;
         QVERIFY(interfaces.BuildPass(tree));
@@ -492,12 +498,12 @@ private Q_SLOTS:
         QVERIFY2(loopback, qPrintable(TreeLines(tree).join('\n')));
         QCOMPARE(ValueOf(tree, "Administrative Status", loopback), QString("Enabled"));
 
-        auto ipConfigOwner = MakePage<IpConfigPage>(IpHelper::Instance());
+        auto ipConfigOwner = ListedPage<IpConfigPage>(IpHelper::Instance());
         IpConfigPage& ipConfig = *ipConfigOwner;
         RowTree ipTree;
         QVERIFY(ipConfig.BuildPass(ipTree));
         QVERIFY(ValueOf(ipTree, "Number of Interfaces on Computer").toInt() >= 1);
-        auto udpOwner = MakePage<UdpStatsPage>(IpHelper::Instance());
+        auto udpOwner = ListedPage<UdpStatsPage>(IpHelper::Instance());
         UdpStatsPage& udp = *udpOwner;
         RowTree udpTree;
         QVERIFY(udp.BuildPass(udpTree));

@@ -1,4 +1,5 @@
 #include "FakeIpTables.h"
+#include "ListedPage.h"
 #include "PageRows.h"
 #include "pages/support/TestList.h"
 
@@ -70,7 +71,7 @@ private Q_SLOTS:
             {Ipv4("192.168.7.20"), 2, Ipv4("255.255.255.0"), Ipv4("192.168.7.255"), 1500, 0, 0},
             {Ipv4("10.1.2.3"), 99, Ipv4("255.255.0.0"), Ipv4("10.1.255.255"), 3000000000u, 0, 0},
         };
-        auto pageOwner = MakePage<AddressTablePage>(*m_ip);
+        auto pageOwner = ListedPage<AddressTablePage>(*m_ip);
         AddressTablePage& page = *pageOwner;
         TestList list;
         ShowOnce(page, list);
@@ -117,7 +118,7 @@ private Q_SLOTS:
         QFETCH(DWORD, answer);
         FakeIpTables::interfaces = {Interface(1, "lo")};
         FakeIpTables::addresses = {{Ipv4("127.0.0.1"), 1, Ipv4("255.0.0.0"), Ipv4("127.255.255.255"), 65535, 0, 0}};
-        auto pageOwner = MakePage<AddressTablePage>(*m_ip);
+        auto pageOwner = ListedPage<AddressTablePage>(*m_ip);
         AddressTablePage& page = *pageOwner;
         TestList list;
         ShowOnce(page, list);
@@ -180,7 +181,7 @@ private Q_SLOTS:
             Route("192.168.7.0", "255.255.255.0", "192.168.7.20", 2, 3, 2, 1234567, {kUnused, 5, kUnused, kUnused, kUnused}),
             Route("10.9.0.0", "255.255.0.0", "0.0.0.0", 7, 5, 15, 0, {kUnused, kUnused, kUnused, kUnused, kUnused}),
         };
-        auto pageOwner = MakePage<RouteTablePage>(*m_ip);
+        auto pageOwner = ListedPage<RouteTablePage>(*m_ip);
         RouteTablePage& page = *pageOwner;
         TestList list;
         ShowOnce(page, list);
@@ -210,7 +211,7 @@ private Q_SLOTS:
         // A length beyond the record's eight bytes shows the eight it holds.
         MIB_IPNETROW odd{5, 40, {1, 2, 3, 4, 5, 6, 7, 8}, Ipv4("192.168.7.3"), 7};
         FakeIpTables::neighbours = {dynamic, fixed, odd};
-        auto pageOwner = MakePage<ArpTablePage>(*m_ip);
+        auto pageOwner = ListedPage<ArpTablePage>(*m_ip);
         ArpTablePage& page = *pageOwner;
         TestList list;
         page.Attach(&list);
@@ -247,7 +248,7 @@ private Q_SLOTS:
     {
         FakeIpTables::interfaces = {Interface(2, "eth0")};
         FakeIpTables::neighbours = {{2, 6, {0, 0xA0, 0xC9, 0x14, 0xC8, 0x29}, Ipv4("192.168.7.1"), 3}};
-        auto pageOwner = MakePage<ArpTablePage>(*m_ip);
+        auto pageOwner = ListedPage<ArpTablePage>(*m_ip);
         ArpTablePage& page = *pageOwner;
         TestList list;
         page.Attach(&list);

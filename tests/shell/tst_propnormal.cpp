@@ -1,5 +1,6 @@
 #include "core/GeneralSettings.h"
 #include "core/Profile.h"
+#include "pages/PageIds.h"
 #include "shell/gui/COptionsSheet.h"
 #include "shell/gui/CPropNormal.h"
 #include "shell/gui/RangeSpinBox.h"
@@ -112,7 +113,7 @@ private Q_SLOTS:
     {
         COptionsSheet sheet;
         auto* page = new CPropNormal;
-        sheet.AddPage(COptionsSheet::OptionsPage::Normal, page);
+        sheet.AddPage(kOptionsNormal, page);
         sheet.show();
         auto* defaults = page->findChild<QPushButton*>();
         QVERIFY(defaults);

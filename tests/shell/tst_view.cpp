@@ -1,17 +1,16 @@
-#include "netstack/ConnectionSettings.h"
-#include "netstack/IpHelper.h"
-#include "netstack/TcpConnectionsPage.h"
-#include "netstack/support/FakeIpTables.h"
-#include "netstack/support/PageRows.h"
-#include "pages/ColumnsOnlyPage.h"
-#include "pages/PageIds.h"
+#include "TestCatalogue.h"
+
 #include "core/AppMessages.h"
 #include "core/GeneralSettings.h"
+#include "netstack/ConnectionSettings.h"
+#include "netstack/TcpConnectionsPage.h"
+#include "netstack/support/PageRows.h"
+#include "pages/CommandIds.h"
+#include "pages/InfoPage.h"
 #include "shell/gui/BusyIndicator.h"
 #include "shell/gui/CExListCtrl.h"
 #include "shell/gui/CIpAddressEdit.h"
 #include "shell/gui/CQuillonView.h"
-#include "shell/gui/CommandIds.h"
 #include "shell/gui/HostCombo.h"
 
 #include <QAction>
@@ -42,8 +41,9 @@ class FakeFrame : public QWidget, public ViewHost
 public:
     using PageFactory = std::function<PagePtr(int)>;
 
-    // Column-only pages by default: rows come from the tests alone.
-    explicit FakeFrame(const PageFactory& pages = [](int id) -> PagePtr { return MakePage<ColumnsOnlyPage>(id); })
+    // Column-only pages unless `pages` makes one: rows come from the tests alone.
+    explicit FakeFrame(const PageFactory& pages = {})
+        : m_catalogue(TestCatalogue(pages))
     {
         for (int id : {CommandId::kSave, CommandId::kCopy, CommandId::kDelete, CommandId::kSelectAll,
                        CommandId::kRefresh, CommandId::kSchedule, CommandId::kOptions,
@@ -59,7 +59,7 @@ public:
         m_tools->addAction(m_actions[CommandId::kSchedule]);
         m_tools->addSeparator();
         m_tools->addAction(m_actions[CommandId::kOptions]);
-        view = new CQuillonView(*this, pages, this);
+        view = new CQuillonView(*this, m_catalogue, this);
         resize(900, 600);
         // WM_PAGE_DONE reaches the frame, which hands it to the view.
         SetAppMessageReceiver(this);
@@ -68,6 +68,7 @@ public:
     {
         SetAppMessageReceiver(nullptr);
         view->Shutdown();
+        delete view; // before the catalogue its pages come from
     }
 
     QAction* Action(int id) const override
@@ -76,6 +77,8 @@ public:
         return it == m_actions.end() ? nullptr : it->second;
     }
     QMenu* ToolsMenu() const override { return m_tools; }
+    QToolBar* ToolBar() const override { return nullptr; }
+    QAction* PageToolBarMark() const override { return nullptr; }
     CStatusBar* StatusBar() const override { return nullptr; }
     void SendCommand(int id) override
     {
@@ -98,6 +101,7 @@ public:
     CQuillonView* view = nullptr;
 
 private:
+    PageCatalogue m_catalogue;
     std::map<int, QAction*> m_actions;
     QMenu* m_tools;
 };
@@ -486,7 +490,7 @@ void TestView::disconnectOnlyOnAConnectionRow()
     m_frame = std::make_unique<FakeFrame>([settings](int id) -> PagePtr {
         if (id == kPageTcpConnections)
             return MakePage<TcpConnectionsPage>(ipHelper, settings);
-        return MakePage<ColumnsOnlyPage>(id);
+        return nullptr;
     });
     m_view = m_frame->view;
     m_frame->show();
@@ -536,7 +540,7 @@ void TestView::hidingAPageDuringALargeUpdateReturns()
     const auto pages = [](int id) -> PagePtr {
         if (id == kPageHost)
             return MakePage<LargeTablePage>();
-        return MakePage<ColumnsOnlyPage>(id);
+        return nullptr;
     };
     m_frame = std::make_unique<FakeFrame>(pages);
     m_view = m_frame->view;

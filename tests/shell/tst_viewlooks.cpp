@@ -1,8 +1,10 @@
 // What a user sees of the view: column headers, the busy indicator, and
 // where File > Save starts.
+#include "TestCatalogue.h"
+
 #include "apps/gui/DesktopOpener.h"
 #include "core/Profile.h"
-#include "pages/ColumnsOnlyPage.h"
+#include "pages/CommandIds.h"
 #include "pages/PageIds.h"
 #include "pages/RowCells.h"
 #include "pages/RowTree.h"
@@ -10,7 +12,6 @@
 #include "shell/gui/CFlatHeaderCtrl.h"
 #include "shell/gui/CMainFrame.h"
 #include "shell/gui/CQuillonView.h"
-#include "shell/gui/CommandIds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -155,10 +156,9 @@ private Q_SLOTS:
         qputenv("HOME", home.path().toUtf8());
         QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
 
+        const PageCatalogue catalogue = TestCatalogue();
         CMainFrame frame(
-            [](ViewHost& host, QWidget* parent) {
-                return new CQuillonView(host, [](int id) -> PagePtr { return MakePage<ColumnsOnlyPage>(id); }, parent);
-            },
+            [&catalogue](ViewHost& host, QWidget* parent) { return new CQuillonView(host, catalogue, parent); },
             DesktopOpener::System());
         auto* view = static_cast<CQuillonView*>(frame.View());
         frame.show();

@@ -1,3 +1,5 @@
+#include "TestCatalogue.h"
+
 #include "pages/PageIds.h"
 #include "shell/gui/COptionsSheet.h"
 
@@ -7,8 +9,6 @@
 #include <QTest>
 
 namespace {
-
-using Kind = COptionsSheet::OptionsPage;
 
 class FakePage : public COptionsSheetPage
 {
@@ -67,9 +67,9 @@ void TestViewOptions::pagesKeepTheirOrder()
 {
     int applied = 0;
     COptionsSheet sheet;
-    sheet.AddPage(Kind::Schedule, new FakePage(QStringLiteral("Schedule"), &applied));
-    sheet.AddPage(Kind::Normal, new FakePage(QStringLiteral("Normal"), &applied));
-    sheet.AddPage(Kind::Scanner, new FakePage(QStringLiteral("Scanner"), &applied));
+    sheet.AddPage(kOptionsSchedule, new FakePage(QStringLiteral("Schedule"), &applied));
+    sheet.AddPage(kOptionsNormal, new FakePage(QStringLiteral("Normal"), &applied));
+    sheet.AddPage(kOptionsScanner, new FakePage(QStringLiteral("Scanner"), &applied));
     QCOMPARE(TabTitles(sheet), (QStringList{"Normal", "Scanner", "Schedule"}));
 }
 
@@ -95,12 +95,13 @@ void TestViewOptions::openingPage()
 
     int applied = 0;
     COptionsSheet sheet;
-    const std::pair<Kind, const char*> all[] = {
-        {Kind::Normal, "Normal"}, {Kind::Connections, "Connections"}, {Kind::Scanner, "Scanner"},
-        {Kind::PingTrace, "PingTrace"}, {Kind::Applications, "Applications"}, {Kind::Schedule, "Schedule"}};
+    const std::pair<int, const char*> all[] = {
+        {kOptionsNormal, "Normal"}, {kOptionsConnections, "Connections"}, {kOptionsScanner, "Scanner"},
+        {kOptionsPingTrace, "PingTrace"}, {kOptionsApplications, "Applications"}, {kOptionsSchedule, "Schedule"}};
     for (const auto& [kind, title] : all)
         sheet.AddPage(kind, new FakePage(QString::fromLatin1(title), &applied));
-    sheet.SetOpeningPage(COptionsSheet::OpeningPageFor(pageId));
+    // Where the sheet opens is the page's catalogue line's choice.
+    sheet.SetOpeningPage(TestCatalogue().Find(pageId)->optionsPage);
     QCOMPARE(sheet.CurrentPage()->Title(), opensAt);
 }
 
@@ -108,9 +109,9 @@ void TestViewOptions::openingPageMissingFallsBackToFirst()
 {
     int applied = 0;
     COptionsSheet sheet;
-    sheet.AddPage(Kind::Normal, new FakePage(QStringLiteral("Normal"), &applied));
-    sheet.AddPage(Kind::Applications, new FakePage(QStringLiteral("Applications"), &applied));
-    sheet.SetOpeningPage(COptionsSheet::OpeningPageFor(kPagePing));
+    sheet.AddPage(kOptionsNormal, new FakePage(QStringLiteral("Normal"), &applied));
+    sheet.AddPage(kOptionsApplications, new FakePage(QStringLiteral("Applications"), &applied));
+    sheet.SetOpeningPage(kOptionsPingTrace);
     QCOMPARE(sheet.CurrentPage()->Title(), QStringLiteral("Normal"));
 }
 
@@ -120,9 +121,9 @@ void TestViewOptions::okChecksEveryPageBeforeApplyingAny()
     COptionsSheet sheet;
     auto* normal = new FakePage(QStringLiteral("Normal"), &applied);
     auto* scanner = new FakePage(QStringLiteral("Scanner"), &applied);
-    sheet.AddPage(Kind::Normal, normal);
-    sheet.AddPage(Kind::Scanner, scanner);
-    sheet.SetOpeningPage(Kind::Normal);
+    sheet.AddPage(kOptionsNormal, normal);
+    sheet.AddPage(kOptionsScanner, scanner);
+    sheet.SetOpeningPage(kOptionsNormal);
     sheet.show();
 
     scanner->valid = false;
@@ -141,7 +142,7 @@ void TestViewOptions::cancelAppliesNothing()
 {
     int applied = 0;
     COptionsSheet sheet;
-    sheet.AddPage(Kind::Normal, new FakePage(QStringLiteral("Normal"), &applied));
+    sheet.AddPage(kOptionsNormal, new FakePage(QStringLiteral("Normal"), &applied));
     sheet.show();
     sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(applied, 0);

@@ -2,12 +2,12 @@
 
 #include "apps/gui/OpenLink.h"
 #include "core/AppMessages.h"
+#include "pages/CommandIds.h"
+#include "pages/PageNavigation.h"
 #include "shell/gui/CMainFrameCommands.h"
-#include "shell/gui/CMainFrameNavigation.h"
 #include "shell/gui/CMainFrameState.h"
 #include "shell/gui/CNavigationBar.h"
 #include "shell/gui/CStatusBar.h"
-#include "shell/gui/CommandIds.h"
 #include "util/StringTable.h"
 
 #include <QAction>
@@ -134,6 +134,11 @@ QMenu* CMainFrame::ToolsMenu() const
     return m_commands->ToolsMenu();
 }
 
+QAction* CMainFrame::PageToolBarMark() const
+{
+    return m_commands->PageToolBarMark();
+}
+
 void CMainFrame::SendCommand(int commandId)
 {
     if (QAction* action = Action(commandId))
@@ -227,9 +232,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 
 void CMainFrame::CreateNavigation()
 {
-    for (int textId : CMainFrameNavigation::kFolderTextIds)
+    for (int textId : PageNavigation::kFolderTextIds)
         m_navigation->AddFolder(LoadString(textId));
-    for (const CMainFrameNavigation::Item& entry : CMainFrameNavigation::kItems)
+    for (const PageNavigation::Item& entry : PageNavigation::kItems)
         m_navigation->AddItem(entry.folder, LoadString(entry.textId), NavigationIcon(entry.image));
     m_splitter->addWidget(m_navigation);
     connect(m_navigation, &CNavigationBar::ItemSelected, this, &CMainFrame::OnNavigationSelect);
@@ -238,7 +243,7 @@ void CMainFrame::CreateNavigation()
 void CMainFrame::ConnectCommands()
 {
     using namespace CommandId;
-    for (const CMainFrameNavigation::Item& entry : CMainFrameNavigation::kItems) {
+    for (const PageNavigation::Item& entry : PageNavigation::kItems) {
         connect(Action(entry.gotoCommand), &QAction::triggered, this,
                 [this, entry] { GoTo(entry.folder, entry.item); });
     }
@@ -273,7 +278,7 @@ void CMainFrame::OnNavigationSelect(int item)
         return;
     m_folder = folder;
     m_item = item;
-    for (const CMainFrameNavigation::Item& entry : CMainFrameNavigation::kItems) {
+    for (const PageNavigation::Item& entry : PageNavigation::kItems) {
         if (entry.folder == folder && entry.item == item)
             Action(entry.gotoCommand)->setChecked(true);
     }

@@ -29,6 +29,8 @@ public:
     // ViewHost
     QAction* Action(int commandId) const override;
     QMenu* ToolsMenu() const override;
+    QToolBar* ToolBar() const override { return m_toolBar; }
+    QAction* PageToolBarMark() const override;
     CStatusBar* StatusBar() const override { return m_status; }
     void SendCommand(int commandId) override;
     QWidget* MainWindow() override { return this; }
@@ -36,7 +38,6 @@ public:
     CNavigationBar* NavigationBar() const { return m_navigation; }
     HostedView* View() const { return m_view; }
     QSplitter* Splitter() const { return m_splitter; }
-    QToolBar* ToolBar() const { return m_toolBar; }
     int CurrentFolder() const { return m_folder; }
     int CurrentItem() const { return m_item; }
 

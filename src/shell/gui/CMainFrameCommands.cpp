@@ -1,6 +1,6 @@
 #include "shell/gui/CMainFrameCommands.h"
 
-#include "shell/gui/CommandIds.h"
+#include "pages/CommandIds.h"
 #include "util/StringTable.h"
 
 #include <QAction>
@@ -141,17 +141,20 @@ void CMainFrameCommands::FillMenuBar(QMenuBar& bar) const
         bar.addMenu(menu);
 }
 
-void CMainFrameCommands::FillToolBar(QToolBar& bar) const
+void CMainFrameCommands::FillToolBar(QToolBar& bar)
 {
-    const std::initializer_list<int> buttons = {kSave, kCopy, kDelete, kSeparator, kRefresh, kSeparator,
-                                                kDisconnectTcp, kCloseShare, kCloseSession, kCloseFile,
-                                                kDisconnectResource, kSeparator, kSchedule, kOptions, kSeparator};
+    // The view puts the current page's own commands between Refresh and Schedule.
+    const std::initializer_list<int> buttons = {kSave, kCopy, kDelete, kSeparator, kRefresh, kSeparator};
     for (int id : buttons) {
         if (id == kSeparator)
             bar.addSeparator();
         else
             bar.addAction(Action(id));
     }
+    m_pageToolBarMark = bar.addSeparator();
+    for (int id : {kSchedule, kOptions})
+        bar.addAction(Action(id));
+    bar.addSeparator();
     // The Go to button opens its menu below itself, arrow and all.
     auto* goTo = new QToolButton(&bar);
     goTo->setDefaultAction(Action(kGoto));

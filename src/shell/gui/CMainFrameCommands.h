@@ -27,9 +27,11 @@ public:
     QMenu* GoToMenu() const { return m_goTo; }
     // The radio group of the Go to commands.
     QActionGroup* GoToGroup() const { return m_goToGroup; }
+    // The separator in the toolbar after the current page's commands.
+    QAction* PageToolBarMark() const { return m_pageToolBarMark; }
 
     void FillMenuBar(QMenuBar& bar) const;
-    void FillToolBar(QToolBar& bar) const;
+    void FillToolBar(QToolBar& bar);
 
 private:
     QAction* Add(int commandId, const QString& text);
@@ -45,4 +47,5 @@ private:
     QMenu* m_tools;
     QMenu* m_view;
     QMenu* m_help;
+    QAction* m_pageToolBarMark = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "shell/gui/COptionsSheet.h"
 
-#include "pages/PageIds.h"
 #include "util/StringTable.h"
 
 #include <QDialogButtonBox>
@@ -28,7 +27,7 @@ COptionsSheet::COptionsSheet(QWidget* parent)
     layout->addWidget(buttons);
 }
 
-void COptionsSheet::AddPage(OptionsPage kind, COptionsSheetPage* page)
+void COptionsSheet::AddPage(int kind, COptionsSheetPage* page)
 {
     const auto at = std::upper_bound(m_kinds.begin(), m_kinds.end(), kind);
     const int index = int(at - m_kinds.begin());
@@ -36,25 +35,7 @@ void COptionsSheet::AddPage(OptionsPage kind, COptionsSheetPage* page)
     m_tabs->insertTab(index, page, page->Title());
 }
 
-COptionsSheet::OptionsPage COptionsSheet::OpeningPageFor(int pageId)
-{
-    switch (pageId) {
-    case kPageTcpConnections:
-    case kPageUdpListeners:
-        return OptionsPage::Connections;
-    case kPageScan:
-        return OptionsPage::Scanner;
-    case kPagePing:
-    case kPageTrace:
-        return OptionsPage::PingTrace;
-    case kPageSchedule:
-        return OptionsPage::Schedule;
-    default:
-        return OptionsPage::Normal;
-    }
-}
-
-void COptionsSheet::SetOpeningPage(OptionsPage kind)
+void COptionsSheet::SetOpeningPage(int kind)
 {
     m_tabs->setCurrentIndex(std::max<qsizetype>(0, m_kinds.indexOf(kind)));
 }

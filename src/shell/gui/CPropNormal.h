@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/gui/COptionsSheetPage.h"
+#include "pages/gui/COptionsSheetPage.h"
 
 class RangeSpinBox;
 

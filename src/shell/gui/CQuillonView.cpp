@@ -1,16 +1,13 @@
 #include "shell/gui/CQuillonView.h"
 
-#include "pages/PageIds.h"
-#include "pages/PageWorker.h"
+#include "pages/OutputList.h"
+#include "pages/PageCatalogue.h"
+#include "pages/PageSet.h"
 #include "pages/TableText.h"
 #include "shell/gui/BusyIndicator.h"
 #include "shell/gui/CExListCtrl.h"
 #include "shell/gui/CIpAddressEdit.h"
-#include "shell/gui/CQuillonViewPages.h"
-#include "shell/gui/CQuillonViewTabs.h"
-#include "shell/gui/CommandIds.h"
 #include "shell/gui/HostCombo.h"
-#include "tools/HostHistory.h"
 #include "util/StringTable.h"
 
 #include <QApplication>
@@ -22,51 +19,64 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kStartTextId = 132;
 constexpr int kStopTextId = 133;
-constexpr int kFolderInformation = 0;
-constexpr int kFolderResources = 1;
-constexpr int kFolderTools = 2;
 
 const QString kFirstAddressLabel = QStringLiteral("F&irst IP Address:");
 const QString kLastAddressLabel = QStringLiteral("&Last IP Address:");
 const QString kHostLabel = QStringLiteral("H&ost:");
 
-bool IsToolPage(int pageId)
-{
-    return pageId == kPageScan || pageId == kPagePing || pageId == kPageTrace;
-}
-
-bool IsHostToolPage(int pageId)
-{
-    return pageId == kPagePing || pageId == kPageTrace;
-}
-
-// The page whose own toolbar button a page command is, 0 for none.
-int PageOfCommand(int commandId)
-{
-    if (commandId == CommandId::kDisconnectTcp)
-        return kPageTcpConnections;
-    if (commandId >= CommandId::kCloseShare && commandId <= CommandId::kDisconnectResource)
-        return kPageShares + (commandId - CommandId::kCloseShare);
-    return 0;
-}
-
-constexpr int kPageCommands[] = {CommandId::kDisconnectTcp, CommandId::kCloseShare, CommandId::kCloseSession,
-                                 CommandId::kCloseFile, CommandId::kDisconnectResource};
-
-void RefillTabs(QTabBar* tabs, std::span<const CQuillonViewTab> set, int current)
+void RefillTabs(QTabBar* tabs, const QStringList& texts, int current)
 {
     const QSignalBlocker blocker(tabs);
     while (tabs->count() > 0)
         tabs->removeTab(0);
-    for (const CQuillonViewTab& tab : set)
-        tabs->addTab(LoadString(tab.textId));
+    for (const QString& text : texts)
+        tabs->addTab(text);
     tabs->setCurrentIndex(current);
+}
+
+// The pages of an item one per upper tab (the first page of a tab with a
+// lower strip), in tab order.
+QList<const PageEntry*> UpperStripPages(const QList<const PageEntry*>& pages)
+{
+    QList<const PageEntry*> tabs;
+    for (const PageEntry* page : pages) {
+        if (page->place.tab >= 0 && (tabs.isEmpty() || tabs.last()->place.tab != page->place.tab))
+            tabs.append(page);
+    }
+    return tabs;
+}
+
+// The pages of an item's lower strip under upper tab `tab`, in tab order.
+QList<const PageEntry*> LowerStripPages(const QList<const PageEntry*>& pages, int tab)
+{
+    QList<const PageEntry*> tabs;
+    for (const PageEntry* page : pages) {
+        if (page->place.tab == tab && page->place.lowerTab >= 0)
+            tabs.append(page);
+    }
+    return tabs;
+}
+
+QStringList TabTexts(const QList<const PageEntry*>& tabs, bool lower)
+{
+    QStringList texts;
+    for (const PageEntry* page : tabs)
+        texts.append(LoadString(lower ? page->place.lowerTabTextId : page->place.tabTextId));
+    return texts;
+}
+
+int Remembered(int index, qsizetype count)
+{
+    return index >= 0 && index < count ? index : 0;
 }
 
 // Icons "0.svg", "1.svg", ... of a resource folder, up to the first gap.
@@ -83,27 +93,23 @@ QList<QIcon> LoadImageList(const QString& folder)
 
 } // namespace
 
-CQuillonView::CQuillonView(ViewHost& host, QWidget* parent)
-    : CQuillonView(host, &CQuillonViewPages::CreatePage, parent)
-{
-}
-
-CQuillonView::CQuillonView(ViewHost& host, const std::function<PagePtr(int)>& pages,
-                           QWidget* parent)
+CQuillonView::CQuillonView(ViewHost& host, const PageCatalogue& catalogue, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
-    , m_pages(std::make_unique<CQuillonViewPages>(pages))
+    , m_catalogue(catalogue)
+    , m_pages(std::make_unique<PageSet>(catalogue, PageLimits::Current()))
 {
     CreateControls();
     ConnectCommands();
     // Their results feed the status bar whatever page is shown.
-    for (int id : {kPageInterfaceStats, kPageTcpConnections, kPageUdpListeners})
-        Page(id)->Start();
+    m_pages->StartKeptRunning();
     UpdateCommands();
 }
 
 CQuillonView::~CQuillonView()
 {
+    // Focus changes while the widget goes must not reach its rules.
+    disconnect(qApp, nullptr, this, nullptr);
     Shutdown();
 }
 
@@ -166,7 +172,7 @@ void CQuillonView::CreateControls()
     layout->addWidget(m_upperTabs);
     layout->addLayout(listRow, 1);
 
-    SetVisibleControls(0);
+    SetVisibleControls(PageEntry{});
 
     connect(m_upperTabs, &QTabBar::currentChanged, this, &CQuillonView::OnUpperTabChanged);
     connect(m_lowerTabs, &QTabBar::currentChanged, this, &CQuillonView::OnLowerTabChanged);
@@ -194,30 +200,47 @@ QString CQuillonView::Caption() const
 
 void CQuillonView::Show(int folder, int item, const QString& caption)
 {
+    const QList<const PageEntry*> pages = m_catalogue.PagesOf(folder, item);
+    if (pages.isEmpty())
+        return;
     m_folder = folder;
     m_item = item;
-    if (folder == kFolderInformation && item >= 0 && item < CQuillonViewTabs::kTabbedItems)
-        ShowTabbedItem(item);
-    else if (folder == kFolderResources && item >= 0 && item <= kPageRemoteConnections - kPageShares)
-        ShowTabbedPage(kPageShares + item);
-    else if (folder == kFolderTools && item >= 0 && item <= kPageTrace - kPageScan)
-        ShowToolPage(kPageScan + item);
+    if (pages.constFirst()->place.tab >= 0)
+        ShowTabbedItem();
+    else
+        ShowPage(*pages.constFirst());
     m_caption->setText(caption);
     UpdateCommands();
 }
 
-void CQuillonView::ShowTabbedItem(int item)
+QList<const PageEntry*> CQuillonView::ItemPages() const
 {
-    const auto tabs = CQuillonViewTabs::UpperTabs(item);
-    const int index = qMax(0, m_upperTab[item]);
-    RefillTabs(m_upperTabs, tabs, index);
+    return m_catalogue.PagesOf(m_folder, m_item);
+}
+
+void CQuillonView::ShowTabbedItem()
+{
+    const QList<const PageEntry*> tabs = UpperStripPages(ItemPages());
+    const int index = Remembered(m_upperTab[{m_folder, m_item}], tabs.size());
+    RefillTabs(m_upperTabs, TabTexts(tabs, false), index);
     m_shownUpperTab = index;
-    if (tabs[index].pageId == CQuillonViewTabs::kLowerStripPage) {
-        ShowLowerStrip();
-    } else {
+    ShowUpperTab(tabs.at(index)->place.tab);
+}
+
+void CQuillonView::ShowUpperTab(int tab)
+{
+    const QList<const PageEntry*> pages = ItemPages();
+    const QList<const PageEntry*> lower = LowerStripPages(pages, tab);
+    if (lower.isEmpty()) {
         RefillTabs(m_lowerTabs, {}, -1);
-        ShowTabbedPage(tabs[index].pageId);
+        ShowPage(**std::find_if(pages.begin(), pages.end(), [tab](const PageEntry* page) {
+            return page->place.tab == tab;
+        }));
+        return;
     }
+    const int index = Remembered(m_lowerTab, lower.size());
+    RefillTabs(m_lowerTabs, TabTexts(lower, true), index);
+    ShowPage(*lower.at(index));
 }
 
 void CQuillonView::OnUpperTabChanged(int index)
@@ -228,90 +251,81 @@ void CQuillonView::OnUpperTabChanged(int index)
         m_upperTabs->setCurrentIndex(m_shownUpperTab);
         return;
     }
-    if (m_folder != kFolderInformation || index < 0)
+    const QList<const PageEntry*> tabs = UpperStripPages(ItemPages());
+    if (index < 0 || index >= tabs.size())
         return;
-    m_upperTab[m_item] = index;
+    m_upperTab[{m_folder, m_item}] = index;
     m_shownUpperTab = index;
-    const CQuillonViewTab tab = CQuillonViewTabs::UpperTabs(m_item)[index];
-    if (tab.pageId == CQuillonViewTabs::kLowerStripPage) {
-        ShowLowerStrip();
-    } else {
-        RefillTabs(m_lowerTabs, {}, -1);
-        ShowTabbedPage(tab.pageId);
-    }
+    ShowUpperTab(tabs.at(index)->place.tab);
     UpdateCommands();
-}
-
-void CQuillonView::ShowLowerStrip()
-{
-    const int index = qMax(0, m_lowerTab);
-    RefillTabs(m_lowerTabs, CQuillonViewTabs::kIp, index);
-    ShowTabbedPage(CQuillonViewTabs::kIp[index].pageId);
 }
 
 void CQuillonView::OnLowerTabChanged(int index)
 {
-    if (m_switching || index < 0)
+    const QList<const PageEntry*> tabs = UpperStripPages(ItemPages());
+    if (m_switching || index < 0 || m_shownUpperTab < 0 || m_shownUpperTab >= tabs.size())
+        return;
+    const QList<const PageEntry*> lower = LowerStripPages(ItemPages(), tabs.at(m_shownUpperTab)->place.tab);
+    if (index >= lower.size())
         return;
     m_lowerTab = index;
-    ShowTabbedPage(CQuillonViewTabs::kIp[index].pageId);
+    ShowPage(*lower.at(index));
     UpdateCommands();
 }
 
-void CQuillonView::ShowTabbedPage(int pageId)
+void CQuillonView::ShowPage(const PageEntry& entry)
 {
-    SelectPage(pageId);
-    SetVisibleControls(pageId);
+    SelectPage(entry.pageId);
+    if (entry.target != PageTarget::None)
+        PrepareTargetInputs(entry);
+    SetVisibleControls(entry);
     AttachCurrent();
 }
 
-void CQuillonView::ShowToolPage(int pageId)
+void CQuillonView::PrepareTargetInputs(const PageEntry& entry)
 {
-    SelectPage(pageId);
-    if (pageId == kPageScan) {
+    PageWorker* page = Page(entry.pageId);
+    if (entry.target == PageTarget::AddressRange) {
         m_firstLabel->setText(kFirstAddressLabel);
         m_firstLabel->setBuddy(m_firstAddress);
     } else {
         m_firstLabel->setText(kHostLabel);
         m_firstLabel->setBuddy(m_hostBox);
-        const auto* owner = dynamic_cast<const HostHistoryOwner*>(Page(pageId));
-        m_hostBox->SetHistory(owner != nullptr ? owner->GetHostHistory().Entries() : QStringList());
+        m_hostBox->SetHistory(page->TargetHistory());
+        m_hostBox->setEditText(m_hostTexts[entry.pageId]);
     }
-    PageWorker* page = Page(pageId);
     const bool busy = page->IsBusy();
     SetStartButton(busy, !busy || !page->IsStopRequested());
     SetTargetInputsEnabled(!busy);
-    SetVisibleControls(pageId);
-    AttachCurrent();
 }
 
 void CQuillonView::SelectPage(int pageId)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_switching = true;
-    if (m_currentPage != 0) {
+    if (const PageEntry* current = CurrentEntry()) {
         Page(m_currentPage)->Detach();
-        if (m_currentPage == kPagePing)
-            m_pingHost = m_hostBox->currentText();
-        else if (m_currentPage == kPageTrace)
-            m_traceHost = m_hostBox->currentText();
+        // The host box is shared: each host tool keeps its own text.
+        if (current->target == PageTarget::Host)
+            m_hostTexts[m_currentPage] = m_hostBox->currentText();
     }
     m_currentPage = pageId;
-    if (pageId == kPagePing)
-        m_hostBox->setEditText(m_pingHost);
-    else if (pageId == kPageTrace)
-        m_hostBox->setEditText(m_traceHost);
     RebuildPageCommands();
     m_switching = false;
     QApplication::restoreOverrideCursor();
 }
 
+const PageEntry* CQuillonView::CurrentEntry() const
+{
+    return m_catalogue.Find(m_currentPage);
+}
+
 QList<QAction*> CQuillonView::PageCommands() const
 {
     QList<QAction*> commands;
-    for (int id : kPageCommands) {
-        if (PageOfCommand(id) == m_currentPage) {
-            if (QAction* action = m_host.Action(id))
+    if (const PageEntry* entry = CurrentEntry()) {
+        for (const PageCommand& command : entry->commands) {
+            if (QAction* action = m_host.Action(command.id))
                 commands.append(action);
         }
     }
@@ -332,23 +346,41 @@ void CQuillonView::RebuildPageCommands()
             tools->addActions(commands);
         }
     }
-    for (int id : kPageCommands) {
-        if (QAction* action = m_host.Action(id))
-            action->setVisible(PageOfCommand(id) == m_currentPage);
+    if (QToolBar* toolBar = m_host.ToolBar()) {
+        for (QAction* action : std::as_const(m_ownToolBarEntries))
+            toolBar->removeAction(action);
+        m_ownToolBarEntries.clear();
+        if (const PageEntry* entry = CurrentEntry()) {
+            for (const PageCommand& command : entry->commands) {
+                QAction* action = m_host.Action(command.id);
+                if (command.toolbar && action) {
+                    toolBar->insertAction(m_host.PageToolBarMark(), action);
+                    m_ownToolBarEntries.append(action);
+                }
+            }
+        }
+    }
+    // A page command is only there, shortcut included, on its own page.
+    const QList<QAction*> current = PageCommands();
+    for (const PageEntry& entry : m_catalogue.Entries()) {
+        for (const PageCommand& command : entry.commands) {
+            if (QAction* action = m_host.Action(command.id))
+                action->setVisible(current.contains(action));
+        }
     }
 }
 
-void CQuillonView::SetVisibleControls(int pageId)
+void CQuillonView::SetVisibleControls(const PageEntry& entry)
 {
-    const bool scanner = pageId == kPageScan;
-    const bool hostTool = IsHostToolPage(pageId);
-    m_upperTabs->setVisible(pageId >= kPageHost && pageId <= kPageArpTable);
-    m_lowerTabs->setVisible(pageId >= kPageIpConfig && pageId <= kPageRouteTable);
-    m_targetRow->setVisible(scanner || hostTool);
-    m_firstAddress->setVisible(scanner);
-    m_lastLabel->setVisible(scanner);
-    m_lastAddress->setVisible(scanner);
-    m_hostBox->setVisible(hostTool);
+    const bool addresses = entry.target == PageTarget::AddressRange;
+    const bool host = entry.target == PageTarget::Host;
+    m_upperTabs->setVisible(entry.place.tab >= 0);
+    m_lowerTabs->setVisible(entry.place.lowerTab >= 0);
+    m_targetRow->setVisible(addresses || host);
+    m_firstAddress->setVisible(addresses);
+    m_lastLabel->setVisible(addresses);
+    m_lastAddress->setVisible(addresses);
+    m_hostBox->setVisible(host);
 }
 
 void CQuillonView::AttachCurrent()
@@ -372,14 +404,15 @@ void CQuillonView::SetStartButton(bool running, bool enabled)
 
 void CQuillonView::OnStartStop()
 {
-    if (!IsToolPage(m_currentPage))
+    const PageEntry* entry = CurrentEntry();
+    if (!entry || entry->target == PageTarget::None)
         return;
     PageWorker* page = Page(m_currentPage);
     if (page->IsBusy()) {
         StopTool(page);
         return;
     }
-    if (m_currentPage == kPageScan) {
+    if (entry->target == PageTarget::AddressRange) {
         const quint32 first = m_firstAddress->Address();
         quint32 last = m_lastAddress->Address();
         if (last < first) {
@@ -416,11 +449,13 @@ void CQuillonView::OnPageDone(int pageId)
 {
     if (m_shutDown)
         return;
-    if (IsToolPage(pageId) && pageId == m_currentPage) {
+    const PageEntry* entry = m_catalogue.Find(pageId);
+    const bool tool = entry && entry->target != PageTarget::None;
+    if (tool && pageId == m_currentPage) {
         SetTargetInputsEnabled(true);
         SetStartButton(false, true);
     }
-    if ((IsToolPage(pageId) || pageId == kPageSchedule) && !m_pages->IsToolBusy())
+    if ((tool || pageId == kPageSchedule) && !m_pages->IsToolBusy())
         m_indicator->Stop();
     UpdateCommands();
 }
@@ -437,7 +472,6 @@ void CQuillonView::Shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    Page(kPageSchedule)->RequestStop();
     if (m_currentPage != 0)
         Page(m_currentPage)->Detach();
     m_pages->StopAllAndWait();

@@ -1,38 +1,39 @@
 #pragma once
 
-#include "pages/PageWorker.h"
 #include "shell/gui/ViewHost.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QString>
 #include <QWidget>
 
-#include <array>
-#include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 
 class BusyIndicator;
 class CExListCtrl;
 class CIpAddressEdit;
-class CQuillonViewPages;
 class HostCombo;
+class PageCatalogue;
+class PageSet;
+class PageWorker;
 class QAction;
 class QLabel;
 class QPushButton;
 class QTabBar;
+struct PageEntry;
 
 // The frame's right pane: the caption, the tab strips that choose among the
 // pages of one navigation item, the tools' target inputs with Start/Stop, and
-// the output list that shows the current page. Owns every page.
+// the output list that shows the current page. Owns one object of every page
+// of the catalogue.
 class CQuillonView : public QWidget, public HostedView
 {
     Q_OBJECT
 
 public:
-    // pages: one page object per page id (the program's pages unless a test
-    // passes its own).
-    explicit CQuillonView(ViewHost& host, QWidget* parent = nullptr);
-    CQuillonView(ViewHost& host, const std::function<PagePtr(int)>& pages,
-                 QWidget* parent = nullptr);
+    CQuillonView(ViewHost& host, const PageCatalogue& catalogue, QWidget* parent = nullptr);
     ~CQuillonView() override;
 
     // HostedView
@@ -66,17 +67,19 @@ public:
 private:
     void CreateControls();
     void ConnectCommands();
-    void ShowTabbedItem(int item);
+    QList<const PageEntry*> ItemPages() const;
+    void ShowTabbedItem();
+    void ShowUpperTab(int tab);
     void OnUpperTabChanged(int index);
     void OnLowerTabChanged(int index);
-    void ShowLowerStrip();
-    void ShowTabbedPage(int pageId);
-    void ShowToolPage(int pageId);
+    void ShowPage(const PageEntry& entry);
+    void PrepareTargetInputs(const PageEntry& entry);
     void SelectPage(int pageId);
     void RebuildPageCommands();
     QList<QAction*> PageCommands() const;
-    void SetVisibleControls(int pageId);
+    void SetVisibleControls(const PageEntry& entry);
     void AttachCurrent();
+    const PageEntry* CurrentEntry() const;
     void SetTargetInputsEnabled(bool enabled);
     void SetStartButton(bool running, bool enabled);
     void OnStartStop();
@@ -91,12 +94,13 @@ private:
     void OnRefresh();
     void OnSchedule();
     void OnOptions();
-    void OnDisconnectTcp();
+    void OnPageCommand(int commandId);
     void OnSendTo(int toolPage);
     void ShowContextMenu(const QPoint& globalPos);
 
     ViewHost& m_host;
-    std::unique_ptr<CQuillonViewPages> m_pages;
+    const PageCatalogue& m_catalogue;
+    std::unique_ptr<PageSet> m_pages;
 
     QLabel* m_caption = nullptr;
     BusyIndicator* m_indicator = nullptr;
@@ -110,17 +114,19 @@ private:
     QTabBar* m_upperTabs = nullptr;
     QTabBar* m_lowerTabs = nullptr;
     CExListCtrl* m_list = nullptr;
-    QList<QAction*> m_ownMenuEntries; // separators the view put into the Tools menu
+    QList<QAction*> m_ownMenuEntries;    // separators the view put into the Tools menu
+    QList<QAction*> m_ownToolBarEntries; // the current page's buttons in the frame's toolbar
 
     int m_folder = -1;
     int m_item = -1;
     int m_currentPage = 0; // none
-    // Last chosen tab of each tabbed item and of the lower strip; -1: the first.
-    std::array<int, 3> m_upperTab{-1, -1, -1};
+    // Last chosen upper tab of each tabbed item and of the lower strip;
+    // missing or -1: the first.
+    std::map<std::pair<int, int>, int> m_upperTab;
     int m_lowerTab = -1;
     bool m_switching = false;
     int m_shownUpperTab = -1;
-    QString m_pingHost;
-    QString m_traceHost;
+    // The host box's text as last left on each host tool page.
+    std::map<int, QString> m_hostTexts;
     bool m_shutDown = false;
 };

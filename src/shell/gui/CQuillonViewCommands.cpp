@@ -1,23 +1,17 @@
 // The view's commands: their enabling rules and handlers.
 #include "shell/gui/CQuillonView.h"
 
-#include "netstack/TcpConnectionsPage.h"
-#include "netstack/gui/CPropConn.h"
+#include "pages/CommandIds.h"
 #include "pages/OutputList.h"
-#include "pages/PageIds.h"
-#include "pages/PageWorker.h"
+#include "pages/PageCatalogue.h"
+#include "pages/PageNavigation.h"
+#include "pages/PageSet.h"
 #include "pages/RowItem.h"
 #include "shell/gui/CExListCtrl.h"
 #include "shell/gui/CIpAddressEdit.h"
 #include "shell/gui/COptionsSheet.h"
-#include "shell/gui/CQuillonViewPages.h"
-#include "shell/gui/CPropNormal.h"
-#include "shell/gui/CommandIds.h"
-#include "tools/PingPage.h"
-#include "tools/ScanPage.h"
-#include "tools/TracePage.h"
-#include "tools/gui/CPropPingTrace.h"
-#include "tools/gui/CPropScan.h"
+#include "shell/gui/CStatusBar.h"
+#include "util/StringTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,12 +20,12 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTabBar>
 
 namespace {
 
-constexpr int kFolderTools = 2;
 const QString kSaveFilter = QStringLiteral("Text File (*.txt)");
 
 } // namespace
@@ -58,7 +52,15 @@ void CQuillonView::ConnectCommands()
     on(CommandId::kSendToScanner, [this] { OnSendTo(kPageScan); });
     on(CommandId::kSendToPing, [this] { OnSendTo(kPagePing); });
     on(CommandId::kSendToTrace, [this] { OnSendTo(kPageTrace); });
-    on(CommandId::kDisconnectTcp, [this] { OnDisconnectTcp(); });
+    QList<int> pageCommands;
+    for (const PageEntry& entry : m_catalogue.Entries()) {
+        for (const PageCommand& command : entry.commands) {
+            if (!pageCommands.contains(command.id))
+                pageCommands.append(command.id);
+        }
+    }
+    for (int id : std::as_const(pageCommands))
+        on(id, [this, id] { OnPageCommand(id); });
     if (QAction* schedule = m_host.Action(CommandId::kSchedule))
         schedule->setCheckable(true);
 
@@ -71,7 +73,8 @@ void CQuillonView::ConnectCommands()
 
 bool CQuillonView::IsToolShown() const
 {
-    return m_folder == kFolderTools;
+    const PageEntry* entry = CurrentEntry();
+    return entry && entry->target != PageTarget::None;
 }
 
 bool CQuillonView::ListHasFocus() const
@@ -96,27 +99,23 @@ void CQuillonView::UpdateCommands()
     const int selected = FirstSelectedIndex();
     const bool hasSelection = selected >= 0;
     const bool focused = ListHasFocus();
-    const RowItem* row = hasSelection ? m_list->ItemRow(selected) : nullptr;
-    const bool topLevel = row != nullptr && row->Parent() == ROW_ROOT;
 
     enable(CommandId::kSave, true);
     enable(CommandId::kCopy, hasSelection && focused);
     enable(CommandId::kDelete, IsToolShown() && hasSelection && focused && !m_list->IsDeleting());
     enable(CommandId::kSelectAll, m_list->GetItemCount() > 0);
-    enable(CommandId::kRefresh, m_folder == 0 && m_item == 0);
+    enable(CommandId::kRefresh, m_folder == PageNavigation::kInformation && m_item == 0);
     enable(CommandId::kSchedule, true);
     enable(CommandId::kOptions, true);
     const bool sendTo = IsToolShown() && hasSelection;
     enable(CommandId::kSendToScanner, sendTo && m_currentPage != kPageScan);
     enable(CommandId::kSendToPing, sendTo && m_currentPage != kPagePing);
     enable(CommandId::kSendToTrace, sendTo && m_currentPage != kPageTrace);
-    auto* connections = dynamic_cast<TcpConnectionsPage*>(Page(kPageTcpConnections));
-    enable(CommandId::kDisconnectTcp, m_currentPage == kPageTcpConnections && row != nullptr && connections != nullptr
-                                          && connections->CanDisconnect(m_list->ItemRow(selected)));
-    enable(CommandId::kCloseShare, m_currentPage == kPageShares && topLevel);
-    enable(CommandId::kCloseSession, m_currentPage == kPageSessions && topLevel);
-    enable(CommandId::kCloseFile, m_currentPage == kPageOpenFiles && hasSelection);
-    enable(CommandId::kDisconnectResource, m_currentPage == kPageRemoteConnections && hasSelection);
+    if (const PageEntry* entry = CurrentEntry()) {
+        const RowItem* row = hasSelection ? m_list->ItemRow(selected) : nullptr;
+        for (const PageCommand& command : entry->commands)
+            enable(command.id, Page(m_currentPage)->CanRun(command.id, row));
+    }
     if (QAction* schedule = m_host.Action(CommandId::kSchedule))
         schedule->setChecked(Page(kPageSchedule)->IsBusy());
 }
@@ -147,7 +146,7 @@ void CQuillonView::OnSave()
 
 void CQuillonView::OnRefresh()
 {
-    if (m_folder == 0 && m_item == 0 && m_currentPage >= kPageHost && m_currentPage <= kPageTcpConfig)
+    if (m_folder == PageNavigation::kInformation && m_item == 0)
         Page(m_currentPage)->Start();
 }
 
@@ -161,30 +160,37 @@ void CQuillonView::OnSchedule()
     UpdateCommands();
 }
 
-void CQuillonView::OnDisconnectTcp()
+void CQuillonView::OnPageCommand(int commandId)
 {
-    auto* connections = dynamic_cast<TcpConnectionsPage*>(Page(kPageTcpConnections));
     const int selected = FirstSelectedIndex();
-    if (m_currentPage != kPageTcpConnections || connections == nullptr || selected < 0)
+    RowItem* row = selected >= 0 ? m_list->ItemRow(selected) : nullptr;
+    PageWorker* page = Page(m_currentPage);
+    if (!page || !page->CanRun(commandId, row))
         return;
-    connections->Disconnect(m_list->ItemRow(selected));
+    if (const int question = page->ConfirmTextId(commandId, row)) {
+        const QString caption = LoadString(128);
+        if (QMessageBox::question(m_host.MainWindow(), caption, LoadString(question)) != QMessageBox::Yes)
+            return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString said = page->Run(commandId, row);
+    QApplication::restoreOverrideCursor();
+    if (CStatusBar* status = m_host.StatusBar(); status && !said.isEmpty())
+        status->showMessage(said);
+    UpdateCommands();
 }
 
 void CQuillonView::OnOptions()
 {
     COptionsSheet sheet(m_host.MainWindow());
-    sheet.AddPage(COptionsSheet::OptionsPage::Normal, new CPropNormal);
-    if (auto* connections = dynamic_cast<ConnectionPage*>(Page(kPageTcpConnections)))
-        sheet.AddPage(COptionsSheet::OptionsPage::Connections, new CPropConn(*connections));
-    if (auto* scan = dynamic_cast<ScanPage*>(Page(kPageScan)))
-        sheet.AddPage(COptionsSheet::OptionsPage::Scanner, new CPropScan(*scan));
-    auto* ping = dynamic_cast<PingPage*>(Page(kPagePing));
-    auto* trace = dynamic_cast<TracePage*>(Page(kPageTrace));
-    if (ping && trace)
-        sheet.AddPage(COptionsSheet::OptionsPage::PingTrace, new CPropPingTrace(*ping, *trace));
-    sheet.SetOpeningPage(COptionsSheet::OpeningPageFor(m_currentPage));
+    for (const auto& [kind, create] : m_catalogue.OptionsPages()) {
+        if (COptionsSheetPage* page = create(*m_pages))
+            sheet.AddPage(kind, page);
+    }
+    if (const PageEntry* entry = CurrentEntry())
+        sheet.SetOpeningPage(entry->optionsPage);
     if (sheet.exec() == QDialog::Accepted)
-        m_pages->ApplyLimits(PageLimits::Current());
+        m_pages->SetLimits(PageLimits::Current());
 }
 
 void CQuillonView::OnSendTo(int toolPage)
@@ -204,11 +210,11 @@ void CQuillonView::OnSendTo(int toolPage)
         break;
     }
     case kPagePing:
-        m_pingHost = text;
+        m_hostTexts[kPagePing] = text;
         m_host.SendCommand(CommandId::kGotoPing);
         break;
     default:
-        m_traceHost = text;
+        m_hostTexts[kPageTrace] = text;
         m_host.SendCommand(CommandId::kGotoTrace);
         break;
     }

@@ -5,8 +5,8 @@
 #include "core/GeneralSettings.h"
 #include "core/HelpFile.h"
 #include "core/Profile.h"
+#include "pages/CommandIds.h"
 #include "shell/gui/CMainFrame.h"
-#include "shell/gui/CommandIds.h"
 #include "shell/gui/HelpTopics.h"
 
 #include <QAction>

@@ -6,6 +6,7 @@ class CStatusBar;
 class QAction;
 class QMenu;
 class QString;
+class QToolBar;
 class QWidget;
 
 // What the main frame offers the page view.
@@ -18,10 +19,12 @@ public:
 
     // The frame's action for a command id (CommandIds.h), null for an id it
     // does not hold. The view connects to it and keeps its enabled state;
-    // for the page commands (32816, 32820 to 32823) it also sets visibility,
-    // which shows or hides the toolbar button.
+    // for the page commands it also sets visibility.
     virtual QAction* Action(int commandId) const = 0;
     virtual QMenu* ToolsMenu() const = 0;
+    // The view puts the current page's toolbar commands before the mark.
+    virtual QToolBar* ToolBar() const = 0;
+    virtual QAction* PageToolBarMark() const = 0;
     virtual CStatusBar* StatusBar() const = 0;
     // Carries out a frame command as if the user chose it (Go to ...).
     virtual void SendCommand(int commandId) = 0;

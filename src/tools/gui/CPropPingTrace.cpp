@@ -1,5 +1,7 @@
 #include "tools/gui/CPropPingTrace.h"
 
+#include "pages/PageIds.h"
+#include "pages/PageSet.h"
 #include "tools/PingPage.h"
 #include "tools/TracePage.h"
 #include "tools/gui/CheckedSpinBox.h"
@@ -36,6 +38,13 @@ void AddRow(QGridLayout* grid, int row, const QString& label, QWidget* field, co
 }
 
 } // namespace
+
+COptionsSheetPage* CPropPingTrace::Create(const PageSet& pages)
+{
+    auto* ping = dynamic_cast<PingPage*>(pages.Page(kPagePing));
+    auto* trace = dynamic_cast<TracePage*>(pages.Page(kPageTrace));
+    return ping && trace ? new CPropPingTrace(*ping, *trace) : nullptr;
+}
 
 CPropPingTrace::CPropPingTrace(PingPage& ping, TracePage& trace, QWidget* parent)
     : COptionsSheetPage(parent)

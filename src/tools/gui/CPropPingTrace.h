@@ -1,8 +1,9 @@
 #pragma once
 
-#include "shell/gui/COptionsSheetPage.h"
+#include "pages/gui/COptionsSheetPage.h"
 
 class CheckedSpinBox;
+class PageSet;
 class PingPage;
 class QCheckBox;
 class QPushButton;
@@ -18,6 +19,8 @@ class CPropPingTrace : public COptionsSheetPage
 public:
     // The echo values shown are ping's; hops and host name are trace's.
     CPropPingTrace(PingPage& ping, TracePage& trace, QWidget* parent = nullptr);
+    // The sheet's page for ping and trace in `pages`; null without both.
+    static COptionsSheetPage* Create(const PageSet& pages);
 
     QString Title() const override;
     bool Validate() override;

@@ -1,5 +1,7 @@
 #include "tools/gui/CPropScan.h"
 
+#include "pages/PageIds.h"
+#include "pages/PageSet.h"
 #include "tools/ScanPage.h"
 #include "tools/gui/PortDialog.h"
 #include "util/StringTable.h"
@@ -81,6 +83,12 @@ private:
 };
 
 } // namespace
+
+COptionsSheetPage* CPropScan::Create(const PageSet& pages)
+{
+    auto* scan = dynamic_cast<ScanPage*>(pages.Page(kPageScan));
+    return scan ? new CPropScan(*scan) : nullptr;
+}
 
 CPropScan::CPropScan(ScanPage& page, QWidget* parent)
     : COptionsSheetPage(parent)

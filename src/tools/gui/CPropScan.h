@@ -1,8 +1,9 @@
 #pragma once
 
-#include "shell/gui/COptionsSheetPage.h"
+#include "pages/gui/COptionsSheetPage.h"
 #include "tools/PortList.h"
 
+class PageSet;
 class QCheckBox;
 class QPushButton;
 class QSpinBox;
@@ -21,6 +22,8 @@ public:
     static constexpr int kHighestTimeOut = 100000;
 
     explicit CPropScan(ScanPage& page, QWidget* parent = nullptr);
+    // The sheet's page for the scanner in `pages`; null without one.
+    static COptionsSheetPage* Create(const PageSet& pages);
 
     QString Title() const override;
     // Nothing to check, and nothing applied, unless the page was shown.

@@ -28,6 +28,7 @@ public:
     explicit CountingPage(Mode mode = kPeriodic, int pageId = kPageIpStats, bool keepsRunning = false)
         : InfoPage(pageId, mode == kPeriodic ? Runs::Periodically : Runs::Once, keepsRunning)
     {
+        SetColumns({51400, 51401});
         SetRefreshPeriod(kRefreshPeriodMs);
     }
 
@@ -98,6 +99,7 @@ public:
                              int priority = kPriorityBelowNormal)
         : PageWorker(kPageScan, &Proc, priority), m_chunks(chunks), m_chunkRows(chunkRows)
     {
+        SetColumns({62601, 62602, 62603});
     }
 
     void SaveSettings() override {}

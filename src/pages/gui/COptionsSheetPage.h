@@ -2,15 +2,13 @@
 
 #include <QWidget>
 
-// One page of the Options sheet. The sheet asks every page to check its
-// fields before any page takes its values over, so a refused OK changes
-// nothing anywhere.
-//
-// No Q_OBJECT here: the option pages of the lower widget layers (connections,
-// tools) implement this interface, and those libraries cannot link the meta
-// object that the shell's own library would compile for it.
+// One page of the Options sheet. The sheet asks every page the user showed
+// to check its fields before any of them takes its values over, so a
+// refused OK changes nothing anywhere.
 class COptionsSheetPage : public QWidget
 {
+    Q_OBJECT
+
 public:
     using QWidget::QWidget;
 

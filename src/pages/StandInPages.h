@@ -1,0 +1,7 @@
+#pragma once
+
+class PageCatalogue;
+
+// The catalogue lines of the LAN pages and the scheduler until
+// their own folders register them: column-only pages in their places.
+void AddStandInPages(PageCatalogue& catalogue);
