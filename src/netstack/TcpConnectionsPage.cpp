@@ -120,28 +120,6 @@ bool TcpConnectionsPage::Carries(const RowTree& tree, RowItem* row, const MIB_TC
     return cells && cells->DataSize() == int(sizeof entry) && std::memcmp(cells->Data(), &entry, sizeof entry) == 0;
 }
 
-void TcpConnectionsPage::ApplyUpdate()
-{
-    ConnectionPage::ApplyUpdate();
-    // The merge takes a row's data over only together with a text change, and
-    // with host names shown two connections can read alike. Each row must
-    // carry the connection now in its place, or Disconnect would reset the one
-    // that was there before. Blocks are not drawn: nothing to redraw.
-    RowTree& display = GetDisplayTree();
-    RowTree& worker = GetWorkerTree();
-    RowItem* shown = display.GetChildItem(ROW_ROOT);
-    RowItem* built = worker.GetChildItem(ROW_ROOT);
-    for (; shown && built; shown = display.GetNextSiblingItem(shown), built = worker.GetNextSiblingItem(built)) {
-        const RowCells* current = display.GetItemCells(shown);
-        const RowCells* fresh = worker.GetItemCells(built);
-        const int size = fresh->DataSize();
-        const bool same = current->DataSize() == size
-                          && (size == 0 || std::memcmp(current->Data(), fresh->Data(), size_t(size)) == 0);
-        if (!same)
-            display.SetItemData(shown, QByteArray(static_cast<const char*>(fresh->Data()), size));
-    }
-}
-
 void* TcpConnectionsPage::ConnectionBlock(const RowItem* row)
 {
     return row && row->Cells().DataSize() == int(sizeof(MIB_TCPROW)) ? row->Cells().Data() : nullptr;

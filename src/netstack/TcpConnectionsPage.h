@@ -27,9 +27,6 @@ public:
 
     bool BuildPass(RowTree& tree) override;
 
-protected:
-    void ApplyUpdate() override;
-
 private:
     void WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW& entry, bool remoteIsLocal, Pass& pass);
     // Whether `row` of the worker tree carries `entry` as its block.

@@ -79,8 +79,10 @@ public:
     bool SetItemData(RowItem* item, void* borrowed);
     void* GetItemData(RowItem* item) const;
     const RowCells* GetItemCells(RowItem* item) const;
-    // False (nothing copied) when the column counts match and every text is
-    // equal; otherwise copies the cells and queues the row as changed.
+    // False (nothing copied) when the column counts match, every text is
+    // equal and so is the data block; otherwise copies the cells and queues
+    // the row as changed. A row that reads the same but carries another
+    // record is a change: whatever acts on the row uses the record.
     bool SetItemCells(RowItem* item, const RowCells& cells);
     bool IsExpanded(RowItem* item) const;
     void SetExpanded(RowItem* item, bool expanded);
