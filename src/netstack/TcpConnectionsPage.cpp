@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -18,6 +19,15 @@ namespace {
 
 constexpr int kCountTextId = 121; // "TCP Connections: %i"
 constexpr int kConnectionsPane = 3;
+
+// A connection is its two ends; its state changes while it lives.
+QByteArray ConnectionKey(const RowCells& cells)
+{
+    if (cells.DataSize() != int(sizeof(MIB_TCPROW)))
+        return {};
+    constexpr auto kEnds = offsetof(MIB_TCPROW, dwLocalAddr);
+    return QByteArray(static_cast<const char*>(cells.Data()) + kEnds, int(sizeof(MIB_TCPROW) - kEnds));
+}
 
 bool IsOwnAddress(const TableRows<MIB_IPADDRTABLE>& addresses, DWORD address)
 {
@@ -30,6 +40,7 @@ bool IsOwnAddress(const TableRows<MIB_IPADDRTABLE>& addresses, DWORD address)
 TcpConnectionsPage::TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
     : ConnectionPage(kPageTcpConnections, ipHelper, std::move(settings))
 {
+    GetDisplayTree().SetRowKey(&ConnectionKey);
 }
 
 int TcpConnectionsPage::StateStringId(DWORD state)
@@ -135,7 +146,9 @@ bool TcpConnectionsPage::CanRun(int commandId, const RowItem* row)
         return false;
     MIB_TCPROW entry;
     std::memcpy(&entry, block, sizeof entry);
-    return entry.dwState != MIB_TCP_STATE_LISTEN;
+    // A connection already reset is not offered again until a pass shows
+    // what became of it.
+    return entry.dwState != MIB_TCP_STATE_LISTEN && entry.dwState != MIB_TCP_STATE_DELETE_TCB;
 }
 
 QString TcpConnectionsPage::Run(int commandId, RowItem* row)

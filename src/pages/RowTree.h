@@ -106,6 +106,13 @@ public:
     void MergeFrom(const RowTree& source, RowItem* parent = ROW_ROOT,
                    RowItem* sourceParent = ROW_ROOT);
 
+    // What identifies a row's record from pass to pass, for a page whose
+    // merge moves records between rows (empty: no identity). A list keeps
+    // its selection on the records it was put on by it.
+    using RowKey = QByteArray (*)(const RowCells& cells);
+    void SetRowKey(RowKey key) { m_rowKey = key; }
+    RowKey GetRowKey() const { return m_rowKey; }
+
     // Set from another thread so that a pending list update does nothing
     // but remove deleted rows.
     void SetAbort(bool abort) { m_abort.store(abort); }
@@ -140,5 +147,6 @@ private:
     std::atomic<bool> m_abort{false};
     std::atomic<int> m_maxItems{GeneralSettings::kDefaultMaxItems};
     std::recursive_mutex* m_lock = nullptr;
+    RowKey m_rowKey = nullptr;
     QString m_scratch;
 };
