@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -18,6 +19,15 @@ namespace {
 
 constexpr int kCountTextId = 121; // "TCP Connections: %i"
 constexpr int kConnectionsPane = 3;
+
+// A connection is its two ends; its state changes while it lives.
+QByteArray ConnectionKey(const RowCells& cells)
+{
+    if (cells.DataSize() != int(sizeof(MIB_TCPROW)))
+        return {};
+    constexpr auto kEnds = offsetof(MIB_TCPROW, dwLocalAddr);
+    return QByteArray(static_cast<const char*>(cells.Data()) + kEnds, int(sizeof(MIB_TCPROW) - kEnds));
+}
 
 bool IsOwnAddress(const TableRows<MIB_IPADDRTABLE>& addresses, DWORD address)
 {
@@ -30,6 +40,7 @@ bool IsOwnAddress(const TableRows<MIB_IPADDRTABLE>& addresses, DWORD address)
 TcpConnectionsPage::TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
     : ConnectionPage(kPageTcpConnections, ipHelper, std::move(settings))
 {
+    GetDisplayTree().SetRowKey(&ConnectionKey);
 }
 
 int TcpConnectionsPage::StateStringId(DWORD state)
@@ -120,28 +131,6 @@ bool TcpConnectionsPage::Carries(const RowTree& tree, RowItem* row, const MIB_TC
     return cells && cells->DataSize() == int(sizeof entry) && std::memcmp(cells->Data(), &entry, sizeof entry) == 0;
 }
 
-void TcpConnectionsPage::ApplyUpdate()
-{
-    ConnectionPage::ApplyUpdate();
-    // The merge takes a row's data over only together with a text change, and
-    // with host names shown two connections can read alike. Each row must
-    // carry the connection now in its place, or Disconnect would reset the one
-    // that was there before. Blocks are not drawn: nothing to redraw.
-    RowTree& display = GetDisplayTree();
-    RowTree& worker = GetWorkerTree();
-    RowItem* shown = display.GetChildItem(ROW_ROOT);
-    RowItem* built = worker.GetChildItem(ROW_ROOT);
-    for (; shown && built; shown = display.GetNextSiblingItem(shown), built = worker.GetNextSiblingItem(built)) {
-        const RowCells* current = display.GetItemCells(shown);
-        const RowCells* fresh = worker.GetItemCells(built);
-        const int size = fresh->DataSize();
-        const bool same = current->DataSize() == size
-                          && (size == 0 || std::memcmp(current->Data(), fresh->Data(), size_t(size)) == 0);
-        if (!same)
-            display.SetItemData(shown, QByteArray(static_cast<const char*>(fresh->Data()), size));
-    }
-}
-
 void* TcpConnectionsPage::ConnectionBlock(const RowItem* row)
 {
     return row && row->Cells().DataSize() == int(sizeof(MIB_TCPROW)) ? row->Cells().Data() : nullptr;
@@ -157,7 +146,9 @@ bool TcpConnectionsPage::CanRun(int commandId, const RowItem* row)
         return false;
     MIB_TCPROW entry;
     std::memcpy(&entry, block, sizeof entry);
-    return entry.dwState != MIB_TCP_STATE_LISTEN;
+    // A connection already reset is not offered again until a pass shows
+    // what became of it.
+    return entry.dwState != MIB_TCP_STATE_LISTEN && entry.dwState != MIB_TCP_STATE_DELETE_TCB;
 }
 
 QString TcpConnectionsPage::Run(int commandId, RowItem* row)

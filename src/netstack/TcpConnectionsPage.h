@@ -7,7 +7,8 @@ class RowItem;
 
 // Page 13: every TCP connection and listener; keeps running while hidden and
 // reports the number of entries in the status bar. A selected connection can
-// be reset.
+// be reset; the selection stays on the connection (the rows' key is its two
+// ends) while the rows above it change.
 class TcpConnectionsPage : public ConnectionPage
 {
 public:
@@ -18,7 +19,8 @@ public:
     static int StateStringId(DWORD state);
 
     // Disconnect: offered on a row of the display tree that carries a
-    // connection's block and is not a listener; resets that connection.
+    // connection's block and is neither a listener nor already reset;
+    // resets that connection.
     // Nothing is shown when the system refuses; the row then stays at the
     // next pass. UI thread: the update lock it takes is only ever held by
     // that thread, never while it waits for this page's worker.
@@ -26,9 +28,6 @@ public:
     QString Run(int commandId, RowItem* row) override;
 
     bool BuildPass(RowTree& tree) override;
-
-protected:
-    void ApplyUpdate() override;
 
 private:
     void WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW& entry, bool remoteIsLocal, Pass& pass);

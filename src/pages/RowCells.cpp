@@ -151,6 +151,11 @@ bool RowCells::TextsEqual(const RowCells& other) const
     return m_columnCount == other.m_columnCount && m_texts == other.m_texts;
 }
 
+bool RowCells::DataEqual(const RowCells& other) const
+{
+    return m_ownedData == other.m_ownedData && m_borrowedData == other.m_borrowedData;
+}
+
 int RowCells::ToInt(const QString& text)
 {
     int i = 0;

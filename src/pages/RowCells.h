@@ -51,6 +51,8 @@ public:
 
     // Same column count and byte-for-byte equal texts.
     bool TextsEqual(const RowCells& other) const;
+    // The same data block: equal owned bytes, or the same borrowed pointer.
+    bool DataEqual(const RowCells& other) const;
 
     // Leading decimal integer of a cell text (0 when there is none), as the
     // list and the copy form read flag cells and numbers.

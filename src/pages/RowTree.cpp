@@ -284,7 +284,7 @@ const RowCells* RowTree::GetItemCells(RowItem* item) const
 
 bool RowTree::SetItemCells(RowItem* item, const RowCells& cells)
 {
-    if (!IsRow(item) || item->m_cells.TextsEqual(cells))
+    if (!IsRow(item) || (item->m_cells.TextsEqual(cells) && item->m_cells.DataEqual(cells)))
         return false;
     if (!item->m_cells.CopyFrom(cells))
         return false;

@@ -79,8 +79,10 @@ public:
     bool SetItemData(RowItem* item, void* borrowed);
     void* GetItemData(RowItem* item) const;
     const RowCells* GetItemCells(RowItem* item) const;
-    // False (nothing copied) when the column counts match and every text is
-    // equal; otherwise copies the cells and queues the row as changed.
+    // False (nothing copied) when the column counts match, every text is
+    // equal and so is the data block; otherwise copies the cells and queues
+    // the row as changed. A row that reads the same but carries another
+    // record is a change: whatever acts on the row uses the record.
     bool SetItemCells(RowItem* item, const RowCells& cells);
     bool IsExpanded(RowItem* item) const;
     void SetExpanded(RowItem* item, bool expanded);
@@ -103,6 +105,13 @@ public:
     // children of parent (both ROW_ROOT for whole trees).
     void MergeFrom(const RowTree& source, RowItem* parent = ROW_ROOT,
                    RowItem* sourceParent = ROW_ROOT);
+
+    // What identifies a row's record from pass to pass, for a page whose
+    // merge moves records between rows (empty: no identity). A list keeps
+    // its selection on the records it was put on by it.
+    using RowKey = QByteArray (*)(const RowCells& cells);
+    void SetRowKey(RowKey key) { m_rowKey = key; }
+    RowKey GetRowKey() const { return m_rowKey; }
 
     // Set from another thread so that a pending list update does nothing
     // but remove deleted rows.
@@ -138,5 +147,6 @@ private:
     std::atomic<bool> m_abort{false};
     std::atomic<int> m_maxItems{GeneralSettings::kDefaultMaxItems};
     std::recursive_mutex* m_lock = nullptr;
+    RowKey m_rowKey = nullptr;
     QString m_scratch;
 };

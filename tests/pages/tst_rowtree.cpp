@@ -307,6 +307,16 @@ private Q_SLOTS:
         QCOMPARE(list.Counts().redrawn, 1);
         QCOMPARE(list.Counts().Total(), 1);
 
+        // The same texts over another record: the record is taken over.
+        RowCells otherRecord = changed;
+        otherRecord.SetOwnedData(QByteArray("another"));
+        list.ResetCounts();
+        QVERIFY(tree.SetItemCells(row, otherRecord));
+        QCOMPARE(QByteArray(static_cast<const char*>(tree.GetItemData(row)), 7), QByteArray("another"));
+        QVERIFY(!tree.SetItemCells(row, otherRecord));
+        tree.UpdateList();
+        QCOMPARE(list.Counts().redrawn, 1);
+
         // Out-of-range cells read empty and refuse writes.
         QCOMPARE(tree.GetItemText(row, 5), QString());
         QVERIFY(!tree.SetItemText(row, 5, "x"));

@@ -181,6 +181,7 @@ private Q_SLOTS:
     void saveWithoutRowsWritesNothing();
     void commandRules();
     void disconnectOnlyOnAConnectionRow();
+    void selectionFollowsTheConnection();
     void sendTo();
     void hidingAPageDuringALargeUpdateReturns();
     void busyIndicatorAnimatesAndStops();
@@ -507,6 +508,63 @@ void TestView::disconnectOnlyOnAConnectionRow()
 
     m_view->Show(0, 1, QStringLiteral("General Information - Statistic"));
     QTRY_VERIFY(!disconnect->isEnabled());
+    m_frame.reset();
+    FakeIpTables::Clear();
+}
+
+void TestView::selectionFollowsTheConnection()
+{
+    static const auto modules = FakeIpTables::Modules();
+    static const IpHelper ipHelper(*modules, IpHelper::SystemWinsock());
+    const auto connection = [](int port) {
+        return MIB_TCPROW{MIB_TCP_STATE_ESTAB, Ipv4("127.0.0.1"), Port(40000 + port), Ipv4("127.0.0.1"), Port(5000)};
+    };
+    const auto setTable = [&](std::initializer_list<int> ports) {
+        std::lock_guard guard(FakeIpTables::lock);
+        FakeIpTables::tcp.clear();
+        for (int port : ports)
+            FakeIpTables::tcp.push_back(connection(port));
+    };
+    const auto selectedPort = [this] {
+        const int selected = m_view->List()->FirstSelected();
+        return selected < 0 ? QString() : m_view->List()->CellText(selected, 2);
+    };
+    setTable({1, 2, 3});
+    auto settings = std::make_shared<ConnectionSettings>();
+    GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 50); // quick passes
+    m_frame = std::make_unique<FakeFrame>([settings](int id) -> PagePtr {
+        return id == kPageTcpConnections ? MakePage<TcpConnectionsPage>(ipHelper, settings) : nullptr;
+    });
+    GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, GeneralSettings::kDefaultRefreshPeriod);
+    m_view = m_frame->view;
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    QAction* disconnect = m_frame->Action(CommandId::kDisconnectTcp);
+    m_view->Show(0, 2, QStringLiteral("General Information - Connections"));
+    QTRY_COMPARE(m_view->List()->GetItemCount(), 3);
+    m_view->List()->setFocus();
+    m_view->List()->SelectOnly(1); // 40002
+
+    // The connection above goes: every row below takes its successor's
+    // connection, and the selection moves up with its own.
+    setTable({2, 3});
+    QTRY_COMPARE(m_view->List()->GetItemCount(), 2);
+    QCOMPARE(selectedPort(), QStringLiteral("40002"));
+    QTRY_VERIFY(disconnect->isEnabled());
+    disconnect->trigger();
+    {
+        std::lock_guard guard(FakeIpTables::lock);
+        QCOMPARE(FakeIpTables::tcpEntriesSet.size(), size_t(1));
+        QCOMPARE(FakeIpTables::tcpEntriesSet.back().dwLocalPort, Port(40002));
+    }
+    // Reset, not offered again; once it is gone nothing is selected, and
+    // the neighbour that moved into its row is not offered either.
+    QVERIFY(!disconnect->isEnabled());
+    setTable({3});
+    QTRY_COMPARE(m_view->List()->GetItemCount(), 1);
+    QCOMPARE(m_view->List()->FirstSelected(), -1);
+    QVERIFY(!m_view->List()->currentIndex().isValid());
+    QVERIFY(!disconnect->isEnabled());
     m_frame.reset();
     FakeIpTables::Clear();
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIODevice>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSet>
@@ -86,7 +87,11 @@ CExListCtrl::CExListCtrl(QWidget* parent)
         // columns are shared again once it is.
         m_shareWidthsOnShow = !isVisible();
         ApplyColumnWidths();
+        RememberSelection();
     });
+    connect(m_model, &OutputList::Updated, this, &CExListCtrl::FollowSelection);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CExListCtrl::RememberSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &CExListCtrl::RememberSelection);
 
     SetImageLists(ResourceIcons(QStringLiteral(":/icons/row/%1.svg"), kRowImageCount),
                   ResourceIcons(QStringLiteral(":/icons/flag/%1.svg"), kFlagImageCount));
@@ -165,6 +170,62 @@ void CExListCtrl::SelectOnly(int index)
     selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(item);
     viewport()->update();
+}
+
+QByteArray CExListCtrl::KeyAt(int index) const
+{
+    const RowTree* tree = m_model->BoundTree();
+    const RowItem* row = m_model->ItemRow(index);
+    return tree && tree->GetRowKey() && row ? tree->GetRowKey()(row->Cells()) : QByteArray();
+}
+
+void CExListCtrl::RememberSelection()
+{
+    if (m_following)
+        return;
+    const auto lock = LockTree(m_model->BoundTree());
+    m_selectedKeys.clear();
+    for (int index : SelectedItems()) {
+        const QByteArray key = KeyAt(index);
+        if (!key.isEmpty())
+            m_selectedKeys.append(key);
+    }
+    m_currentKey = KeyAt(currentIndex().row());
+}
+
+// The merge is positional: when a record above goes, every row below takes
+// its successor's record, and a selection that stayed on its row would now
+// name another record.
+void CExListCtrl::FollowSelection()
+{
+    if (m_selectedKeys.isEmpty() && m_currentKey.isEmpty())
+        return;
+    const auto lock = LockTree(m_model->BoundTree());
+    QList<QByteArray> selectedNow;
+    for (int index : SelectedItems())
+        selectedNow.append(KeyAt(index));
+    if (selectedNow == m_selectedKeys && KeyAt(currentIndex().row()) == m_currentKey)
+        return;
+    const QSet<QByteArray> wanted(m_selectedKeys.begin(), m_selectedKeys.end());
+    QItemSelection selection;
+    int current = -1;
+    const int lastColumn = std::max(0, m_model->columnCount() - 1);
+    for (int index = 0; index < m_model->GetItemCount(); ++index) {
+        const QByteArray key = KeyAt(index);
+        if (key.isEmpty())
+            continue;
+        if (wanted.contains(key))
+            selection.select(m_model->index(index, 0), m_model->index(index, lastColumn));
+        if (key == m_currentKey)
+            current = index;
+    }
+    m_following = true;
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(current >= 0 ? m_model->index(current, 0) : QModelIndex(),
+                                      QItemSelectionModel::NoUpdate);
+    m_following = false;
+    // Records that went are forgotten: one that comes back is not selected.
+    RememberSelection();
 }
 
 // --- Text forms ---------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIcon>
 #include <QList>
 #include <QTreeView>
@@ -70,10 +71,19 @@ private:
     QList<RowItem*> VisibleDescendants(RowItem* row, int indent) const;
     QList<RowItem*> ListedDescendants(const RowItem* row) const;
     void StoreWidth(int col, int width);
+    // Rows of a tree with a row key: the keys of the selected and current
+    // rows when the user (or a call) changed them, and after an update that
+    // moved records between rows, the selection put back on those records.
+    QByteArray KeyAt(int index) const;
+    void RememberSelection();
+    void FollowSelection();
 
     OutputList* m_model;
     RowDelegate* m_delegate;
     CFlatHeaderCtrl* m_header;
     bool m_busy = false;
     bool m_shareWidthsOnShow = false;
+    QList<QByteArray> m_selectedKeys;
+    QByteArray m_currentKey;
+    bool m_following = false;
 };
