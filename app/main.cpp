@@ -1,12 +1,14 @@
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
-#include "netstack/gui/CPropConn.h"
+#include "netstack/gui/NetstackOptionsPages.h"
 #include "pages/PageCatalogue.h"
 #include "pages/StandInPages.h"
 #include "platform/PlatformModules.h"
 #include "shell/gui/CPropNormal.h"
 #include "shell/gui/CQuillonView.h"
 #include "shell/gui/QuillonApp.h"
+#include "tools/ToolPages.h"
+#include "tools/gui/ToolOptionsPages.h"
 #include "util/gui/ErrorBoxSink.h"
 
 #include <QApplication>
@@ -24,9 +26,11 @@ int main(int argc, char** argv)
     // The program's pages, each subsystem's lines; then the Options sheet's.
     PageCatalogue catalogue;
     AddNetstackPages(catalogue, access, PlatformModules::System());
+    AddToolPages(catalogue, access);
     AddStandInPages(catalogue);
     catalogue.AddOptionsPage(kOptionsNormal, [](const PageSet&) { return new CPropNormal; });
-    catalogue.AddOptionsPage(kOptionsConnections, &CPropConn::Create);
+    AddNetstackOptionsPages(catalogue);
+    AddToolOptionsPages(catalogue);
 
     QuillonApp quillon([&catalogue](ViewHost& host, QWidget* parent) { return new CQuillonView(host, catalogue, parent); },
                        [&access] { return access.GetStartupStatus(); });

@@ -14,11 +14,6 @@ namespace {
 bool WriteListed(PageWorker& page, const OutputList& list, const QString& caption, QIODevice& out,
                  const QDateTime& now)
 {
-    for (const QString& part : TableText::FileHead(caption, now)) {
-        const QByteArray bytes = part.toUtf8();
-        if (out.write(bytes) != bytes.size())
-            return false;
-    }
     auto lock = page.LockUpdate();
     const RowTree& tree = page.GetDisplayTree();
     QStringList headers;
@@ -26,14 +21,23 @@ bool WriteListed(PageWorker& page, const OutputList& list, const QString& captio
         headers << tree.GetColumnHeader(col);
     QList<TableText::Row> rows;
     rows.reserve(list.GetItemCount());
-    for (int i = 0; i < list.GetItemCount(); ++i) {
-        const RowItem* row = list.ItemRow(i);
+    for (const RowItem* row : list.Items())
         rows.append({&row->Cells(), row->Indent()});
-    }
-    return TableText::Write(out, headers, rows);
+    return PageSnapshot::Write(caption, headers, rows, out, now);
 }
 
 } // namespace
+
+bool PageSnapshot::Write(const QString& caption, const QStringList& headers, const QList<TableText::Row>& rows,
+                         QIODevice& out, const QDateTime& now)
+{
+    for (const QString& part : TableText::FileHead(caption, now)) {
+        const QByteArray bytes = part.toUtf8();
+        if (out.write(bytes) != bytes.size())
+            return false;
+    }
+    return TableText::Write(out, headers, rows);
+}
 
 PageSnapshot::Result PageSnapshot::Take(PageWorker& page, const QString& caption, QIODevice& out, const QDateTime& now)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/TableText.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -16,4 +18,7 @@ public:
     // not be shown anywhere) and writes the head lines and the table.
     static Result Take(PageWorker& page, const QString& caption, QIODevice& out,
                        const QDateTime& now = QDateTime::currentDateTime());
+    // The head lines and the table. False at the first failed write.
+    static bool Write(const QString& caption, const QStringList& headers, const QList<TableText::Row>& rows,
+                      QIODevice& out, const QDateTime& now = QDateTime::currentDateTime());
 };

@@ -1,19 +1,22 @@
-// quillon-snapshot: one information page's table, read once without a window
-// and written in the form the window's File > Save writes.
+// quillon-snapshot: one information page's table, read once without a window,
+// or one run of a network tool, written in the form the window's File > Save
+// writes.
 #include "PageSnapshot.h"
 #include "SnapshotPages.h"
+#include "ToolSnapshot.h"
 
 #include "netstack/ConnectionPage.h"
 #include "netstack/IpHelper.h"
 #include "pages/InfoPage.h"
 #include "core/GeneralSettings.h"
 #include "core/Profile.h"
+#include "util/FileText.h"
+#include "util/TerminalText.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -35,15 +38,77 @@ bool WriteAll(QIODevice& out, const QByteArray& bytes)
     return out.write(bytes) == bytes.size();
 }
 
-bool WriteOut(const QString& fileName, const QByteArray& bytes)
+// Standard output, or the file in place of an earlier one; `error` says why
+// a file could not be written.
+bool WriteOut(const QString& fileName, const QByteArray& bytes, QString& error)
 {
-    if (fileName.isEmpty()) {
-        QFile out;
-        return out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteAll(out, bytes);
+    if (!fileName.isEmpty())
+        return ReplaceFile(fileName, bytes, error);
+    QFile out;
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    // Names and descriptions come from the system and may hold control
+    // sequences: a terminal shows them escaped, a file or pipe gets them as
+    // they are.
+    if (isatty(STDOUT_FILENO))
+        return WriteAll(out, TerminalText(QString::fromUtf8(bytes)).toUtf8());
+    return WriteAll(out, bytes);
+}
+
+int WriteResult(const QString& fileName, const QByteArray& bytes)
+{
+    QString error;
+    if (WriteOut(fileName, bytes, error))
+        return 0;
+    const QString what = fileName.isEmpty() ? QStringLiteral("the output") : fileName;
+    return Fail(kExitFailed, error.isEmpty() ? QStringLiteral("cannot write %1").arg(what)
+                                             : QStringLiteral("cannot write %1: %2").arg(what, error));
+}
+
+// A whole number from `low` to `high` for an option given on the command line.
+bool ReadOverride(const QCommandLineParser& parser, const QString& name, int low, int high, std::optional<int>& value)
+{
+    if (!parser.isSet(name))
+        return true;
+    bool ok = false;
+    const int number = parser.value(name).toInt(&ok);
+    if (!ok || number < low || number > high)
+        return false;
+    value = number;
+    return true;
+}
+
+int RunTool(const IpHelper& access, const QCommandLineParser& parser, ToolSnapshot::Request request)
+{
+    const QString tool = parser.positionalArguments().constFirst();
+    request.targets = parser.positionalArguments().mid(1);
+    const int targets = ToolSnapshot::TargetCount(request.pageId);
+    if (request.targets.size() != targets)
+        return Fail(kExitUsage, targets == 1 ? QStringLiteral("%1 takes one host").arg(tool)
+                                             : QStringLiteral("%1 takes a first and a last IP address").arg(tool));
+    if (targets == 2) {
+        for (const QString& address : std::as_const(request.targets)) {
+            if (!ToolSnapshot::ParseAddress(address))
+                return Fail(kExitUsage, QStringLiteral("\"%1\" is not an IP address").arg(address));
+        }
     }
-    // A failed write leaves any earlier file as it was.
-    QSaveFile out(fileName);
-    return out.open(QIODevice::WriteOnly) && WriteAll(out, bytes) && out.commit();
+    if (!ReadOverride(parser, QStringLiteral("count"), 1, 1000, request.overrides.count)
+        || !ReadOverride(parser, QStringLiteral("timeout"), 1, 60000, request.overrides.timeout)
+        || !ReadOverride(parser, QStringLiteral("hops"), 1, 255, request.overrides.hops))
+        return Fail(kExitUsage, QStringLiteral("--count is 1 to 1000, --timeout 1 to 60000, --hops 1 to 255"));
+    request.numeric = parser.isSet(QStringLiteral("n"));
+
+    if (access.GetStartupStatus() < 0)
+        return Fail(kExitFailed, QStringLiteral("the network access layer did not start"));
+    GeneralSettings::Load();
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    const ToolSnapshot::Result result = ToolSnapshot::Take(access, request, text);
+    if (result == ToolSnapshot::Result::NotStarted)
+        return Fail(kExitFailed, QStringLiteral("%1 could not run").arg(tool));
+    if (result == ToolSnapshot::Result::WriteFailed)
+        return Fail(kExitFailed, QStringLiteral("cannot write the output"));
+    return WriteResult(parser.value(QStringLiteral("o")), text.data());
 }
 
 } // namespace
@@ -67,9 +132,19 @@ int main(int argc, char** argv)
     const QCommandLineOption numeric({QStringLiteral("n"), QStringLiteral("numeric")},
                                      QStringLiteral("Show addresses and ports as numbers on the connection pages, "
                                                     "whatever the settings say (nothing is looked up)."));
-    parser.addOptions({list, output, numeric});
+    const QCommandLineOption count(QStringLiteral("count"),
+                                   QStringLiteral("Ping, Trace: echo requests per run or per hop, this run only."),
+                                   QStringLiteral("n"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Ping, Trace, Scanner: milliseconds to wait for each answer, "
+                                                    "this run only."),
+                                     QStringLiteral("ms"));
+    const QCommandLineOption hops(QStringLiteral("hops"), QStringLiteral("Trace: the most hops, this run only."),
+                                  QStringLiteral("n"));
+    parser.addOptions({list, output, numeric, count, timeout, hops});
     parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("The page, named as the navigation does, "
-                                                                        "e.g. \"Connections/TCP\"."));
+                                                                        "e.g. \"Connections/TCP\"; or Ping HOST, "
+                                                                        "Trace HOST, Scanner FIRST LAST."));
     if (!parser.parse(QCoreApplication::arguments()))
         return Fail(kExitUsage, parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -79,9 +154,14 @@ int main(int argc, char** argv)
         QByteArray names;
         for (const SnapshotPages::Entry& entry : SnapshotPages::All())
             names += entry.name.toUtf8() + '\n';
-        return WriteOut({}, names) ? 0 : kExitFailed;
+        QString error;
+        return WriteOut({}, names, error) ? 0 : kExitFailed;
     }
     const QStringList pageNames = parser.positionalArguments();
+    if (!pageNames.isEmpty()) {
+        if (auto tool = ToolSnapshot::Find(pageNames.constFirst()))
+            return RunTool(access, parser, *tool);
+    }
     if (pageNames.size() != 1)
         return Fail(kExitUsage, QStringLiteral("name one page (--list shows the names)"));
     const auto entry = SnapshotPages::Find(pageNames.constFirst());
@@ -106,9 +186,7 @@ int main(int argc, char** argv)
     page.reset();
     if (result == PageSnapshot::Result::NotRead)
         return Fail(kExitFailed, QStringLiteral("the system did not answer for \"%1\"").arg(entry->name));
-    const QString fileName = parser.value(output);
-    if (result != PageSnapshot::Result::Written || !WriteOut(fileName, text.data()))
-        return Fail(kExitFailed, QStringLiteral("cannot write %1").arg(fileName.isEmpty() ? QStringLiteral("the output")
-                                                                                          : fileName));
-    return 0;
+    if (result != PageSnapshot::Result::Written)
+        return Fail(kExitFailed, QStringLiteral("cannot write the output"));
+    return WriteResult(parser.value(output), text.data());
 }

@@ -14,6 +14,13 @@ std::mutex g_mutex;
 int g_maxItems = GeneralSettings::kDefaultMaxItems;
 int g_refreshPeriod = GeneralSettings::kDefaultRefreshPeriod;
 
+// Zero or less would make every periodic worker spin, or a tree keep a
+// single row; any positive value is used as stored.
+int PositiveOr(int value, int def)
+{
+    return value > 0 ? value : def;
+}
+
 } // namespace
 
 int GeneralSettings::MaxItems()
@@ -37,8 +44,8 @@ void GeneralSettings::Set(int maxItems, int refreshPeriod)
 
 void GeneralSettings::Load()
 {
-    Set(Profile::GetInt(kSection, kMaxItems, kDefaultMaxItems),
-        Profile::GetInt(kSection, kRefreshPeriod, kDefaultRefreshPeriod));
+    Set(PositiveOr(Profile::GetInt(kSection, kMaxItems, kDefaultMaxItems), kDefaultMaxItems),
+        PositiveOr(Profile::GetInt(kSection, kRefreshPeriod, kDefaultRefreshPeriod), kDefaultRefreshPeriod));
 }
 
 void GeneralSettings::Save()

@@ -12,10 +12,11 @@ public:
     static int MaxItems();
     static int RefreshPeriod();
 
-    // Replaces both in memory (no range check: stored values are used as read).
+    // Replaces both in memory, without a range check.
     static void Set(int maxItems, int refreshPeriod);
 
-    // Reads both from the settings store, with the defaults above.
+    // Reads both from the settings store, with the defaults above for a value
+    // that is missing, zero or negative.
     static void Load();
     // Writes both to the settings store.
     static void Save();

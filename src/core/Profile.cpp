@@ -1,18 +1,50 @@
 #include "core/Profile.h"
 
+#include "util/ErrorReport.h"
+#include "util/FileText.h"
+#include "util/StringTable.h"
+
 #include <QSettings>
 #include <QVariant>
 
+#include <cerrno>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
 
-// Each call has its own QSettings: instances on different threads share the
-// parsed file safely, whereas one shared instance would not be thread-safe.
-QSettings Store()
+constexpr int kUnwritableTextId = 164;
+
+std::unique_ptr<QSettings> OpenStore()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(Profile::kOrganization),
-                     QString::fromLatin1(Profile::kApplication));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QString::fromLatin1(Profile::kOrganization),
+                                       QString::fromLatin1(Profile::kApplication));
+}
+
+// The file is parsed once for the process: every read goes to the one
+// settings object, which keeps the parsed file alive (settings objects that
+// come and go would parse a large file again each time). One object is not
+// thread-safe, hence the lock.
+struct Store
+{
+    std::mutex mutex;
+    std::unique_ptr<QSettings> settings;
+    bool failureReported = false;
+
+    QSettings& Settings()
+    {
+        if (!settings)
+            settings = OpenStore();
+        return *settings;
+    }
+};
+
+Store& TheStore()
+{
+    static Store store;
+    return store;
 }
 
 QString Key(const QString& section, const QString& name)
@@ -20,6 +52,13 @@ QString Key(const QString& section, const QString& name)
     QString group = section;
     group.replace(u'\\', u'/');
     return group + u'/' + name;
+}
+
+QVariant Read(const QString& section, const QString& name)
+{
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    return store.Settings().value(Key(section, name));
 }
 
 // What the file holds comes back as text, but a value this process wrote
@@ -32,7 +71,7 @@ bool IsScalar(const QVariant& value)
 // The stored 32 bits, whether written as signed or unsigned.
 std::optional<quint32> ReadDword(const QString& section, const QString& name)
 {
-    const QVariant value = Store().value(Key(section, name));
+    const QVariant value = Read(section, name);
     if (!IsScalar(value))
         return std::nullopt;
     bool ok = false;
@@ -42,12 +81,36 @@ std::optional<quint32> ReadDword(const QString& section, const QString& name)
     return quint32(number);
 }
 
+// Once a run: the user learns that changes are not kept, not at every write.
+void ReportUnwritable(const QString& path)
+{
+    const int error = FileWriteError(path);
+    ShowErrorText(nullptr, LoadString(kUnwritableTextId).arg(path, ErrorMessageText(error != 0 ? error : EIO)));
+}
+
 bool Write(const QString& section, const QString& name, const QVariant& value)
 {
-    QSettings store = Store();
-    store.setValue(Key(section, name), value);
-    store.sync();
-    return store.status() == QSettings::NoError;
+    Store& store = TheStore();
+    QString unwritable;
+    {
+        std::lock_guard lock(store.mutex);
+        store.Settings();
+        // A settings object keeps its first error for good: a fresh one for
+        // each write tells whether this write reached the file. It shares the
+        // parsed file with the reading object.
+        const std::unique_ptr<QSettings> writer = OpenStore();
+        writer->setValue(Key(section, name), value);
+        writer->sync();
+        if (writer->status() == QSettings::NoError)
+            return true;
+        if (!std::exchange(store.failureReported, true))
+            unwritable = writer->fileName();
+    }
+    // Outside the lock: the report waits for the user, and the UI thread may
+    // need the settings meanwhile.
+    if (!unwritable.isEmpty())
+        ReportUnwritable(unwritable);
+    return false;
 }
 
 } // namespace
@@ -65,13 +128,13 @@ quint32 Profile::GetUInt(const QString& section, const QString& name, quint32 de
 
 QString Profile::GetString(const QString& section, const QString& name, const QString& def)
 {
-    const QVariant value = Store().value(Key(section, name));
+    const QVariant value = Read(section, name);
     return IsScalar(value) ? value.toString() : def;
 }
 
 QByteArray Profile::GetBinary(const QString& section, const QString& name)
 {
-    const QVariant value = Store().value(Key(section, name));
+    const QVariant value = Read(section, name);
     return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : QByteArray();
 }
 
@@ -93,4 +156,12 @@ bool Profile::WriteString(const QString& section, const QString& name, const QSt
 bool Profile::WriteBinary(const QString& section, const QString& name, const QByteArray& value)
 {
     return Write(section, name, value);
+}
+
+void Profile::Reopen()
+{
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    store.settings.reset();
+    store.failureReported = false;
 }

@@ -10,6 +10,10 @@
 // 32-bit values: GetInt and GetUInt read the same bits, so an address written
 // with WriteUInt reads back unchanged. A value that is missing or not of the
 // asked type gives the default. Safe to call from any thread.
+//
+// The file is read once and kept parsed; writes go to the file at once. The
+// first write that cannot reach the file is reported to the user (path and
+// reason) through the error report; later ones only return false.
 class Profile
 {
 public:
@@ -27,4 +31,9 @@ public:
     static bool WriteUInt(const QString& section, const QString& name, quint32 value);
     static bool WriteString(const QString& section, const QString& name, const QString& value);
     static bool WriteBinary(const QString& section, const QString& name, const QByteArray& value);
+
+    // Forgets the parsed file and the reported failure, as at start-up: the
+    // next call reads the file again. For a file changed behind the program's
+    // back (tests do).
+    static void Reopen();
 };

@@ -71,7 +71,8 @@ IpHelper& IpHelper::Instance()
 IpHelper::IpHelper(const PlatformModules& modules, Winsock winsock)
     : m_winsock(std::move(winsock))
 {
-    if (!Bind(modules))
+    // In this order, stopping at the first missing module or entry point.
+    if (!ModuleEntries::Bind(modules, m_ipHelper) || !ModuleEntries::Bind(modules, m_icmp))
         ShowErrorMessage(nullptr, int(LastError::Get()));
     // The socket layer starts whatever became of the modules.
     m_winsockResult = m_winsock.startup();
@@ -82,116 +83,78 @@ IpHelper::IpHelper(const PlatformModules& modules, Winsock winsock)
 IpHelper::~IpHelper()
 {
     m_winsock.cleanup();
-    // The modules are registered for the process's life: forgetting the
-    // handles is all that unloading them takes.
-    m_ipHelperModule = nullptr;
-    m_icmpModule = nullptr;
-}
-
-bool IpHelper::Bind(const PlatformModules& modules)
-{
-    // In this order, stopping at the first missing module or entry point.
-    m_ipHelperModule = modules.LoadModule(IpHelperApi::kModuleName);
-    if (!m_ipHelperModule)
-        return false;
-    const PlatformModule* module = m_ipHelperModule;
-    auto bind = [&](auto& target, const char* name) {
-        target = modules.GetProc<std::remove_reference_t<decltype(target)>>(module, name);
-        return target != nullptr;
-    };
-    if (!(bind(m_getNetworkParams, "GetNetworkParams") && bind(m_getIfEntry, "GetIfEntry")
-          && bind(m_getIfTable, "GetIfTable") && bind(m_getInterfaceInfo, "GetInterfaceInfo")
-          && bind(m_getNumberOfInterfaces, "GetNumberOfInterfaces") && bind(m_getAdaptersInfo, "GetAdaptersInfo")
-          && bind(m_getIpAddrTable, "GetIpAddrTable") && bind(m_getIpForwardTable, "GetIpForwardTable")
-          && bind(m_getIpStatistics, "GetIpStatistics") && bind(m_getIcmpStatistics, "GetIcmpStatistics")
-          && bind(m_getTcpStatistics, "GetTcpStatistics") && bind(m_getUdpStatistics, "GetUdpStatistics")
-          && bind(m_getTcpTable, "GetTcpTable") && bind(m_setTcpEntry, "SetTcpEntry")
-          && bind(m_getUdpTable, "GetUdpTable") && bind(m_getIpNetTable, "GetIpNetTable")))
-        return false;
-
-    m_icmpModule = modules.LoadModule(IcmpApi::kModuleName);
-    if (!m_icmpModule)
-        return false;
-    module = m_icmpModule;
-    return bind(m_icmpCreateFile, "IcmpCreateFile") && bind(m_icmpCloseHandle, "IcmpCloseHandle")
-        && bind(m_icmpSendEcho, "IcmpSendEcho");
 }
 
 int IpHelper::GetStartupStatus() const
 {
-    const bool complete = m_ipHelperModule && m_icmpModule && m_getNetworkParams && m_getIfEntry && m_getIfTable
-        && m_getInterfaceInfo && m_getNumberOfInterfaces && m_getAdaptersInfo && m_getIpAddrTable
-        && m_getIpForwardTable && m_getIpStatistics && m_getIcmpStatistics && m_getTcpStatistics
-        && m_getUdpStatistics && m_getTcpTable && m_setTcpEntry && m_getUdpTable && m_getIpNetTable
-        && m_icmpCreateFile && m_icmpCloseHandle && m_icmpSendEcho;
-    if (!complete)
+    if (!ModuleEntries::IsComplete(m_ipHelper) || !ModuleEntries::IsComplete(m_icmp))
         return -1;
     return m_winsockResult != 0 ? -2 : 0;
 }
 
 DWORD IpHelper::GetNetworkParams(FIXED_INFO* info, ULONG* size) const
 {
-    return m_getNetworkParams(info, size);
+    return m_ipHelper.GetNetworkParams(info, size);
 }
 
 DWORD IpHelper::GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size) const
 {
-    return m_getAdaptersInfo(info, size);
+    return m_ipHelper.GetAdaptersInfo(info, size);
 }
 
 DWORD IpHelper::GetIfTable(MIB_IFTABLE* table, ULONG* size, BOOL order) const
 {
-    return m_getIfTable(table, size, order);
+    return m_ipHelper.GetIfTable(table, size, order);
 }
 
 DWORD IpHelper::GetIpAddrTable(MIB_IPADDRTABLE* table, ULONG* size, BOOL order) const
 {
-    return m_getIpAddrTable(table, size, order);
+    return m_ipHelper.GetIpAddrTable(table, size, order);
 }
 
 DWORD IpHelper::GetIpForwardTable(MIB_IPFORWARDTABLE* table, ULONG* size, BOOL order) const
 {
-    return m_getIpForwardTable(table, size, order);
+    return m_ipHelper.GetIpForwardTable(table, size, order);
 }
 
 DWORD IpHelper::GetIpNetTable(MIB_IPNETTABLE* table, ULONG* size, BOOL order) const
 {
-    return m_getIpNetTable(table, size, order);
+    return m_ipHelper.GetIpNetTable(table, size, order);
 }
 
 DWORD IpHelper::GetTcpTable(MIB_TCPTABLE* table, ULONG* size, BOOL order) const
 {
-    return m_getTcpTable(table, size, order);
+    return m_ipHelper.GetTcpTable(table, size, order);
 }
 
 DWORD IpHelper::SetTcpEntry(MIB_TCPROW* row) const
 {
-    return m_setTcpEntry(row);
+    return m_ipHelper.SetTcpEntry(row);
 }
 
 DWORD IpHelper::GetUdpTable(MIB_UDPTABLE* table, ULONG* size, BOOL order) const
 {
-    return m_getUdpTable(table, size, order);
+    return m_ipHelper.GetUdpTable(table, size, order);
 }
 
 DWORD IpHelper::GetIpStatistics(MIB_IPSTATS* stats) const
 {
-    return m_getIpStatistics(stats);
+    return m_ipHelper.GetIpStatistics(stats);
 }
 
 DWORD IpHelper::GetIcmpStatistics(MIB_ICMP* stats) const
 {
-    return m_getIcmpStatistics(stats);
+    return m_ipHelper.GetIcmpStatistics(stats);
 }
 
 DWORD IpHelper::GetTcpStatistics(MIB_TCPSTATS* stats) const
 {
-    return m_getTcpStatistics(stats);
+    return m_ipHelper.GetTcpStatistics(stats);
 }
 
 DWORD IpHelper::GetUdpStatistics(MIB_UDPSTATS* stats) const
 {
-    return m_getUdpStatistics(stats);
+    return m_ipHelper.GetUdpStatistics(stats);
 }
 
 int IpHelper::ResolveAddress(QString& text, DWORD address) const
@@ -252,7 +215,7 @@ int IpHelper::FormatPort(QString& text, DWORD port, const char* protocol) const
 DWORD IpHelper::EchoRequest(IPAddr destination, void* reply, DWORD timeout, DWORD size,
                             IP_OPTION_INFORMATION* options) const
 {
-    const HANDLE handle = m_icmpCreateFile();
+    const HANDLE handle = m_icmp.IcmpCreateFile();
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = LastError::Get();
         ShowErrorMessage(nullptr, int(error));
@@ -261,9 +224,9 @@ DWORD IpHelper::EchoRequest(IPAddr destination, void* reply, DWORD timeout, DWOR
     static_cast<ICMP_ECHO_REPLY*>(reply)->RoundTripTime = 0xFFFFFFFF;
     const WORD dataSize = WORD(size & 0xFFFF);
     std::vector<char> data(dataSize, kRequestByte);
-    const DWORD count = m_icmpSendEcho(handle, destination, data.data(), dataSize, options, reply,
-                                       dataSize + DWORD(sizeof(ICMP_ECHO_REPLY)), timeout);
-    m_icmpCloseHandle(handle);
+    const DWORD count = m_icmp.IcmpSendEcho(handle, destination, data.data(), dataSize, options, reply,
+                                            dataSize + DWORD(sizeof(ICMP_ECHO_REPLY)), timeout);
+    m_icmp.IcmpCloseHandle(handle);
     return count;
 }
 

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class PlatformModule;
 class PlatformModules;
 
 // The program's one gateway to the TCP/IP stack: binds the IP helper and
@@ -77,29 +76,8 @@ public:
     static void StatusText(QString& text, int status);
 
 private:
-    bool Bind(const PlatformModules& modules);
-
     Winsock m_winsock;
-    const PlatformModule* m_ipHelperModule = nullptr;
-    const PlatformModule* m_icmpModule = nullptr;
-    GetNetworkParamsFn m_getNetworkParams = nullptr;
-    GetIfEntryFn m_getIfEntry = nullptr;
-    GetIfTableFn m_getIfTable = nullptr;
-    GetInterfaceInfoFn m_getInterfaceInfo = nullptr;
-    GetNumberOfInterfacesFn m_getNumberOfInterfaces = nullptr;
-    GetAdaptersInfoFn m_getAdaptersInfo = nullptr;
-    GetIpAddrTableFn m_getIpAddrTable = nullptr;
-    GetIpForwardTableFn m_getIpForwardTable = nullptr;
-    GetIpStatisticsFn m_getIpStatistics = nullptr;
-    GetIcmpStatisticsFn m_getIcmpStatistics = nullptr;
-    GetTcpStatisticsFn m_getTcpStatistics = nullptr;
-    GetUdpStatisticsFn m_getUdpStatistics = nullptr;
-    GetTcpTableFn m_getTcpTable = nullptr;
-    SetTcpEntryFn m_setTcpEntry = nullptr;
-    GetUdpTableFn m_getUdpTable = nullptr;
-    GetIpNetTableFn m_getIpNetTable = nullptr;
-    IcmpCreateFileFn m_icmpCreateFile = nullptr;
-    IcmpCloseHandleFn m_icmpCloseHandle = nullptr;
-    IcmpSendEchoFn m_icmpSendEcho = nullptr;
+    IpHelperEntries m_ipHelper;
+    IcmpEntries m_icmp;
     int m_winsockResult = 0;
 };

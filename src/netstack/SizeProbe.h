@@ -7,8 +7,9 @@
 #include <new>
 
 // A variable-size table read the way the platform wants it: ask for the
-// size with no buffer, then read into a buffer of that size. No retry: a
-// table that grew in between fails the read, and the next pass tries again.
+// size with no buffer, then read into a buffer of that size. A table that
+// outgrew the buffer in between is measured and read again, a few times at
+// most, so that only a real failure ends the read.
 class SizeProbe
 {
 public:
@@ -26,21 +27,25 @@ public:
     template <typename Call>
     Result Read(Call call, DWORD expected)
     {
-        m_buffer.reset();
-        m_size = 0;
-        ULONG size = 0;
-        m_probeResult = call(nullptr, &size);
-        if (m_probeResult != expected)
-            return kProbeRefused;
-        m_buffer.reset(new (std::nothrow) std::max_align_t[size / sizeof(std::max_align_t) + 1]);
-        if (!m_buffer)
-            return kNoMemory;
-        if (call(m_buffer.get(), &size) != NO_ERROR) {
+        for (int attempt = 1;; ++attempt) {
             m_buffer.reset();
-            return kReadFailed;
+            m_size = 0;
+            ULONG size = 0;
+            m_probeResult = call(nullptr, &size);
+            if (m_probeResult != expected)
+                return kProbeRefused;
+            m_buffer.reset(new (std::nothrow) std::max_align_t[size / sizeof(std::max_align_t) + 1]);
+            if (!m_buffer)
+                return kNoMemory;
+            const DWORD result = call(m_buffer.get(), &size);
+            if (result == NO_ERROR) {
+                m_size = size;
+                return kRead;
+            }
+            m_buffer.reset();
+            if (result != expected || attempt == kAttempts)
+                return kReadFailed;
         }
-        m_size = size;
-        return kRead;
     }
 
     // The entries of a table read, never more than the buffer holds.
@@ -57,14 +62,17 @@ public:
     // What the last size probe answered.
     DWORD ProbeResult() const { return m_probeResult; }
 
-    // The record read; null unless the last Read answered kRead.
+    // The record read; null unless the last Read answered kRead with some
+    // bytes (a list of no adapters takes none).
     template <typename Record>
     const Record* As() const
     {
-        return reinterpret_cast<const Record*>(m_buffer.get());
+        return m_size ? reinterpret_cast<const Record*>(m_buffer.get()) : nullptr;
     }
 
 private:
+    static constexpr int kAttempts = 4;
+
     std::unique_ptr<std::max_align_t[]> m_buffer;
     ULONG m_size = 0;
     DWORD m_probeResult = NO_ERROR;

@@ -32,6 +32,8 @@ public:
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     // Null when out of range.
     RowItem* ItemRow(int index) const;
+    // The listed rows in list order.
+    const QList<RowItem*>& Items() const { return m_items; }
     // -1 when the row is not listed.
     int FindIndex(const RowItem* row) const;
     // Empty when the row has no such cell.

@@ -29,18 +29,6 @@ void AddStandInPages(PageCatalogue& catalogue)
     catalogue.Add({.pageId = kPageRemoteConnections, .place = {.folder = kResources, .item = 3},
                    .columns = {51740, 51741, 51742, 51743}, .create = ColumnsOnly(kPageRemoteConnections),
                    .commands = {{kDisconnectResource, true}}, .helpTopic = QStringLiteral("remote.html")});
-    catalogue.Add({.pageId = kPageScan, .place = {.folder = kTools, .item = 0},
-                   .columns = {62601, 62602, 62603}, .create = ColumnsOnly(kPageScan),
-                   .optionsPage = kOptionsScanner, .target = PageTarget::AddressRange,
-                   .helpTopic = QStringLiteral("scanner.html")});
-    catalogue.Add({.pageId = kPagePing, .place = {.folder = kTools, .item = 1},
-                   .columns = {51651, 51652, 51654, 51655}, .create = ColumnsOnly(kPagePing),
-                   .optionsPage = kOptionsPingTrace, .target = PageTarget::Host,
-                   .helpTopic = QStringLiteral("ping.html")});
-    catalogue.Add({.pageId = kPageTrace, .place = {.folder = kTools, .item = 2},
-                   .columns = {51657, 51656, 51658}, .create = ColumnsOnly(kPageTrace),
-                   .optionsPage = kOptionsPingTrace, .target = PageTarget::Host,
-                   .helpTopic = QStringLiteral("trace.html")});
     catalogue.Add({.pageId = kPageSchedule, .create = ColumnsOnly(kPageSchedule),
                    .optionsPage = kOptionsSchedule});
 }

@@ -30,10 +30,11 @@ bool WriteText(QIODevice& file, const QString& text)
 }
 
 // The standard asctime form with a two-digit day, in English whatever the
-// user's locale.
+// user's locale. Without asctime's own line feed: a bare LF before the CR LF
+// pair would be the file's only line end of another kind.
 QString AscTime(const QDateTime& time)
 {
-    return QLocale::c().toString(time, QStringLiteral("ddd MMM dd HH:mm:ss yyyy")) + QLatin1Char('\n');
+    return QLocale::c().toString(time, QStringLiteral("ddd MMM dd HH:mm:ss yyyy"));
 }
 
 } // namespace

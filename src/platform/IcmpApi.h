@@ -14,3 +14,20 @@ using IcmpCloseHandleFn = BOOL (*)(HANDLE handle);
 using IcmpSendEchoFn = DWORD (*)(HANDLE handle, IPAddr destination, void* requestData, WORD requestSize,
                                  IP_OPTION_INFORMATION* options, void* replyBuffer, DWORD replySize,
                                  DWORD timeout);
+
+// The module's entry table (see ModuleEntries), in binding order.
+struct IcmpEntries
+{
+    static constexpr const char* kModuleName = IcmpApi::kModuleName;
+
+    IcmpCreateFileFn IcmpCreateFile = nullptr;
+    IcmpCloseHandleFn IcmpCloseHandle = nullptr;
+    IcmpSendEchoFn IcmpSendEcho = nullptr;
+
+    template <typename Self, typename Visit>
+    static constexpr bool ForEach(Self& e, Visit&& visit)
+    {
+        return visit("IcmpCreateFile", e.IcmpCreateFile) && visit("IcmpCloseHandle", e.IcmpCloseHandle)
+            && visit("IcmpSendEcho", e.IcmpSendEcho);
+    }
+};

@@ -10,11 +10,28 @@
 #include <linux/rtnetlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
+
+constexpr std::uint32_t StateMask(std::initializer_list<int> states)
+{
+    std::uint32_t mask = 0;
+    for (int state : states)
+        mask |= 1u << state;
+    return mask;
+}
+
+// The TCP states the connections page shows: not CLOSE, which the kernel
+// also gives the sockets that are only bound (and dumps them when asked for
+// every state). SYN-RECV brings the half-open request sockets too.
+constexpr std::uint32_t kShownTcpStates =
+    StateMask({TCP_ESTABLISHED, TCP_SYN_SENT, TCP_SYN_RECV, TCP_FIN_WAIT1, TCP_FIN_WAIT2, TCP_TIME_WAIT,
+               TCP_CLOSE_WAIT, TCP_LAST_ACK, TCP_LISTEN, TCP_CLOSING});
 
 template <typename Body>
 QByteArray Message(std::uint16_t type, const Body& body)
@@ -129,7 +146,7 @@ int KernelTables::Sockets(int protocol, std::vector<SocketRecord>& sockets)
         // families; one request per family walks them twice.
         inet_diag_req request{};
         request.idiag_family = AF_INET;
-        request.idiag_states = ~0u;
+        request.idiag_states = kShownTcpStates;
         if (const int error = socket.Dump(Message(TCPDIAG_GETSOCK, request), messages))
             return error;
         sockets = NetlinkParser::Sockets(messages);

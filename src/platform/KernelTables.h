@@ -17,7 +17,8 @@ public:
     static int Routes(std::vector<RouteRecord>& routes);
     static int Neighbours(std::vector<NeighbourRecord>& neighbours);
     // TCP or UDP sockets of both families (dual-stack sockets and their IPv4
-    // peers appear only in the IPv6 dump).
+    // peers appear only in the IPv6 dump); TCP sockets in the states a
+    // connection can be in, not those only bound.
     static int Sockets(int protocol, std::vector<SocketRecord>& sockets);
 
     // The raw answers, for recording fixtures and for the parsers' callers.

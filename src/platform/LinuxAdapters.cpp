@@ -1,8 +1,10 @@
 #include "platform/LinuxAdapters.h"
 
+#include "platform/DeviceText.h"
 #include "platform/KernelTables.h"
 #include "platform/LinuxInterfaces.h"
 #include "platform/MibMapping.h"
+#include "platform/ProbedTable.h"
 #include "platform/ResolvConf.h"
 #include "platform/SystemPaths.h"
 
@@ -24,12 +26,13 @@ namespace {
 
 constexpr std::uint32_t kForever = 0xFFFFFFFF;
 
+// Never cuts a character or an escape in two.
 template <size_t N>
 void CopyText(char (&target)[N], const QByteArray& text)
 {
-    const size_t length = std::min(size_t(text.size()), N - 1);
-    std::memcpy(target, text.constData(), length);
-    target[length] = '\0';
+    const QByteArrayView fit = DeviceText::Prefix(text, N - 1);
+    std::memcpy(target, fit.data(), size_t(fit.size()));
+    target[fit.size()] = '\0';
 }
 
 void SetAddress(IP_ADDR_STRING& entry, std::uint32_t address, std::uint32_t mask, DWORD context)
@@ -143,7 +146,7 @@ int ReadAdapters(std::vector<Adapter>& adapters)
                 adapter.gateways.append({route.gateway, 0, 0});
         }
         adapter.row = LinuxInterfaces::Row(link);
-        adapter.name = link.name;
+        adapter.name = DeviceText::Escaped(link.name);
         adapter.dhcpServer = adapter.dhcp ? DhcpServer(link.index) : 0;
         adapters.push_back(std::move(adapter));
     }
@@ -191,17 +194,19 @@ DWORD LinuxAdapters::GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size)
 {
     if (!size)
         return EINVAL;
+    const bool probe = info == nullptr;
     std::vector<Adapter> adapters;
-    if (const int error = ReadAdapters(adapters))
+    if (const int error = ProbedTable<std::vector<Adapter>>::Get(probe, adapters, &ReadAdapters))
         return DWORD(error);
-    if (adapters.empty())
-        return ENODATA;
     qsizetype spareCount = 0;
     for (const Adapter& adapter : adapters)
         spareCount += SpareCount(adapter.addresses) + SpareCount(adapter.gateways);
+    // No adapter (only loopback) is an empty list of no bytes.
     const ULONG needed = ULONG(adapters.size() * sizeof(IP_ADAPTER_INFO) + spareCount * sizeof(IP_ADDR_STRING));
-    if (!info || *size < needed) {
+    if (probe || *size < needed) {
         *size = needed;
+        if (probe)
+            ProbedTable<std::vector<Adapter>>::Keep(std::move(adapters));
         return ERROR_BUFFER_OVERFLOW;
     }
     std::memset(static_cast<void*>(info), 0, needed);

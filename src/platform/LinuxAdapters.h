@@ -11,6 +11,7 @@ public:
     // routing from ip_forward.
     static DWORD GetNetworkParams(FIXED_INFO* info, ULONG* size);
     // One record per adapter (not loopback) with an IPv4 address, in index
-    // order; ENODATA when there is none.
+    // order. With none the list takes 0 bytes: the probe answers a size of 0
+    // and the read with it succeeds with nothing written.
     static DWORD GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size);
 };

@@ -219,10 +219,9 @@ DWORD Fail(ICMP_ECHO_REPLY& reply, IP_STATUS status)
 
 void LinuxIcmp::Register(PlatformModules& modules)
 {
-    PlatformModule& module = modules.Register(IcmpApi::kModuleName);
-    module.Add("IcmpCreateFile", reinterpret_cast<ProcAddress>(&IcmpCreateFile));
-    module.Add("IcmpCloseHandle", reinterpret_cast<ProcAddress>(&IcmpCloseHandle));
-    module.Add("IcmpSendEcho", reinterpret_cast<ProcAddress>(&IcmpSendEcho));
+    ModuleEntries::Register(modules, IcmpEntries{.IcmpCreateFile = &IcmpCreateFile,
+                                                 .IcmpCloseHandle = &IcmpCloseHandle,
+                                                 .IcmpSendEcho = &IcmpSendEcho});
 }
 
 HANDLE LinuxIcmp::IcmpCreateFile()

@@ -1,5 +1,6 @@
 #include "platform/LinuxInterfaces.h"
 
+#include "platform/DeviceText.h"
 #include "platform/KernelTables.h"
 #include "platform/LinkStateHistory.h"
 #include "platform/MibMapping.h"
@@ -109,10 +110,10 @@ private:
             else if (model.isEmpty() && line.startsWith("E:ID_MODEL="))
                 model = line.mid(11);
         }
-        return model.isEmpty() ? link.name : link.name + " (" + model + ')';
+        return DeviceText::Escaped(model.isEmpty() ? link.name : link.name + " (" + model + ')');
     }
 
-    static constexpr qsizetype kMostDevices = 1024;
+    static constexpr qsizetype kMostDevices = LinkStateHistory::kMostLinks;
     std::mutex m_mutex;
     QHash<QString, bool> m_wireless;
     QHash<QString, Entry> m_descriptions;
@@ -134,7 +135,7 @@ QByteArray LinuxInterfaces::Description(const LinkRecord& link)
 MIB_IFROW LinuxInterfaces::Row(const LinkRecord& link)
 {
     MIB_IFROW row{};
-    const QString name = QString::fromUtf8(link.name);
+    const QString name = QString::fromUtf8(DeviceText::Escaped(link.name));
     const int nameLength = std::min<int>(int(name.size()), MAX_INTERFACE_NAME_LEN - 1);
     std::memcpy(row.wszName, name.utf16(), size_t(nameLength) * sizeof(char16_t));
 
@@ -166,8 +167,9 @@ MIB_IFROW LinuxInterfaces::Row(const LinkRecord& link)
     row.dwOutQLen = 0; // the current queue length is not kept per device
 
     const QByteArray description = Description(link);
-    row.dwDescrLen = DWORD(std::min<qsizetype>(description.size(), MAXLEN_IFDESCR - 1));
-    std::memcpy(row.bDescr, description.constData(), row.dwDescrLen);
+    const QByteArrayView fit = DeviceText::Prefix(description, MAXLEN_IFDESCR - 1);
+    row.dwDescrLen = DWORD(fit.size());
+    std::memcpy(row.bDescr, fit.data(), row.dwDescrLen);
     return row;
 }
 

@@ -15,6 +15,7 @@ public:
     // 0 or an errno value.
     static int Read(std::vector<MIB_IFROW>& rows);
     static MIB_IFROW Row(const LinkRecord& link);
-    // "eth0", or "eth0 (model)" where the device database names the model.
+    // "eth0", or "eth0 (model)" where the device database names the model,
+    // escaped as DeviceText::Escaped does.
     static QByteArray Description(const LinkRecord& link);
 };

@@ -5,10 +5,9 @@
 #include "platform/LinuxInterfaces.h"
 #include "platform/MibMapping.h"
 #include "platform/PlatformModules.h"
+#include "platform/ProbedTable.h"
 #include "platform/SnmpCounters.h"
 #include "platform/SystemPaths.h"
-
-#include <QList>
 
 #include <linux/if_addr.h>
 #include <netinet/in.h>
@@ -16,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <tuple>
 
 namespace {
@@ -25,29 +23,31 @@ namespace {
 constexpr DWORD kReassemblySize = 65535;
 constexpr DWORD kUnusedMetric = 0xFFFFFFFF;
 
-// Copies `rows` into the caller's table under the size-probe protocol.
-template <typename Table, typename Row>
-DWORD CopyTable(const std::vector<Row>& rows, Table* table, ULONG* size)
+// A table read under the size-probe protocol, the probe's rows serving the
+// read that follows it (ProbedTable); `read(rows)` reads the rows, sorted
+// by `key` (addresses and ports compared in host order) when `order` asks.
+template <typename Row, typename Table, typename Read, typename Key>
+DWORD ServeTable(Table* table, ULONG* size, BOOL order, Read read, Key key)
 {
     if (!size)
         return EINVAL;
+    const bool probe = table == nullptr;
+    std::vector<Row> rows;
+    if (const int error = ProbedTable<std::vector<Row>>::Get(probe, rows, read))
+        return DWORD(error);
     const ULONG needed = TableSize<Table>(rows.size());
-    if (!table || *size < needed) {
+    if (probe || *size < needed) {
         *size = needed;
+        if (probe)
+            ProbedTable<std::vector<Row>>::Keep(std::move(rows));
         return ERROR_INSUFFICIENT_BUFFER;
     }
+    if (order)
+        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return key(a) < key(b); });
     table->dwNumEntries = DWORD(rows.size());
     if (!rows.empty())
         std::memcpy(static_cast<void*>(table->table), rows.data(), rows.size() * sizeof(Row));
     return NO_ERROR;
-}
-
-// Sorts by the key's values, addresses and ports compared in host order.
-template <typename Row, typename Key>
-void SortRows(std::vector<Row>& rows, BOOL order, Key key)
-{
-    if (order)
-        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return key(a) < key(b); });
 }
 
 DWORD HostOrder(DWORD networkOrder)
@@ -98,8 +98,7 @@ int ReadRouteRows(std::vector<MIB_IPFORWARDROW>& rows)
         MIB_IPFORWARDROW row{};
         row.dwForwardDest = route.destination;
         row.dwForwardMask = Mask(route.destinationLength);
-        // A directly connected route names the local address it leaves from.
-        row.dwForwardNextHop = route.gateway ? route.gateway : route.preferredSource;
+        row.dwForwardNextHop = MibMapping::NextHop(route);
         row.dwForwardIfIndex = DWORD(route.outputIndex);
         row.dwForwardType = MibMapping::RouteType(route);
         row.dwForwardProto = MibMapping::RouteProtocol(route.protocol);
@@ -174,29 +173,6 @@ int ReadSnmp(SnmpCounters& counters)
     return 0;
 }
 
-// Allocated TCP sockets plus those in TIME-WAIT, from /proc/net/sockstat,
-// with a margin for half-open connections (not counted there).
-std::optional<std::size_t> TcpRowEstimate()
-{
-    const QByteArray text = SystemPaths::Read(QStringLiteral("/proc/net/sockstat"));
-    for (const QByteArray& line : text.split('\n')) {
-        if (!line.startsWith("TCP: "))
-            continue;
-        const QList<QByteArray> words = line.simplified().split(' ');
-        std::size_t allocated = 0, timeWait = 0;
-        bool found = false;
-        for (qsizetype i = 1; i + 1 < words.size(); i += 2) {
-            if (words[i] == "alloc")
-                allocated = words[i + 1].toULongLong(&found);
-            else if (words[i] == "tw")
-                timeWait = words[i + 1].toULongLong();
-        }
-        if (found)
-            return allocated + timeWait + 64 + (allocated + timeWait) / 8;
-    }
-    return std::nullopt;
-}
-
 void FillIcmp(const SnmpCounters& snmp, const QByteArray& direction, MIBICMPSTATS& stats)
 {
     auto value = [&](const char* name) { return snmp.Counter32("Icmp", direction + name); };
@@ -219,24 +195,24 @@ void FillIcmp(const SnmpCounters& snmp, const QByteArray& direction, MIBICMPSTAT
 
 void LinuxIpHelper::Register(PlatformModules& modules)
 {
-    PlatformModule& module = modules.Register(IpHelperApi::kModuleName);
-    auto add = [&](const char* name, auto function) { module.Add(name, reinterpret_cast<ProcAddress>(function)); };
-    add("GetNetworkParams", &LinuxAdapters::GetNetworkParams);
-    add("GetIfEntry", &GetIfEntry);
-    add("GetIfTable", &GetIfTable);
-    add("GetInterfaceInfo", &GetInterfaceInfo);
-    add("GetNumberOfInterfaces", &GetNumberOfInterfaces);
-    add("GetAdaptersInfo", &LinuxAdapters::GetAdaptersInfo);
-    add("GetIpAddrTable", &GetIpAddrTable);
-    add("GetIpForwardTable", &GetIpForwardTable);
-    add("GetIpStatistics", &GetIpStatistics);
-    add("GetIcmpStatistics", &GetIcmpStatistics);
-    add("GetTcpStatistics", &GetTcpStatistics);
-    add("GetUdpStatistics", &GetUdpStatistics);
-    add("GetTcpTable", &GetTcpTable);
-    add("SetTcpEntry", &SetTcpEntry);
-    add("GetUdpTable", &GetUdpTable);
-    add("GetIpNetTable", &GetIpNetTable);
+    ModuleEntries::Register(modules, IpHelperEntries{
+                                         .GetNetworkParams = &LinuxAdapters::GetNetworkParams,
+                                         .GetIfEntry = &GetIfEntry,
+                                         .GetIfTable = &GetIfTable,
+                                         .GetInterfaceInfo = &GetInterfaceInfo,
+                                         .GetNumberOfInterfaces = &GetNumberOfInterfaces,
+                                         .GetAdaptersInfo = &LinuxAdapters::GetAdaptersInfo,
+                                         .GetIpAddrTable = &GetIpAddrTable,
+                                         .GetIpForwardTable = &GetIpForwardTable,
+                                         .GetIpStatistics = &GetIpStatistics,
+                                         .GetIcmpStatistics = &GetIcmpStatistics,
+                                         .GetTcpStatistics = &GetTcpStatistics,
+                                         .GetUdpStatistics = &GetUdpStatistics,
+                                         .GetTcpTable = &GetTcpTable,
+                                         .SetTcpEntry = &SetTcpEntry,
+                                         .GetUdpTable = &GetUdpTable,
+                                         .GetIpNetTable = &GetIpNetTable,
+                                     });
 }
 
 DWORD LinuxIpHelper::GetIfEntry(MIB_IFROW* row)
@@ -255,19 +231,8 @@ DWORD LinuxIpHelper::GetIfEntry(MIB_IFROW* row)
 
 DWORD LinuxIpHelper::GetIfTable(MIB_IFTABLE* table, ULONG* size, BOOL order)
 {
-    // A probe only needs the count: spare it each interface's sysfs reads.
-    if (!table && size) {
-        std::vector<LinkRecord> links;
-        if (const int error = KernelTables::Links(links))
-            return DWORD(error);
-        *size = TableSize<MIB_IFTABLE>(links.size());
-        return ERROR_INSUFFICIENT_BUFFER;
-    }
-    std::vector<MIB_IFROW> rows;
-    if (const int error = LinuxInterfaces::Read(rows))
-        return DWORD(error);
-    SortRows(rows, order, [](const MIB_IFROW& row) { return row.dwIndex; });
-    return CopyTable(rows, table, size);
+    return ServeTable<MIB_IFROW>(table, size, order, &LinuxInterfaces::Read,
+                                 [](const MIB_IFROW& row) { return row.dwIndex; });
 }
 
 DWORD LinuxIpHelper::GetInterfaceInfo(IP_INTERFACE_INFO* info, ULONG* size)
@@ -308,64 +273,37 @@ DWORD LinuxIpHelper::GetNumberOfInterfaces(DWORD* count)
 
 DWORD LinuxIpHelper::GetIpAddrTable(MIB_IPADDRTABLE* table, ULONG* size, BOOL order)
 {
-    std::vector<MIB_IPADDRROW> rows;
-    if (const int error = ReadAddressRows(rows))
-        return DWORD(error);
-    SortRows(rows, order, [](const MIB_IPADDRROW& row) { return HostOrder(row.dwAddr); });
-    return CopyTable(rows, table, size);
+    return ServeTable<MIB_IPADDRROW>(table, size, order, &ReadAddressRows,
+                                     [](const MIB_IPADDRROW& row) { return HostOrder(row.dwAddr); });
 }
 
 DWORD LinuxIpHelper::GetIpForwardTable(MIB_IPFORWARDTABLE* table, ULONG* size, BOOL order)
 {
-    std::vector<MIB_IPFORWARDROW> rows;
-    if (const int error = ReadRouteRows(rows))
-        return DWORD(error);
-    SortRows(rows, order, [](const MIB_IPFORWARDROW& row) {
+    return ServeTable<MIB_IPFORWARDROW>(table, size, order, &ReadRouteRows, [](const MIB_IPFORWARDROW& row) {
         return std::tuple(HostOrder(row.dwForwardDest), HostOrder(row.dwForwardMask), row.dwForwardMetric1);
     });
-    return CopyTable(rows, table, size);
 }
 
 DWORD LinuxIpHelper::GetIpNetTable(MIB_IPNETTABLE* table, ULONG* size, BOOL order)
 {
-    std::vector<MIB_IPNETROW> rows;
-    if (const int error = ReadNeighbourRows(rows))
-        return DWORD(error);
-    SortRows(rows, order, [](const MIB_IPNETROW& row) { return std::tuple(row.dwIndex, HostOrder(row.dwAddr)); });
-    return CopyTable(rows, table, size);
+    return ServeTable<MIB_IPNETROW>(table, size, order, &ReadNeighbourRows, [](const MIB_IPNETROW& row) {
+        return std::tuple(row.dwIndex, HostOrder(row.dwAddr));
+    });
 }
 
 DWORD LinuxIpHelper::GetTcpTable(MIB_TCPTABLE* table, ULONG* size, BOOL order)
 {
-    // A probe without a buffer is answered from the kernel's socket counts,
-    // which never count fewer connections than the table holds (but for
-    // half-open ones: hence the margin), so that probe and read walk the
-    // kernel's tables once instead of twice. Given a buffer, the read is
-    // exact and a table that outgrew it still fails.
-    if (!table && size) {
-        if (const auto estimate = TcpRowEstimate()) {
-            *size = TableSize<MIB_TCPTABLE>(*estimate);
-            return ERROR_INSUFFICIENT_BUFFER;
-        }
-    }
-    std::vector<MIB_TCPROW> rows;
-    if (const int error = ReadTcpRows(rows))
-        return DWORD(error);
-    SortRows(rows, order, [](const MIB_TCPROW& row) {
+    return ServeTable<MIB_TCPROW>(table, size, order, &ReadTcpRows, [](const MIB_TCPROW& row) {
         return std::tuple(HostOrder(row.dwLocalAddr), PortHostOrder(row.dwLocalPort), HostOrder(row.dwRemoteAddr),
                           PortHostOrder(row.dwRemotePort));
     });
-    return CopyTable(rows, table, size);
 }
 
 DWORD LinuxIpHelper::GetUdpTable(MIB_UDPTABLE* table, ULONG* size, BOOL order)
 {
-    std::vector<MIB_UDPROW> rows;
-    if (const int error = ReadUdpRows(rows))
-        return DWORD(error);
-    SortRows(rows, order,
-             [](const MIB_UDPROW& row) { return std::tuple(HostOrder(row.dwLocalAddr), PortHostOrder(row.dwLocalPort)); });
-    return CopyTable(rows, table, size);
+    return ServeTable<MIB_UDPROW>(table, size, order, &ReadUdpRows, [](const MIB_UDPROW& row) {
+        return std::tuple(HostOrder(row.dwLocalAddr), PortHostOrder(row.dwLocalPort));
+    });
 }
 
 DWORD LinuxIpHelper::SetTcpEntry(MIB_TCPROW* row)

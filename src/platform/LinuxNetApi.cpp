@@ -167,9 +167,8 @@ BYTE* BuildBlock(const LocalServer& server)
 
 void LinuxNetApi::Register(PlatformModules& modules)
 {
-    PlatformModule& module = modules.Register(NetApiModule::kModuleName);
-    module.Add("NetServerGetInfo", reinterpret_cast<ProcAddress>(&LinuxNetApi::NetServerGetInfo));
-    module.Add("NetApiBufferFree", reinterpret_cast<ProcAddress>(&LinuxNetApi::NetApiBufferFree));
+    ModuleEntries::Register(modules, NetApiEntries{.NetServerGetInfo = &NetServerGetInfo,
+                                                   .NetApiBufferFree = &NetApiBufferFree});
 }
 
 NET_API_STATUS LinuxNetApi::NetServerGetInfo(const char16_t* serverName, DWORD level, BYTE** buffer)

@@ -139,7 +139,20 @@ DWORD MibMapping::RouteType(const RouteRecord& route)
     constexpr DWORD kInvalid = 2, kLocal = 3, kRemote = 4;
     if (route.type == RTN_BLACKHOLE || route.type == RTN_UNREACHABLE || route.type == RTN_PROHIBIT)
         return kInvalid;
-    return route.gateway != 0 ? kRemote : kLocal;
+    return route.gateway != 0 || route.viaFamily != 0 ? kRemote : kLocal;
+}
+
+DWORD MibMapping::NextHop(const RouteRecord& route)
+{
+    if (route.gateway)
+        return route.gateway;
+    if (route.viaFamily == AF_INET6 && route.viaAddress.size() == 16) {
+        std::array<std::uint8_t, 16> router;
+        std::memcpy(router.data(), route.viaAddress.constData(), router.size());
+        return IsV4Mapped(router) ? Last4(router, 12) : 0;
+    }
+    // A directly connected route names the local address it leaves from.
+    return route.viaFamily ? 0 : route.preferredSource;
 }
 
 DWORD MibMapping::NeighbourType(std::uint16_t state)

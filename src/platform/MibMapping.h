@@ -25,9 +25,13 @@ public:
 
     // Routing protocol from rtm_protocol.
     static DWORD RouteProtocol(std::uint8_t protocol);
-    // 2 invalid (blackhole, unreachable, prohibit), 4 remote via a gateway,
-    // 3 local.
+    // 2 invalid (blackhole, unreachable, prohibit), 4 remote via a router
+    // (of either family), 3 local.
     static DWORD RouteType(const RouteRecord& route);
+    // The IPv4 router; for a local route the address it leaves from. The
+    // record holds no IPv6 router: one that maps an IPv4 address shows that
+    // address, any other 0.0.0.0 (with the route still remote).
+    static DWORD NextHop(const RouteRecord& route);
     // 4 static, 3 dynamic, 2 invalid, 1 other, from NUD_*.
     static DWORD NeighbourType(std::uint16_t state);
     // MIB TCP state (1 to 12) from the kernel's TCP_* state.

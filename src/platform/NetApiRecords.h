@@ -47,3 +47,19 @@ struct SERVER_INFO_102
 // `serverName` null or empty means the local computer.
 using NetServerGetInfoFn = NET_API_STATUS (*)(const char16_t* serverName, DWORD level, BYTE** buffer);
 using NetApiBufferFreeFn = NET_API_STATUS (*)(void* buffer);
+
+// The module's entry table (see ModuleEntries), in binding order. The LAN
+// pages' operations join it as they are built.
+struct NetApiEntries
+{
+    static constexpr const char* kModuleName = NetApiModule::kModuleName;
+
+    NetServerGetInfoFn NetServerGetInfo = nullptr;
+    NetApiBufferFreeFn NetApiBufferFree = nullptr;
+
+    template <typename Self, typename Visit>
+    static constexpr bool ForEach(Self& e, Visit&& visit)
+    {
+        return visit("NetServerGetInfo", e.NetServerGetInfo) && visit("NetApiBufferFree", e.NetApiBufferFree);
+    }
+};

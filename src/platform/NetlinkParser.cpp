@@ -68,6 +68,26 @@ QByteArray Text(QByteArrayView payload)
     return text.toByteArray();
 }
 
+// A route's or a next hop's router: RTA_GATEWAY, or RTA_VIA with a family
+// of its own.
+void ReadRouter(std::uint16_t kind, QByteArrayView payload, RouteRecord& route)
+{
+    if (kind == RTA_GATEWAY) {
+        route.gateway = Value<std::uint32_t>(payload);
+        return;
+    }
+    rtvia via;
+    if (kind != RTA_VIA || !ReadAt(payload, 0, via))
+        return;
+    const QByteArrayView address = payload.sliced(sizeof(rtvia));
+    if (via.rtvia_family == AF_INET) {
+        route.gateway = Value<std::uint32_t>(address);
+    } else {
+        route.viaFamily = via.rtvia_family;
+        route.viaAddress = address.toByteArray();
+    }
+}
+
 void ReadStats(QByteArrayView payload, LinkRecord& link)
 {
     rtnl_link_stats64 stats{};
@@ -179,7 +199,8 @@ std::vector<RouteRecord> NetlinkParser::Routes(QByteArrayView messages)
             switch (kind) {
             case RTA_TABLE: route.table = Value<std::uint32_t>(payload); break;
             case RTA_DST: route.destination = Value<std::uint32_t>(payload); break;
-            case RTA_GATEWAY: route.gateway = Value<std::uint32_t>(payload); break;
+            case RTA_GATEWAY:
+            case RTA_VIA: ReadRouter(kind, payload, route); break;
             case RTA_PREFSRC: route.preferredSource = Value<std::uint32_t>(payload); break;
             case RTA_OIF: route.outputIndex = Value<int>(payload); break;
             case RTA_PRIORITY: route.priority = Value<std::uint32_t>(payload); break;
@@ -190,8 +211,7 @@ std::vector<RouteRecord> NetlinkParser::Routes(QByteArrayView messages)
                     route.outputIndex = hop.rtnh_ifindex;
                     ForEachAttribute(payload.first(hop.rtnh_len), RTNH_LENGTH(0),
                                      [&](std::uint16_t inner, QByteArrayView value) {
-                                         if (inner == RTA_GATEWAY)
-                                             route.gateway = Value<std::uint32_t>(value);
+                                         ReadRouter(inner, value, route);
                                      });
                 }
                 break;

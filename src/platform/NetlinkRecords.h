@@ -48,6 +48,10 @@ struct RouteRecord
     std::uint8_t destinationLength = 0;
     std::uint32_t destination = 0;
     std::uint32_t gateway = 0;
+    // A router of another family (RTA_VIA: IPv4 routed via an IPv6 router):
+    // its family and address as sent; family 0 when there is none.
+    std::uint16_t viaFamily = 0;
+    QByteArray viaAddress;
     std::uint32_t preferredSource = 0;
     int outputIndex = 0;
     std::uint32_t priority = 0;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 // Platform modules registered by name, whose entry points are looked up by
@@ -57,3 +58,64 @@ private:
     // a test hides or replaces the module afterwards.
     std::vector<std::unique_ptr<PlatformModule>> m_modules;
 };
+
+// A module's entry table is a struct of its entry points (function pointers)
+// with the module's name as `kModuleName` and a `ForEach(entries, visit)`
+// that calls `visit(exportedName, entryPoint)` for every one, in binding
+// order, while `visit` answers true. That one table drives the module's
+// registrations (the system's and the tests') and its binding.
+namespace ModuleEntries {
+
+// How many entry points the table's ForEach visits.
+template <typename Entries>
+constexpr std::size_t Count()
+{
+    Entries entries{};
+    std::size_t count = 0;
+    Entries::ForEach(entries, [&count](const char*, auto&) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+template <typename Entries>
+constexpr void CheckTable()
+{
+    static_assert(Count<Entries>() * sizeof(ProcAddress) == sizeof(Entries),
+                  "every entry point of the struct is visited by its ForEach");
+}
+
+// Registers the module under its name with the entry points of `entries`.
+template <typename Entries>
+void Register(PlatformModules& modules, const Entries& entries)
+{
+    CheckTable<Entries>();
+    PlatformModule& module = modules.Register(Entries::kModuleName);
+    Entries::ForEach(entries, [&module](const char* name, auto function) {
+        module.Add(name, reinterpret_cast<ProcAddress>(function));
+        return true;
+    });
+}
+
+// Binds the entry points in order and stops at the first that is missing
+// (with the module or the entry point missing in LastError); those from it
+// on stay empty. True when every one is bound.
+template <typename Entries>
+bool Bind(const PlatformModules& modules, Entries& entries)
+{
+    CheckTable<Entries>();
+    const PlatformModule* module = modules.LoadModule(Entries::kModuleName);
+    return module && Entries::ForEach(entries, [&](const char* name, auto& function) {
+        function = modules.GetProc<std::remove_reference_t<decltype(function)>>(module, name);
+        return function != nullptr;
+    });
+}
+
+template <typename Entries>
+bool IsComplete(const Entries& entries)
+{
+    return Entries::ForEach(entries, [](const char*, auto function) { return function != nullptr; });
+}
+
+} // namespace ModuleEntries

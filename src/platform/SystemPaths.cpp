@@ -35,8 +35,9 @@ QByteArray SystemPaths::Read(const QString& path, bool* ok)
 {
     // Files under /proc and /sys report size 0: read to the end instead.
     QFile file(Path(path));
-    const bool opened = file.open(QIODevice::ReadOnly);
+    QByteArray text;
+    const bool read = file.open(QIODevice::ReadOnly) && (text = file.read(kMostBytes + 1)).size() <= kMostBytes;
     if (ok)
-        *ok = opened;
-    return opened ? file.readAll() : QByteArray();
+        *ok = read;
+    return read ? text : QByteArray();
 }

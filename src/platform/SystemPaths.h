@@ -13,6 +13,11 @@ public:
 
     // `path` is absolute ("/proc/net/snmp"); the root is put in front.
     static QString Path(const QString& path);
-    // The whole file, or an empty array when it cannot be read.
+    // The files read are a few kilobytes; one past this size is not what it
+    // should be, and reading it whole would take seconds and gigabytes.
+    static constexpr qint64 kMostBytes = 1024 * 1024;
+
+    // The whole file, or an empty array when it cannot be read or holds
+    // more than kMostBytes.
     static QByteArray Read(const QString& path, bool* ok = nullptr);
 };

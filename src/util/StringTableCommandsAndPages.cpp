@@ -274,7 +274,7 @@ constexpr StringTableEntry kEntries[] = {
     // About box, mail and help.
     {61235, "Version: %s"},
     {61244, "support@orvane.example"},
-    {61246, "mailto:%s?subject=Quillon 2.02"},
+    {61246, "mailto:%s?subject=Quillon " QUILLON_VERSION}, // the build's version, as About shows it
     {61703, "Failed to launch help."},
 
     // Numeric field validation.

@@ -43,6 +43,7 @@ constexpr StringTableEntry kEntries[] = {
           "during subsequent logon operations.\n\n"
           "Are you sure you want to disconnect the current connection?"},
     {163, "Disabled"},
+    {164, "The settings could not be saved in %1:\n%2"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));

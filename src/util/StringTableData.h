@@ -39,7 +39,7 @@ constexpr bool IsStrictlyAscending(std::span<const DialogTextEntry> entries)
     return true;
 }
 
-// Ids 117 to 163: texts of the program's own messages, captions and columns.
+// Ids 117 to 164: texts of the program's own messages, captions and columns.
 std::span<const StringTableEntry> ProgramStrings();
 // Ids 2102 to 2693: the LAN-manager network error messages.
 std::span<const StringTableEntry> LanManagerStrings();

@@ -140,8 +140,8 @@ private Q_SLOTS:
         QCOMPARE(about.CopyrightText(), QStringLiteral("Copyright (C) 2001 Maker"));
         QCOMPARE(about.WebLink()->Target(), QStringLiteral("https://www.orvane.example/"));
         QCOMPARE(about.SupportLink()->text(), QStringLiteral("support@orvane.example"));
-        QCOMPARE(about.SupportLink()->Target(), QStringLiteral("mailto:support@orvane.example?subject=Quillon 2.02"));
-        QCOMPARE(about.SalesLink()->Target(), QStringLiteral("mailto:sales@orvane.example?subject=Quillon 2.02"));
+        QCOMPARE(about.SupportLink()->Target(), QStringLiteral("mailto:support@orvane.example?subject=Quillon " QUILLON_VERSION));
+        QCOMPARE(about.SalesLink()->Target(), QStringLiteral("mailto:sales@orvane.example?subject=Quillon " QUILLON_VERSION));
 
         const CAboutDlg bare(nullptr, QStringLiteral("/nonexistent/info.json"));
         QVERIFY(!bare.VersionText().contains(QStringLiteral("2.3.4")));

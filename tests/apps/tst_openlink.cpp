@@ -45,18 +45,36 @@ private Q_SLOTS:
         qputenv("XDG_DATA_DIRS", QFile::encodeName(m_dir->filePath(QStringLiteral("share"))));
     }
 
+    // Each code stands for one whole argument, and the target never becomes
+    // part of a command text: a line that would put it there is refused.
     void commandForTarget_data()
     {
         QTest::addColumn<QString>("exec");
         QTest::addColumn<QStringList>("argv");
         const QString t = QStringLiteral("mailto:a@b.example?subject=Quillon 2.02");
-        QTest::newRow("url code cuts the line")
-            << "web --new-window %u --private" << QStringList{"web", "--new-window", t};
+        QTest::newRow("code in place") << "web --new-window %u --private" << QStringList{"web", "--new-window", t, "--private"};
+        QTest::newRow("code within an argument") << "web --url=%u" << QStringList{"web", "--url=" + t};
         QTest::newRow("quoted code") << "\"/opt/my web/web\" \"%U\"" << QStringList{"/opt/my web/web", t};
-        QTest::newRow("no code: whole line") << "web -x" << QStringList{"web", "-x", t};
-        QTest::newRow("other codes dropped, %% kept") << "web %i --p=50%% %F" << QStringList{"web", "--p=50%", t};
-        QTest::newRow("escapes in quotes") << "web \"a\\\"b\" %u" << QStringList{"web", "a\"b", t};
+        QTest::newRow("no code: appended") << "web -x" << QStringList{"web", "-x", t};
+        QTest::newRow("other codes dropped, %% kept") << "web %i --p=50%% %c %k %F" << QStringList{"web", "--p=50%", t};
+        QTest::newRow("%%u is no code") << "web %%u" << QStringList{"web", "%u", t};
+        QTest::newRow("quoted %%") << "web \"50%%\" %f" << QStringList{"web", "50%", t};
+        QTest::newRow("escapes in quotes") << "web \"a\\\"b \\$HOME \\`x\\` c\\\\d \\n\" %u"
+                                           << QStringList{"web", "a\"b $HOME `x` c\\d \\n", t};
+        QTest::newRow("backslash outside quotes") << "web a\\b %u" << QStringList{"web", "a\\b", t};
+        QTest::newRow("empty quoted argument") << "web \"\" %u" << QStringList{"web", "", t};
+        QTest::newRow("shell quotes are plain text") << "web 'a b' %u" << QStringList{"web", "'a", "b'", t};
+        QTest::newRow("code in a shell's command") << "sh -c \"browser %u\"" << QStringList{};
+        QTest::newRow("code in a quoted argument") << "web \"--url=%u\"" << QStringList{};
+        QTest::newRow("list code within an argument") << "web --urls=%U" << QStringList{};
+        QTest::newRow("two codes") << "web %u %f" << QStringList{};
+        QTest::newRow("unknown code") << "web %z %u" << QStringList{};
+        QTest::newRow("percent at the end") << "web 50%" << QStringList{};
+        QTest::newRow("open quote") << "web \"%u" << QStringList{};
+        QTest::newRow("quote inside an argument") << "web --name=\"a b\" %u" << QStringList{};
         QTest::newRow("nothing but a code") << "%u" << QStringList{};
+        QTest::newRow("code as the program") << "%u --x" << QStringList{};
+        QTest::newRow("empty") << "" << QStringList{};
     }
 
     void commandForTarget()

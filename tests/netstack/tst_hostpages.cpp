@@ -402,7 +402,8 @@ private Q_SLOTS:
         auto pageOwner = ListedPage<AdaptersPage>(*m_ipHelper);
         AdaptersPage& page = *pageOwner;
         RowTree tree;
-        QVERIFY(!page.BuildPass(tree)); // no adapters: the probe does not answer 111
+        m_fake.failWith = EIO;
+        QVERIFY(!page.BuildPass(tree)); // the probe does not answer 111
         QVERIFY(m_errors.texts.isEmpty());
     }
 

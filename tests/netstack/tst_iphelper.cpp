@@ -1,8 +1,10 @@
 #include "netstack/IpHelper.h"
+#include "netstack/SizeProbe.h"
 #include "platform/FakeIcmp.h"
 #include "platform/FakeIpHelper.h"
 #include "platform/LinuxIcmp.h"
 #include "platform/LinuxIpHelper.h"
+#include "platform/NetApiRecords.h"
 #include "platform/PlatformModules.h"
 #include "util/ErrorReport.h"
 
@@ -151,6 +153,79 @@ private Q_SLOTS:
         MIB_TCPSTATS stats{};
         QCOMPARE(helper.GetTcpStatistics(&stats), DWORD(EIO));
         m_fakeIpHelper.failWith = 0;
+    }
+
+    // The system's modules are complete: every entry table binds.
+    void systemModulesComplete()
+    {
+        RecordingSink sink;
+        const IpHelper helper(PlatformModules::System(), IpHelper::SystemWinsock());
+        QCOMPARE(helper.GetStartupStatus(), 0);
+        NetApiEntries netApi;
+        QVERIFY(ModuleEntries::Bind(PlatformModules::System(), netApi));
+        QVERIFY(sink.texts.isEmpty());
+    }
+
+    // A table that outgrew its buffer between the probe and the read is
+    // measured and read again in the same pass; one that grows at every
+    // look fails after a few, and another failure at once.
+    void sizeProbeReadsAgain()
+    {
+        PlatformModules modules;
+        RegisterFakes(modules);
+        WinsockCalls winsock;
+        const IpHelper helper(modules, winsock.Winsock());
+        m_fakeIpHelper.Clear();
+        m_fakeIpHelper.routes = {MIB_IPFORWARDROW{}};
+        int probes = 0;
+        m_fakeIpHelper.afterProbe = [&] {
+            if (++probes == 1)
+                m_fakeIpHelper.routes.push_back(MIB_IPFORWARDROW{});
+        };
+        const auto read = [&](void* buffer, ULONG* size) {
+            return helper.GetIpForwardTable(static_cast<MIB_IPFORWARDTABLE*>(buffer), size, FALSE);
+        };
+        SizeProbe probe;
+        QCOMPARE(probe.Read(read, ERROR_INSUFFICIENT_BUFFER), SizeProbe::kRead);
+        QCOMPARE(probe.EntryCount<MIB_IPFORWARDTABLE>(), 2u);
+        QCOMPARE(probes, 2);
+
+        probes = 0;
+        m_fakeIpHelper.afterProbe = [&] {
+            ++probes;
+            m_fakeIpHelper.routes.push_back(MIB_IPFORWARDROW{});
+        };
+        QCOMPARE(probe.Read(read, ERROR_INSUFFICIENT_BUFFER), SizeProbe::kReadFailed);
+        QCOMPARE(probes, 4);
+        QVERIFY(!probe.As<MIB_IPFORWARDTABLE>());
+
+        probes = 0;
+        m_fakeIpHelper.afterProbe = [&] { ++probes; };
+        m_fakeIpHelper.fillAnswers["GetIpForwardTable"] = EIO;
+        QCOMPARE(probe.Read(read, ERROR_INSUFFICIENT_BUFFER), SizeProbe::kReadFailed);
+        QCOMPARE(probes, 1);
+        m_fakeIpHelper.Clear();
+    }
+
+    // No adapter is an empty list: a read with no record in it.
+    void emptyAdapterList()
+    {
+        PlatformModules modules;
+        RegisterFakes(modules);
+        WinsockCalls winsock;
+        const IpHelper helper(modules, winsock.Winsock());
+        m_fakeIpHelper.Clear();
+        const auto read = [&](void* buffer, ULONG* size) {
+            return helper.GetAdaptersInfo(static_cast<IP_ADAPTER_INFO*>(buffer), size);
+        };
+        SizeProbe probe;
+        QCOMPARE(probe.Read(read, ERROR_BUFFER_OVERFLOW), SizeProbe::kRead);
+        QVERIFY(!probe.As<IP_ADAPTER_INFO>());
+        m_fakeIpHelper.adapters = {IP_ADAPTER_INFO{}};
+        QCOMPARE(probe.Read(read, ERROR_BUFFER_OVERFLOW), SizeProbe::kRead);
+        QVERIFY(probe.As<IP_ADAPTER_INFO>());
+        QVERIFY(!probe.As<IP_ADAPTER_INFO>()->Next);
+        m_fakeIpHelper.Clear();
     }
 
     // The size is 16 bits: 65537 sends one byte with a 29-byte reply buffer.

@@ -312,6 +312,44 @@ private Q_SLOTS:
         QCOMPARE(SnapshotRows(ip.out), SnapshotRows(Snapshot({QStringLiteral("Configuration/IP/IP")}).out));
     }
 
+    // The tools run once on their target with per-run options; their command
+    // lines are checked before anything is sent.
+    void toolsRunOnLoopback()
+    {
+        const Run ping = Snapshot({QStringLiteral("ping"), QStringLiteral("127.0.0.1"), QStringLiteral("--count"),
+                                   QStringLiteral("3")});
+        QVERIFY2(ping.exitCode == 0, ping.err.constData());
+        QVERIFY(ping.out.contains("Network Tools - Ping\r\n"));
+        const QStringList pingRows = SnapshotRows(ping.out);
+        QCOMPARE(pingRows.size(), 4); // the host, then one row per reply
+        for (const QString& reply : pingRows.mid(1))
+            QVERIFY2(reply.trimmed().startsWith(QStringLiteral("127.0.0.1|32 bytes|")), qPrintable(reply));
+
+        const Run trace = Snapshot({QStringLiteral("-n"), QStringLiteral("Trace"), QStringLiteral("127.0.0.1")});
+        QVERIFY2(trace.exitCode == 0, trace.err.constData());
+        const QStringList hops = SnapshotRows(trace.out);
+        QCOMPARE(hops.size(), 2);
+        QVERIFY2(hops.last().trimmed().startsWith(QStringLiteral("127.0.0.1|1|")), qPrintable(hops.last()));
+
+        const Run scan = Snapshot({QStringLiteral("-n"), QStringLiteral("Scanner"), QStringLiteral("127.0.0.1"),
+                                   QStringLiteral("127.0.0.4"), QStringLiteral("--timeout"), QStringLiteral("1000")});
+        QVERIFY2(scan.exitCode == 0, scan.err.constData());
+        QStringList scanned;
+        for (const QString& row : SnapshotRows(scan.out))
+            scanned << row.section(u'|', 0, 0).trimmed();
+        QCOMPARE(scanned, QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}));
+
+        const QList<QStringList> wrong = {
+            {"Ping"}, {"Ping", "127.0.0.1", "127.0.0.2"}, {"Scanner", "127.0.0.1"},
+            {"Scanner", "127.0.0.1", "localhost"}, {"Ping", "127.0.0.1", "--count", "0"},
+            {"Trace", "127.0.0.1", "--hops", "256"}, {"Ping", "127.0.0.1", "--timeout", "x"}};
+        for (const QStringList& arguments : wrong) {
+            const Run run = Snapshot(arguments);
+            QVERIFY2(run.exitCode == 2, qPrintable(arguments.join(u' ')));
+            QVERIFY(run.out.isEmpty());
+        }
+    }
+
     // Every page runs one pass without a window, also the periodic ones.
     void everyPageOnce()
     {
@@ -334,7 +372,7 @@ private Q_SLOTS:
         const QByteArray text = file.readAll();
         const QRegularExpression head(QStringLiteral(
             "^Quillon\r\n\r\nGeneral Information - Connections\r\n"
-            "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\n\r\n\r\n"
+            "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\r\n\r\n"
             "General Information - Connections\r\n\r\n"
             "Name of Interface    Physical Address     IP Address     Type\r\n"
             "={64}\r\n"));
@@ -350,6 +388,27 @@ private Q_SLOTS:
                                      dir.filePath(QStringLiteral("missing/arp.txt"))});
         QCOMPARE(failed.exitCode, 1);
         QVERIFY(failed.out.isEmpty());
+
+        // A full disk: an error, and the earlier file stays as it was.
+        const QByteArray full = QFile::encodeName(dir.filePath(QStringLiteral("full")));
+        QVERIFY(QDir().mkdir(QFile::decodeName(full)) && mount("tmpfs", full.constData(), "tmpfs", 0, "size=64k") == 0);
+        const QString earlier = QFile::decodeName(full) + QStringLiteral("/arp.txt");
+        QFile earlierFile(earlier);
+        QVERIFY(earlierFile.open(QIODevice::WriteOnly) && earlierFile.write("earlier table\r\n") > 0);
+        earlierFile.close();
+        QFile filler(QFile::decodeName(full) + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, 'x')) > 0) {
+        }
+        const Run noRoom = Snapshot({QStringLiteral("Connections/ARP"), QStringLiteral("-o"), earlier});
+        QVERIFY(earlierFile.open(QIODevice::ReadOnly));
+        const QByteArray kept = earlierFile.readAll();
+        earlierFile.close();
+        filler.close();
+        umount2(full.constData(), MNT_DETACH);
+        QCOMPARE(noRoom.exitCode, 1);
+        QVERIFY2(noRoom.err.contains("No space left on device"), noRoom.err.constData());
+        QCOMPARE(kept, QByteArray("earlier table\r\n"));
     }
 
     void addressesAgreeWithIp()

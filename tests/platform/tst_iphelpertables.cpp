@@ -8,7 +8,9 @@
 #include "platform/SystemPaths.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -19,21 +21,26 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Reads a table the way the pages do: probe, allocate, read.
+// Reads a table the way the pages do: probe, allocate, read. `result` is
+// the probe's answer when it refused, else the read's.
 template <typename Table, typename Function>
-std::vector<std::remove_extent_t<decltype(Table::table)>> ReadTable(Function read)
+std::vector<std::remove_extent_t<decltype(Table::table)>> ReadTable(Function read, DWORD* result = nullptr)
 {
+    DWORD answer = 0;
+    if (!result)
+        result = &answer;
     ULONG size = 0;
-    if (read(nullptr, &size, TRUE) != ERROR_INSUFFICIENT_BUFFER)
+    if ((*result = read(nullptr, &size, TRUE)) != ERROR_INSUFFICIENT_BUFFER)
         return {};
     std::vector<char> buffer(size);
     auto* table = reinterpret_cast<Table*>(buffer.data());
-    if (read(table, &size, FALSE) != NO_ERROR)
+    if ((*result = read(table, &size, FALSE)) != NO_ERROR)
         return {};
     return {table->table, table->table + table->dwNumEntries};
 }
@@ -118,13 +125,21 @@ private Q_SLOTS:
         QCOMPARE(table->dwNumEntries, 3u);
         QCOMPARE(LinuxIpHelper::GetIfTable(table, nullptr, FALSE), DWORD(EINVAL));
 
-        // A table that grew after the probe fails the read.
+        // The read right after a probe returns the table the probe measured,
+        // however it grew in between; the next pass sees the change.
         ULONG probed = 0;
         QCOMPARE(LinuxIpHelper::GetIpAddrTable(nullptr, &probed, FALSE), ERROR_INSUFFICIENT_BUFFER);
         QVERIFY(NetworkLab::Run("ip addr add 198.18.9.77/32 dev v0"));
-        std::vector<char> stale(probed);
-        QCOMPARE(LinuxIpHelper::GetIpAddrTable(reinterpret_cast<MIB_IPADDRTABLE*>(stale.data()), &probed, FALSE),
-                 ERROR_INSUFFICIENT_BUFFER);
+        std::vector<char> probedBuffer(probed);
+        auto* probedTable = reinterpret_cast<MIB_IPADDRTABLE*>(probedBuffer.data());
+        QCOMPARE(LinuxIpHelper::GetIpAddrTable(probedTable, &probed, FALSE), NO_ERROR);
+        QCOMPARE(TableSize<MIB_IPADDRTABLE>(probedTable->dwNumEntries), probed);
+        auto holds77 = [](const std::vector<MIB_IPADDRROW>& rows) {
+            return std::any_of(rows.begin(), rows.end(),
+                               [](const MIB_IPADDRROW& row) { return row.dwAddr == Ip("198.18.9.77"); });
+        };
+        QVERIFY(!holds77({probedTable->table, probedTable->table + probedTable->dwNumEntries}));
+        QVERIFY(holds77(Addresses()));
         QVERIFY(NetworkLab::Run("ip addr del 198.18.9.77/32 dev v0"));
 
         ULONG adapters = 0, params = 0;
@@ -194,7 +209,17 @@ private Q_SLOTS:
         QCOMPARE(LinuxInterfaces::Description(link), QByteArray("eth7 (Other)"));
         QVERIFY(QFile::remove(root.path() + "/run/udev/data/n4242"));
         QCOMPARE(LinuxInterfaces::Description(link), QByteArray("eth7"));
+
+        // A description cut to the record's 255 bytes keeps its last
+        // character whole: "eth7 (" and 125 two-byte characters take 256.
+        QByteArray model;
+        for (int i = 0; i < 125; ++i)
+            model += "\xc3\xa4";
+        QVERIFY(write("/run/udev/data/n4242", "E:ID_MODEL=" + model + "\n"));
+        const MIB_IFROW longRow = LinuxInterfaces::Row(link);
         SystemPaths::SetRoot("/");
+        QCOMPARE(longRow.dwDescrLen, 254u);
+        QVERIFY(QUtf8StringView(reinterpret_cast<const char*>(longRow.bDescr), longRow.dwDescrLen).isValidUtf8());
 
         LinkStateHistory& history = LinkStateHistory::Instance();
         QCOMPARE(history.LastChange(4243, 5), 0u);
@@ -204,10 +229,85 @@ private Q_SLOTS:
         QCOMPARE(history.LastChange(4243, 2), changed);
     }
 
+    // Short-lived links do not grow the history without end, and a link
+    // seen on every pass keeps its last change meanwhile.
+    void linkStateHistoryBounded()
+    {
+        LinkStateHistory history(16);
+        QCOMPARE(history.LastChange(1, 5), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const std::uint32_t changed = history.LastChange(1, 2);
+        QVERIFY(changed >= 3);
+        for (int index = 2; index < 100000; ++index) {
+            history.LastChange(index, 5);
+            if (index % 4 == 0)
+                QCOMPARE(history.LastChange(1, 2), changed);
+        }
+        QVERIFY(history.Size() <= 16);
+        QCOMPARE(history.LastChange(1, 2), changed);
+    }
+
+    // A name's bytes that are not UTF-8 read as escapes, so two such names
+    // read differently; the adapter's name reads the same way.
+    void interfaceNamesNotUtf8()
+    {
+        QVERIFY(NetworkLab::Run("ip link add \"$(printf 'q\\377')\" type veth peer name \"$(printf 'q\\376')\" && "
+                                "ip addr add 198.18.11.1/24 dev \"$(printf 'q\\377')\""));
+        QStringList names;
+        for (const MIB_IFROW& row : Interfaces()) {
+            const QString name = QString::fromUtf16(row.wszName);
+            if (name.startsWith('q')) {
+                names << name;
+                QCOMPARE(QByteArray(reinterpret_cast<const char*>(row.bDescr), int(row.dwDescrLen)), name.toUtf8());
+            }
+        }
+        names.sort();
+        QCOMPARE(names, QStringList({"q\\xfe", "q\\xff"}));
+
+        ULONG size = 0;
+        QCOMPARE(LinuxAdapters::GetAdaptersInfo(nullptr, &size), ERROR_BUFFER_OVERFLOW);
+        std::vector<char> buffer(size);
+        auto* adapter = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data());
+        QCOMPARE(LinuxAdapters::GetAdaptersInfo(adapter, &size), NO_ERROR);
+        QByteArrayList adapterNames;
+        for (; adapter; adapter = adapter->Next)
+            adapterNames << QByteArray(adapter->AdapterName);
+        QVERIFY(NetworkLab::Run("ip link del \"$(printf 'q\\377')\""));
+        QVERIFY2(adapterNames.contains("q\\xff"), adapterNames.join(' ').constData());
+    }
+
+    // A machine (here a fresh network namespace) with only loopback has no
+    // adapters: an empty list, not a failure.
+    void onlyLoopbackGivesNoAdapters()
+    {
+        DWORD probe = 0, read = 0;
+        ULONG size = 1;
+        NetworkLab::RunInPrivateNetwork([&] {
+            probe = LinuxAdapters::GetAdaptersInfo(nullptr, &size);
+            IP_ADAPTER_INFO unused;
+            read = LinuxAdapters::GetAdaptersInfo(&unused, &size);
+        });
+        QCOMPARE(probe, ERROR_BUFFER_OVERFLOW);
+        QCOMPARE(size, 0u);
+        QCOMPARE(read, NO_ERROR);
+    }
+
     void routesAndNeighbours()
     {
+        // An IPv4 route via an IPv6 router is remote; the record cannot hold
+        // that router, so the next hop reads 0.0.0.0.
+        QVERIFY(NetworkLab::Run("ip route add 198.18.30.0/24 via inet6 fe80::1 dev v0"));
         const auto routes = Routes();
-        QCOMPARE(routes.size(), size_t(3));
+        QVERIFY(NetworkLab::Run("ip route del 198.18.30.0/24"));
+        QCOMPARE(routes.size(), size_t(4));
+        const auto viaIpv6 = std::find_if(routes.begin(), routes.end(), [](const MIB_IPFORWARDROW& row) {
+            return row.dwForwardDest == Ip("198.18.30.0");
+        });
+        QVERIFY(viaIpv6 != routes.end());
+        QCOMPARE(viaIpv6->dwForwardType, 4u);
+        QCOMPARE(viaIpv6->dwForwardNextHop, 0u);
+        QCOMPARE(viaIpv6->dwForwardMask, Ip("255.255.255.0"));
+
         const auto defaultRoute = std::find_if(routes.begin(), routes.end(),
                                                [](const MIB_IPFORWARDROW& row) { return row.dwForwardDest == 0; });
         QVERIFY(defaultRoute != routes.end());
@@ -292,6 +392,50 @@ private Q_SLOTS:
         MIB_UDPSTATS udpStats{};
         QCOMPARE(LinuxIpHelper::GetUdpStatistics(&udpStats), NO_ERROR);
         QCOMPARE(udpStats.dwNumAddrs, DWORD(udpRows.size()));
+    }
+
+    // A socket only bound is no connection: not a row. Connections opened
+    // after the probe, half-open ones among them, cannot fail the read that
+    // follows it; the next pass shows them all.
+    void tcpProbeAndReadAreOneLook()
+    {
+        Socket bound(AF_INET, SOCK_STREAM);
+        sockaddr_in address = Loopback();
+        QCOMPARE(::bind(bound.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        Socket listener(AF_INET, SOCK_STREAM);
+        QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener.fd, 512), 0);
+        // The clients' acknowledgements never reach the listener: its side
+        // of each connection stays half-open (SYN-RECV).
+        QVERIFY(NetworkLab::Run(QStringLiteral("nft add table inet qhalf && "
+                                               "nft add chain inet qhalf out '{ type filter hook output priority 0; }' && "
+                                               "nft add rule inet qhalf out tcp dport %1 'tcp flags & (syn | ack) == ack' drop")
+                                    .arg(ntohs(listener.Port()))));
+
+        ULONG probed = 0;
+        QCOMPARE(LinuxIpHelper::GetTcpTable(nullptr, &probed, FALSE), ERROR_INSUFFICIENT_BUFFER);
+        constexpr int kHalfOpen = 200;
+        std::vector<std::unique_ptr<Socket>> clients;
+        address = Loopback(listener.Port());
+        for (int i = 0; i < kHalfOpen; ++i) {
+            clients.push_back(std::make_unique<Socket>(AF_INET, SOCK_STREAM));
+            QCOMPARE(::connect(clients.back()->fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        }
+        std::vector<char> buffer(probed);
+        auto* table = reinterpret_cast<MIB_TCPTABLE*>(buffer.data());
+        const DWORD read = LinuxIpHelper::GetTcpTable(table, &probed, FALSE);
+        const auto rows = Tcp();
+        QVERIFY(NetworkLab::Run("nft delete table inet qhalf"));
+
+        QCOMPARE(read, NO_ERROR);
+        QCOMPARE(TableSize<MIB_TCPTABLE>(table->dwNumEntries), probed);
+        QVERIFY(std::none_of(rows.begin(), rows.end(),
+                             [&](const MIB_TCPROW& row) { return row.dwLocalPort == bound.Port(); }));
+        const auto halfOpen = std::count_if(rows.begin(), rows.end(), [&](const MIB_TCPROW& row) {
+            return row.dwState == MIB_TCP_STATE_SYN_RCVD && row.dwLocalPort == listener.Port();
+        });
+        QCOMPARE(halfOpen, kHalfOpen);
+        QVERIFY(TableSize<MIB_TCPTABLE>(rows.size()) > probed);
     }
 
     void countersRiseAfterTraffic()
@@ -386,6 +530,50 @@ private Q_SLOTS:
         QVERIFY(leased.LeaseExpires > now + 3500 && leased.LeaseExpires <= now + 3600);
         QVERIFY(leased.LeaseObtained >= now - 100 && leased.LeaseObtained <= now);
         QCOMPARE(QByteArray(leased.GatewayList.IpAddress.String), QByteArray());
+    }
+
+    // Reads while another process adds and removes routes and neighbours
+    // all the time, over a table of 10,000 routes: every pass succeeds.
+    void readsUnderChurn()
+    {
+        constexpr int kRoutes = 10000;
+        QTemporaryFile fixture, churn;
+        QVERIFY(fixture.open() && churn.open());
+        for (int i = 0; i < kRoutes; ++i)
+            fixture.write(QStringLiteral("route add 10.1.%1.%2/32 dev v0\n").arg(i / 256).arg(i % 256).toLatin1());
+        for (int round = 0; round < 40; ++round) {
+            for (const char* verb : {"add", "del"}) {
+                for (int i = 1; i < 250; ++i) {
+                    churn.write(QStringLiteral("route %1 10.2.0.%2/32 dev v0\n").arg(verb).arg(i).toLatin1());
+                    churn.write(QStringLiteral("neigh %1 198.18.10.%2 %3 dev v1\n")
+                                    .arg(verb == QLatin1String("add") ? "replace" : "del")
+                                    .arg(i)
+                                    .arg(verb == QLatin1String("add") ? "lladdr 02:00:00:00:0a:01" : "")
+                                    .toLatin1());
+                }
+            }
+        }
+        QVERIFY(fixture.flush() && churn.flush());
+        QVERIFY(NetworkLab::Run("ip -batch " + fixture.fileName()));
+
+        QProcess churner;
+        churner.start(QStringLiteral("ip"), {"-force", "-batch", churn.fileName()});
+        QVERIFY(churner.waitForStarted());
+        int passes = 0;
+        for (; passes < 30 && churner.state() == QProcess::Running; ++passes) {
+            DWORD result = 0;
+            const auto routes = ReadTable<MIB_IPFORWARDTABLE>(&LinuxIpHelper::GetIpForwardTable, &result);
+            QCOMPARE(result, NO_ERROR);
+            QVERIFY(routes.size() >= size_t(kRoutes));
+            ReadTable<MIB_IPNETTABLE>(&LinuxIpHelper::GetIpNetTable, &result);
+            QCOMPARE(result, NO_ERROR);
+            ReadTable<MIB_IPADDRTABLE>(&LinuxIpHelper::GetIpAddrTable, &result);
+            QCOMPARE(result, NO_ERROR);
+        }
+        churner.kill();
+        churner.waitForFinished();
+        QVERIFY(NetworkLab::Run("ip route flush root 10.0.0.0/8 && ip neigh flush dev v1"));
+        QVERIFY2(passes >= 10, "the churn ended before the reads");
     }
 
     void networkParams()

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <arpa/inet.h>
 #include <linux/if.h>
 #include <linux/if_arp.h>
 #include <linux/neighbour.h>
@@ -90,6 +91,23 @@ private Q_SLOTS:
         QFETCH(int, protocol);
         QFETCH(uint, mib);
         QCOMPARE(MibMapping::RouteProtocol(std::uint8_t(protocol)), mib);
+    }
+
+    // A router of another family makes a remote route; the record's IPv4
+    // next hop shows it only when it maps an IPv4 address.
+    void routeViaIpv6Router()
+    {
+        RouteRecord route;
+        route.preferredSource = inet_addr("198.18.9.1");
+        QCOMPARE(MibMapping::RouteType(route), 3u);
+        QCOMPARE(MibMapping::NextHop(route), inet_addr("198.18.9.1"));
+
+        route.viaFamily = AF_INET6;
+        route.viaAddress = QByteArray::fromHex("fe800000000000000000000000000001");
+        QCOMPARE(MibMapping::RouteType(route), 4u);
+        QCOMPARE(MibMapping::NextHop(route), 0u);
+        route.viaAddress = QByteArray::fromHex("00000000000000000000ffffc6120902");
+        QCOMPARE(MibMapping::NextHop(route), inet_addr("198.18.9.2"));
     }
 
     void neighbourType()

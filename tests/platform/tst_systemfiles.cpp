@@ -1,7 +1,10 @@
 #include "platform/ResolvConf.h"
 #include "platform/SnmpCounters.h"
+#include "platform/SystemPaths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -42,6 +45,38 @@ private Q_SLOTS:
         QCOMPARE(snmp.Counter32("Udp", "NoPorts"), 7u);
         QVERIFY(!snmp.HasSection("Tcp"));
         QCOMPARE(snmp.Counter32("Ip", "DefaultTTL"), 63u);
+    }
+
+    // A system file past the size cap is a failed read, however large it
+    // is (256 MB here, sparse); one within it reads whole.
+    void systemFilesCapped()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("proc/net") && QDir(root.path()).mkpath("etc"));
+        auto sized = [&](const QString& path, qint64 size) {
+            QFile file(root.path() + path);
+            return file.open(QIODevice::WriteOnly) && file.resize(size);
+        };
+        QVERIFY(sized("/proc/net/snmp", 256 * 1024 * 1024));
+        QVERIFY(sized("/etc/os-release", SystemPaths::kMostBytes + 1));
+        QVERIFY(sized("/etc/resolv.conf", SystemPaths::kMostBytes));
+        SystemPaths::SetRoot(root.path());
+        bool snmpRead = true, releaseRead = true, resolvRead = false;
+        const QByteArray snmp = SystemPaths::Read("/proc/net/snmp", &snmpRead);
+        const QByteArray release = SystemPaths::Read("/etc/os-release", &releaseRead);
+        const QByteArray resolv = SystemPaths::Read("/etc/resolv.conf", &resolvRead);
+        SystemPaths::SetRoot("/");
+        QVERIFY(!snmpRead && snmp.isEmpty());
+        QVERIFY(!releaseRead && release.isEmpty());
+        QVERIFY(resolvRead);
+        QCOMPARE(resolv.size(), SystemPaths::kMostBytes);
+
+        // Files of /proc tell no size and come in pieces: read to the end.
+        bool mapsRead = false;
+        const QByteArray maps = SystemPaths::Read("/proc/self/maps", &mapsRead);
+        QVERIFY(mapsRead);
+        QVERIFY(maps.size() > 8192);
+        QVERIFY(maps.endsWith('\n'));
     }
 
     void resolvConf_data()

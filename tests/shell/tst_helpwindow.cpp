@@ -1,13 +1,18 @@
+#include "pages/PageIds.h"
+#include "shell/gui/HelpTopics.h"
 #include "shell/gui/HelpWindow.h"
 #include "shell/gui/HelpWindowBrowser.h"
 #include "shell/gui/HelpWindowLauncher.h"
 #include "util/ErrorReport.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
 #include <QHelpSearchEngine>
+#include <QListWidget>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -101,6 +106,107 @@ private Q_SLOTS:
         window.ShowTab(HelpWindow::Tab::Index);
         QCOMPARE(window.Tabs()->currentIndex(), 1);
         QVERIFY(window.Browser()->toPlainText().contains(QStringLiteral("navigation bar")));
+    }
+
+    void hitTextIsPlain_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("entities and marks") << "says &quot;Failed to <b>launch</b> help.&quot;." << "says \"Failed to launch help.\".";
+        QTest::newRow("cut inside an entity at the end") << "...Quillon says &quot..." << "...Quillon says ...";
+        QTest::newRow("cut inside an entity at the start") << "...quot;Failed to launch" << "...Failed to launch";
+        QTest::newRow("signs") << "a &lt; b &amp;&amp; c &gt; d" << "a < b && c > d";
+        QTest::newRow("not an entity") << "...value; next" << "...value; next";
+    }
+
+    void hitTextIsPlain()
+    {
+        QFETCH(QString, markup);
+        QTEST(HelpWindow::HitText(markup), "text");
+    }
+
+    // Hits are listed with their title and the words around them, as the
+    // reader would type them: no "&quot;" or a piece of one.
+    void searchResultsShowPlainText()
+    {
+        HelpWindow window(kCollection);
+        QHelpSearchEngine* search = window.Engine().searchEngine();
+        QSignalSpy indexed(search, &QHelpSearchEngine::indexingFinished);
+        QVERIFY(indexed.size() == 1 || indexed.wait(20000));
+        QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
+        QListWidget* results = window.SearchResults();
+        QStringList texts;
+        for (const QString& words : {QStringLiteral("launch"), QStringLiteral("Quillon")}) {
+            search->search(words);
+            QVERIFY(searched.wait(10000));
+            QCOMPARE(results->count(), search->searchResultCount());
+            for (int row = 0; row < results->count(); ++row)
+                texts << results->item(row)->text();
+        }
+        for (const QString& text : texts)
+            QVERIFY2(!text.contains(u'&') && !text.contains(u'<'), qPrintable(text));
+        QVERIFY2(texts.first().contains(QStringLiteral("\"Failed to launch help.\"")), qPrintable(texts.first()));
+
+        search->search(QStringLiteral("launch"));
+        QVERIFY(searched.wait(10000));
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(0)).center());
+        QCOMPARE(window.Browser()->source().fileName(), QStringLiteral("help.html"));
+    }
+
+    void backForwardAndHome()
+    {
+        HelpWindow window(kCollection);
+        window.ShowTab(HelpWindow::Tab::Contents, QStringLiteral("ping.html"));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto shown = [&window] { return window.Browser()->source().fileName(); };
+        QCOMPARE(shown(), QStringLiteral("ping.html"));
+        QVERIFY(!window.BackAction()->isEnabled() && !window.ForwardAction()->isEnabled());
+
+        window.ShowTab(HelpWindow::Tab::Contents, QStringLiteral("trace.html"));
+        QVERIFY(window.BackAction()->isEnabled());
+        window.BackAction()->trigger();
+        QCOMPARE(shown(), QStringLiteral("ping.html"));
+        QVERIFY(window.ForwardAction()->isEnabled());
+        QVERIFY(!window.BackAction()->isEnabled());
+        window.ForwardAction()->trigger();
+        QCOMPARE(shown(), QStringLiteral("trace.html"));
+        window.HomeAction()->trigger();
+        QCOMPARE(shown(), QStringLiteral("index.html"));
+
+        // The same from the keyboard.
+        QTest::keyClick(&window, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(shown(), QStringLiteral("trace.html"));
+        QTest::keyClick(&window, Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(shown(), QStringLiteral("index.html"));
+        window.ShowTab(HelpWindow::Tab::Index);
+        QCOMPARE(shown(), QStringLiteral("index.html")); // a tab alone keeps the page
+        QTest::keyClick(&window, Qt::Key_Home, Qt::AltModifier);
+        QCOMPARE(shown(), QStringLiteral("index.html"));
+    }
+
+    void everyPageHasItsOwnTopic()
+    {
+        QSet<QString> topics;
+        for (int pageId = kPageHost; pageId <= kPageTrace; ++pageId) {
+            const QString topic = HelpTopics::ForPage(pageId);
+            QVERIFY2(QFileInfo::exists(QStringLiteral(QUILLON_SOURCE_DIR "/docs/help/html/") + topic), qPrintable(topic));
+            topics.insert(topic);
+        }
+        QCOMPARE(topics.size(), kPageTrace);
+        QVERIFY(!topics.contains(QString::fromLatin1(HelpTopics::kStartPage)));
+        // No page shown yet, or the scheduler (which has no table): the start page.
+        QCOMPARE(HelpTopics::ForPage(0), QStringLiteral("index.html"));
+        QCOMPARE(HelpTopics::ForPage(kPageSchedule), QStringLiteral("index.html"));
+    }
+
+    void f1ShowsTheTopicAsked()
+    {
+        HelpWindowLauncher launcher(kCollection);
+        launcher.WinHelp(HelpWindowLauncher::kHelpCommand, nullptr, QStringLiteral("page-arp.html"));
+        QVERIFY(launcher.Window());
+        QCOMPARE(launcher.Window()->Browser()->source().fileName(), QStringLiteral("page-arp.html"));
+        QCOMPARE(launcher.Window()->Tabs()->currentIndex(), 0);
+        QVERIFY(launcher.Window()->Browser()->toPlainText().contains(QStringLiteral("ARP")));
     }
 
     void launcherShowsTheAskedTab()

@@ -1,7 +1,10 @@
+#include "apps/gui/CAboutDlg.h"
+#include "apps/gui/CHyperLink.h"
 #include "apps/gui/DesktopOpener.h"
 #include "core/AppMessages.h"
 #include "core/GeneralSettings.h"
 #include "core/Profile.h"
+#include "pages/PageIds.h"
 #include "shell/gui/CMainFrame.h"
 #include "shell/gui/CMainFrameState.h"
 #include "shell/gui/CNavigationBar.h"
@@ -9,18 +12,26 @@
 #include "shell/gui/CStatusBarIconPane.h"
 #include "shell/gui/CStatusBarTextPane.h"
 #include "pages/CommandIds.h"
+#include "shell/gui/HelpWindow.h"
+#include "shell/gui/HelpWindowBrowser.h"
 #include "shell/gui/QuillonApp.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QToolBar>
+#include <QToolBox>
 #include <QToolButton>
 
 #include <memory>
@@ -39,6 +50,7 @@ struct ViewLog
     bool scheduledOnUiThread = false;
     int shutdowns = 0;
     int folderStoredAtShutdown = -1;
+    int pageId = 0; // what the view says it shows
 };
 
 // Stands in for the page view.
@@ -48,6 +60,7 @@ public:
     RecordingView(ViewLog& log, QWidget* parent) : QWidget(parent), m_log(log) {}
 
     QWidget* Widget() override { return this; }
+    int CurrentPageId() const override { return m_log.pageId; }
     void Show(int folder, int item, const QString& caption) override { m_log.shows << std::make_tuple(folder, item, caption); }
     void OnPageDone(int pageId) override { m_log.done << pageId; }
     void StartScheduledTool(int pageId) override
@@ -88,6 +101,20 @@ public:
     }
     int paints = 0;
 };
+
+// Whether `after` shows a mark that `before` lacks, plainly enough to be
+// seen: some pixel went from light to dark or back, not a shade's shift.
+bool Marked(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size())
+        return true;
+    int strongest = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x)
+            strongest = qMax(strongest, qAbs(qGray(before.pixel(x, y)) - qGray(after.pixel(x, y))));
+    }
+    return strongest >= 128;
+}
 
 } // namespace
 
@@ -168,10 +195,88 @@ private Q_SLOTS:
         const QByteArray expected = QByteArray::fromHex("f6ffffff" "14000000" "22010000" "dc000000");
         QCOMPARE(bytes, expected);
         QCOMPARE(CMainFrameState::UnpackRect(bytes), std::optional(QRect(-10, 20, 300, 200)));
-        QCOMPARE(CMainFrameState::UnpackRect(bytes.left(15)), std::nullopt);
-        // Right not beyond left: no usable placement.
-        QCOMPARE(CMainFrameState::UnpackRect(QByteArray::fromHex("64000000" "00000000" "64000000" "c8000000")), std::nullopt);
-        QCOMPARE(CMainFrameState::UnpackRect(QByteArray::fromHex("ffffff7f" "00000000" "00000080" "c8000000")), std::nullopt);
+    }
+
+    void storedPositionIsValidated_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("15 bytes") << QByteArray::fromHex("f6ffffff" "14000000" "22010000" "dc0000");
+        QTest::newRow("right not beyond left") << QByteArray::fromHex("64000000" "00000000" "64000000" "c8000000");
+        QTest::newRow("right wraps below left") << QByteArray::fromHex("ffffff7f" "00000000" "00000080" "c8000000");
+        QTest::newRow("bottom INT_MIN") << QByteArray::fromHex("64000000" "00000000" "c8000000" "00000080");
+        QTest::newRow("bottom INT_MIN + 1, top INT_MAX") << QByteArray::fromHex("64000000" "ffffff7f" "c8000000" "01000080");
+        QTest::newRow("bottom above top") << QByteArray::fromHex("00000000" "c8000000" "64000000" "64000000");
+        QTest::newRow("no height") << QByteArray::fromHex("00000000" "64000000" "64000000" "64000000");
+        QTest::newRow("right INT_MAX") << QByteArray::fromHex("00000000" "00000000" "ffffff7f" "64000000");
+        QTest::newRow("left beyond any window") << QByteArray::fromHex("00000081" "00000000" "00000082" "64000000");
+    }
+
+    // Each record once made a rectangle whose edges overflow (the sanitizer
+    // build aborts on that); none is a placement, so the frame takes its
+    // default size.
+    void storedPositionIsValidated()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(CMainFrameState::UnpackRect(bytes), std::nullopt);
+        Profile::WriteBinary(kSection, QStringLiteral("Window Position"), bytes);
+        auto frame = MakeFrame();
+        frame->ShowRestored();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QVERIFY(QGuiApplication::primaryScreen()->geometry().intersects(frame->geometry()));
+        QVERIFY(frame->width() > 0 && frame->height() > 0);
+    }
+
+    void windowOffEveryScreenOpensOnThePrimary()
+    {
+        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+        Profile::WriteBinary(kSection, QStringLiteral("Window Position"),
+                             CMainFrameState::PackRect(QRect(primary.right() + 5000, -9000, 400, 300)));
+        auto frame = MakeFrame();
+        frame->ShowRestored();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QVERIFY2(primary.contains(frame->geometry()), qPrintable(QStringLiteral("%1,%2").arg(frame->x()).arg(frame->y())));
+        QCOMPARE(frame->size(), QSize(400, 300));
+
+        // Partly on a screen: where the user left it.
+        const QRect partly(primary.right() - 100, 40, 400, 300);
+        QCOMPARE(CMainFrameState::PlacedOnScreen(partly, {primary}, primary), partly);
+        // Larger than the primary screen: shrunk to it.
+        const QRect second(4000, 0, 1920, 1080);
+        const QRect placed = CMainFrameState::PlacedOnScreen(QRect(-9000, 0, 3000, 2000), {QRect(0, 0, 1280, 800), second},
+                                                             QRect(0, 0, 1280, 770));
+        QCOMPARE(placed, QRect(0, 0, 1280, 770));
+        QCOMPARE(CMainFrameState::PlacedOnScreen(QRect(4500, 100, 300, 200), {QRect(0, 0, 1280, 800), second},
+                                                 QRect(0, 0, 1280, 770)),
+                 QRect(4500, 100, 300, 200));
+    }
+
+    void splitterKeepsRoomForTheView_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("expected"); // -1: one fifth
+        QTest::newRow("as stored") << 170 << 170;
+        QTest::newRow("none") << 0 << -1;
+        QTest::newRow("negative") << -40 << -1;
+        QTest::newRow("wider than the frame") << 1000000 << -2;
+        QTest::newRow("INT_MAX") << INT_MAX << -2;
+    }
+
+    void splitterKeepsRoomForTheView()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, expected);
+        Profile::WriteBinary(kSection, QStringLiteral("Window Position"), CMainFrameState::PackRect(QRect(40, 50, 700, 500)));
+        Profile::WriteInt(kSection, QStringLiteral("Splitter"), stored);
+        auto frame = MakeFrame();
+        frame->ShowRestored();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        const QList<int> sizes = frame->Splitter()->sizes();
+        if (expected == -1)
+            QVERIFY(qAbs(sizes.value(0) - frame->width() / 5) <= 2);
+        else if (expected == -2)
+            QVERIFY2(sizes.value(1) >= frame->width() / 4 - 4, qPrintable(QString::number(sizes.value(1))));
+        else
+            QCOMPARE(sizes.value(0), expected);
     }
 
     void stateIsSavedAndRestored()
@@ -246,6 +351,84 @@ private Q_SLOTS:
         const QRect cell = list->visualItemRect(list->item(0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(m_log.shows.last(), std::make_tuple(1, 0, QStringLiteral("Network Resource - Local Shared Resource")));
+    }
+
+    void narrowBarElidesFolderNamesApart()
+    {
+        CNavigationBar bar;
+        const QStringList names{"General Information", "Network Resource", "Network Tools"};
+        for (const QString& name : names)
+            bar.AddFolder(name);
+        bar.resize(400, 500);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        for (int folder = 0; folder < names.size(); ++folder) {
+            QCOMPARE(bar.FolderLabel(folder), names.at(folder));
+            QCOMPARE(bar.FolderToolTip(folder), QString());
+        }
+
+        // As narrow as the bar is at twice the scale and narrower: cut, with
+        // the full name as tooltip, and the two "Network" folders still apart
+        // (cut at the end, both read "Network…" at some widths).
+        int cut = 0;
+        for (int width = 200; width >= 70; width -= 3) {
+            bar.resize(width, 500);
+            QStringList labels;
+            for (int folder = 0; folder < names.size(); ++folder) {
+                const QString label = bar.FolderLabel(folder);
+                const bool whole = label == names.at(folder);
+                QVERIFY2(whole || label.contains(QChar(0x2026)), qPrintable(label));
+                QCOMPARE(bar.FolderToolTip(folder), whole ? QString() : names.at(folder));
+                QCOMPARE(bar.FolderText(folder), names.at(folder));
+                QVERIFY2(bar.fontMetrics().horizontalAdvance(label) < width, qPrintable(label));
+                labels << label;
+                cut += whole ? 0 : 1;
+            }
+            QVERIFY2(labels.at(1) != labels.at(2), qPrintable(QStringLiteral("%1 at %2").arg(labels.join(u'|')).arg(width)));
+        }
+        QVERIFY(cut > 0);
+    }
+
+    // F6 to a folder opened by its header shows where the focus is, and
+    // neither selects an item nor shows a page until the user picks one.
+    void focusInAnOpenedFolderChoosesNothing()
+    {
+        auto frame = MakeFrame();
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        const QList<QListWidget*> lists = frame->NavigationBar()->findChildren<QListWidget*>();
+        auto* toolBox = frame->NavigationBar()->findChild<QToolBox*>();
+        // The focus on the item shown, which is selected already, is seen too.
+        const QImage selected = lists.at(0)->viewport()->grab().toImage();
+        frame->SendCommand(CommandId::kNextPane);
+        QTRY_VERIFY(lists.at(0)->hasFocus());
+        QVERIFY2(Marked(selected, lists.at(0)->viewport()->grab().toImage()), "the focus is not to be seen");
+        frame->SendCommand(CommandId::kNextPane);
+        QTRY_VERIFY(!lists.at(0)->hasFocus());
+
+        frame->SendCommand(CommandId::kGotoSessions);
+        QCOMPARE(lists.at(0)->selectedItems().size(), 0); // only the item shown is selected
+
+        const int shown = m_log.shows.size();
+        QTest::mouseClick(toolBox->findChildren<QAbstractButton*>().at(2), Qt::LeftButton); // the "Network Tools" header
+        QCOMPARE(toolBox->currentIndex(), 2);
+        QListWidget* tools = lists.at(2);
+        QCOMPARE(tools->selectedItems().size(), 0);
+        const QImage unfocused = tools->viewport()->grab().toImage();
+
+        frame->SendCommand(CommandId::kNextPane);
+        QTRY_VERIFY(tools->hasFocus());
+        QCOMPARE(m_log.shows.size(), shown);
+        QCOMPARE(tools->selectedItems().size(), 0);
+        QCOMPARE(frame->NavigationBar()->CurrentFolder(), 2);
+        QVERIFY2(Marked(unfocused, tools->viewport()->grab().toImage()), "the focus is not to be seen");
+
+        // The keys choose: Down picks the next item and shows it.
+        QTest::keyClick(tools, Qt::Key_Down);
+        QCOMPARE(m_log.shows.size(), shown + 1);
+        QCOMPARE(std::get<0>(m_log.shows.last()), 2);
+        QCOMPARE(tools->selectedItems().size(), 1);
+        QCOMPARE(lists.at(1)->selectedItems().size(), 0);
     }
 
     void pageMessagesReachTheView()
@@ -372,11 +555,38 @@ private Q_SLOTS:
         QCOMPARE(options.size(), 1);
     }
 
-    void mailGoesToTheSupportAddress()
+    // One version, the build's: the mail subject, About as designed and the
+    // version record the build compiles in.
+    void mailAndAboutCarryTheBuildsVersion()
     {
         auto frame = MakeFrame();
         frame->SendCommand(CommandId::kSendMail);
-        QCOMPARE(m_opener.opened, QStringList{"mailto:support@orvane.example?subject=Quillon 2.02"});
+        QCOMPARE(m_opener.opened, QStringList{"mailto:support@orvane.example?subject=Quillon " QUILLON_VERSION});
+        const CAboutDlg designed(frame.get(), QStringLiteral("/nonexistent/info.json"));
+        QCOMPARE(designed.VersionText(), QStringLiteral("Version: " QUILLON_VERSION));
+        const CAboutDlg built(frame.get(), QStringLiteral(QUILLON_BINARY_DIR "/resources/version/info.json"));
+        QCOMPARE(built.VersionText(), QStringLiteral("Version: " QUILLON_VERSION));
+        QCOMPARE(built.SupportLink()->Target(), m_opener.opened.constFirst());
+    }
+
+    void f1OpensTheShownPagesTopic()
+    {
+        // The manual as an installed program finds it, in the data folders.
+        QTemporaryDir data;
+        QVERIFY(QFile::link(QStringLiteral(QUILLON_BINARY_DIR "/app"), data.filePath(QStringLiteral("quillon"))));
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        QuillonApp app([this](ViewHost&, QWidget* parent) { return new RecordingView(m_log, parent); }, [] { return 0; });
+        QVERIFY(app.InitInstance());
+        m_log.pageId = kPagePing;
+        app.MainFrame()->SendCommand(CommandId::kHelp);
+        HelpWindow* help = app.Help()->Window();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->Browser()->source().fileName(), QStringLiteral("ping.html"));
+        QCOMPARE(help->Tabs()->currentIndex(), 0);
+        m_log.pageId = kPageRouteTable;
+        app.MainFrame()->SendCommand(CommandId::kHelp);
+        QCOMPARE(help->Browser()->source().fileName(), QStringLiteral("page-route.html"));
+        qunsetenv("XDG_DATA_HOME");
     }
 
     void startUpReadsSettingsAndShowsTheFrame()

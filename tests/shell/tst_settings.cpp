@@ -1,10 +1,17 @@
 #include "core/GeneralSettings.h"
 #include "core/Profile.h"
+#include "util/ErrorReport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QtTest>
 
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -17,13 +24,84 @@ QSettings Store()
 
 const QString kNormal = QStringLiteral("Settings\\Normal");
 
+QString ConfFolder()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Orvane");
+}
+
+QString ConfPath()
+{
+    return ConfFolder() + QStringLiteral("/Quillon.conf");
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class CapturingSink : public ErrorSink
+{
+public:
+    CapturingSink() : m_previous(SetErrorSink(this)) {}
+    ~CapturingSink() override { SetErrorSink(m_previous); }
+    void ShowError(QObject*, const QString& text) override { texts << text; }
+    QStringList texts;
+
+private:
+    ErrorSink* m_previous;
+};
+
+// Mounts that make the settings folder unwritable, in this process's own
+// mount namespace.
+QString EnterPrivateMounts()
+{
+    if (unshare(CLONE_NEWNS) != 0)
+        return QStringLiteral("unshare: %1").arg(strerror(errno));
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return QStringLiteral("making mounts private: %1").arg(strerror(errno));
+    return {};
+}
+
+bool MountReadOnly(const QByteArray& folder)
+{
+    return mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0
+           && mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+// A small tmpfs holding the settings file, then filled to the last byte.
+bool MountFullDisk(const QByteArray& folder, const QByteArray& settings)
+{
+    if (mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+        return false;
+    QFile conf(ConfPath());
+    if (!conf.open(QIODevice::WriteOnly) || conf.write(settings) != settings.size())
+        return false;
+    conf.close();
+    QFile filler(ConfFolder() + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) > 0) {
+    }
+    return true;
+}
+
 } // namespace
 
 class TestSettings : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestSettings(QString mountError) : m_mountError(std::move(mountError)) {}
+
+private:
+    QString m_mountError;
+
 private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_mountError.isEmpty(), qPrintable(m_mountError)); }
+
     void init()
     {
         QSettings store = Store();
@@ -47,6 +125,32 @@ private Q_SLOTS:
         GeneralSettings::Load();
         QCOMPARE(GeneralSettings::RefreshPeriod(), 100);
         QCOMPARE(GeneralSettings::MaxItems(), 60000);
+    }
+
+    // Zero or less would spin every periodic worker or keep one row; any
+    // positive value is used as stored.
+    void generalNonPositiveValuesReadAsDefault_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("maxItems");
+        QTest::addColumn<int>("refreshPeriod");
+        QTest::newRow("zero") << "0" << 5000 << 500;
+        QTest::newRow("minus one") << "-1" << 5000 << 500;
+        QTest::newRow("all bits set") << "4294967295" << 5000 << 500;
+        QTest::newRow("int min") << "-2147483648" << 5000 << 500;
+        QTest::newRow("one") << "1" << 1 << 1;
+        QTest::newRow("below the page's range") << "100" << 100 << 100;
+        QTest::newRow("above the page's range") << "60000" << 60000 << 60000;
+        QTest::newRow("int max") << "2147483647" << INT_MAX << INT_MAX;
+    }
+    void generalNonPositiveValuesReadAsDefault()
+    {
+        QFETCH(QString, stored);
+        QVERIFY(Profile::WriteString(kNormal, QStringLiteral("MaxItems"), stored));
+        QVERIFY(Profile::WriteString(kNormal, QStringLiteral("RefreshPeriod"), stored));
+        GeneralSettings::Load();
+        QTEST(GeneralSettings::MaxItems(), "maxItems");
+        QTEST(GeneralSettings::RefreshPeriod(), "refreshPeriod");
     }
 
     void generalSaveWritesTheNormalGroup()
@@ -145,6 +249,66 @@ private Q_SLOTS:
         QCOMPARE(Profile::GetBinary(QStringLiteral("Settings"), QStringLiteral("Missing")), QByteArray());
     }
 
+    // The file is parsed once: reads do not go back to it, writes reach it.
+    void readsUseTheParsedFileAndWritesReachIt()
+    {
+        QVERIFY(Profile::WriteInt(kNormal, QStringLiteral("MaxItems"), 700));
+        QByteArray bytes = FileBytes(ConfPath());
+        QVERIFY2(bytes.contains("MaxItems=700"), bytes.constData());
+
+        bytes.replace("MaxItems=700", "MaxItems=12345");
+        QFile file(ConfPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+        file.close();
+        QCOMPARE(Profile::GetInt(kNormal, QStringLiteral("MaxItems"), -1), 700);
+        Profile::Reopen();
+        QCOMPARE(Profile::GetInt(kNormal, QStringLiteral("MaxItems"), -1), 12345);
+    }
+
+    // Settings that cannot be kept are not lost without a word: the user is
+    // told once, with the file and the reason; the value still holds for
+    // this run.
+    void unwritableSettingsAreReportedOnce_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder in place of the file") << "folder" << "Is a directory";
+        QTest::newRow("read-only") << "read-only" << "Read-only file system";
+        QTest::newRow("full disk") << "full" << "No space left on device";
+    }
+    void unwritableSettingsAreReportedOnce()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, reason);
+        QVERIFY(Profile::WriteInt(QStringLiteral("Settings"), QStringLiteral("Splitter"), 170));
+        const QByteArray before = FileBytes(ConfPath());
+        const QByteArray folder = QFile::encodeName(ConfFolder());
+        const auto restore = qScopeGuard([&] {
+            if (setup == u"folder")
+                QDir().rmdir(ConfPath());
+            else
+                umount2(folder.constData(), MNT_DETACH);
+            Profile::Reopen();
+        });
+        if (setup == u"folder")
+            QVERIFY(QFile::remove(ConfPath()) && QDir().mkdir(ConfPath()));
+        else if (setup == u"read-only")
+            QVERIFY(MountReadOnly(folder));
+        else
+            QVERIFY(MountFullDisk(folder, before));
+        Profile::Reopen();
+
+        CapturingSink sink;
+        QVERIFY(!Profile::WriteInt(kNormal, QStringLiteral("MaxItems"), 800));
+        QVERIFY(!Profile::WriteString(QStringLiteral("Settings\\Ping\\History"), QStringLiteral("0"), "10.0.0.1"));
+        QCOMPARE(sink.texts, QStringList{QStringLiteral("The settings could not be saved in %1:\n%2").arg(ConfPath(), reason)});
+        QCOMPARE(Profile::GetInt(kNormal, QStringLiteral("MaxItems"), -1), 800);
+        if (setup != u"folder") {
+            QCOMPARE(Profile::GetInt(QStringLiteral("Settings"), QStringLiteral("Splitter"), -1), 170);
+            QCOMPARE(FileBytes(ConfPath()), before);
+        }
+    }
+
     void writersOnSeveralThreadsLoseNothing()
     {
         constexpr int kThreads = 4;
@@ -170,5 +334,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+int main(int argc, char** argv)
+{
+    // Before any thread: the whole process then sees the test's mounts.
+    const QString mountError = EnterPrivateMounts();
+    QCoreApplication app(argc, argv);
+    TestSettings test(mountError);
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_settings.moc"

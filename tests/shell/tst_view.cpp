@@ -420,7 +420,7 @@ void TestView::saveWritesTheExactFormat()
     const QByteArray expected =
         "Quillon\r\n\r\n"
         "General Information - Configuration\r\n"
-        "Wed Jan 02 02:03:55 1980\n\r\n\r\n"
+        "Wed Jan 02 02:03:55 1980\r\n\r\n"
         "General Information - Configuration\r\n\r\n"
         "Parameter    Value\r\n"
         "==================\r\n"

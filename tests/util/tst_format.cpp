@@ -1,4 +1,5 @@
 #include "util/Format.h"
+#include "util/TerminalText.h"
 
 #include <QtTest>
 
@@ -105,6 +106,33 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, expected);
         QCOMPARE(HasNoLetters(text), expected);
+    }
+
+    // What a terminal would act on is shown, not obeyed; the rest passes.
+    void terminalText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "eth0    192.168.0.1" << "eth0    192.168.0.1";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("line ends and tabs") << "a\tb\r\nc\nd" << "a\tb\r\nc\nd";
+        QTest::newRow("window title") << "\x1B]0;owned\x07" "eth0" << "\\x1B]0;owned\\x07eth0";
+        QTest::newRow("clear screen") << "Debian\x1B[2J\x1B[H" << "Debian\\x1B[2J\\x1B[H";
+        QTest::newRow("C1 introducer") << QString::fromUtf16(u"a\u009B2Jb") << "a\\x9B2Jb";
+        QTest::newRow("carriage return alone") << "eth0\rfake" << "eth0\\x0Dfake";
+        QTest::newRow("CR before CR LF") << "a\r\r\n" << "a\\x0D\r\n";
+        QTest::newRow("NUL and DEL") << QString(QStringLiteral("a") + QChar(0) + QString::fromUtf16(u"b\u007F")) << "a\\x00b\\x7F";
+        QTest::newRow("backslash cannot fake an escape") << "br\\x1B" << "br\\\\x1B";
+        QTest::newRow("direction override") << QString::fromUtf16(u"abc\u202Edef") << "abc\\u202Edef";
+        QTest::newRow("tag character") << QString::fromUcs4(U"x\U000E0041") << "x\\U000E0041";
+        QTest::newRow("letters and symbols") << QString::fromUtf8("h\xC3\xB4te \xE2\x86\x92 \xF0\x9F\x98\x80 \xEF\xBF\xBD")
+                                             << QString::fromUtf8("h\xC3\xB4te \xE2\x86\x92 \xF0\x9F\x98\x80 \xEF\xBF\xBD");
+    }
+    void terminalText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(TerminalText(text), shown);
     }
 };
 

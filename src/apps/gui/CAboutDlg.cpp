@@ -25,12 +25,19 @@ QString MailTarget(const QString& address)
     return LoadString(kMailtoFormat).replace(QStringLiteral("%s"), address);
 }
 
+QString VersionLine(const QString& version)
+{
+    return LoadString(kVersionFormat).replace(QStringLiteral("%s"), version);
+}
+
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent, const QString& versionResource)
     : QDialog(parent)
     , m_description(new QLabel(QStringLiteral("Network utility"), this))
-    , m_version(new QLabel(QStringLiteral("Version"), this))
+    // As designed, the version the program was built as; the build's record
+    // carries the same.
+    , m_version(new QLabel(VersionLine(QStringLiteral(QUILLON_VERSION)), this))
     , m_copyright(new QLabel(QStringLiteral("Copyright"), this))
     , m_web(new CHyperLink(QString::fromLatin1(MakerLinks::kWebAddress), QString(), this))
     , m_support(new CHyperLink(LoadString(MakerLinks::kSupportAddressString),
@@ -91,7 +98,7 @@ void CAboutDlg::ReadVersionRecord(const QString& path)
     const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
     if (record.isEmpty())
         return;
-    m_version->setText(LoadString(kVersionFormat).replace(QStringLiteral("%s"), record.value(QStringLiteral("FileVersion")).toString()));
+    m_version->setText(VersionLine(record.value(QStringLiteral("FileVersion")).toString()));
     m_description->setText(record.value(QStringLiteral("FileDescription")).toString());
     m_copyright->setText(record.value(QStringLiteral("LegalCopyright")).toString() + u' '
                          + record.value(QStringLiteral("CompanyName")).toString());

@@ -5,6 +5,9 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <optional>
+#include <utility>
+
 namespace DesktopEntries {
 namespace {
 
@@ -31,63 +34,76 @@ QString UnescapeValue(const QString& value)
     return out;
 }
 
-struct Token {
+// One argument of an Exec line with its quoting undone.
+struct Argument
+{
     QString text;
-    bool hasTargetCode = false;
+    bool quoted = false;
 };
 
-// Field codes expand to the file or URL; %i, %c, %k need launcher data we do
-// not have and are dropped, "%%" is a literal percent sign.
-Token ResolveFieldCodes(const QString& raw)
+// Splits by the desktop-entry quoting rules: arguments separated by blanks,
+// each quoted in whole or not at all; inside double quotes \", \`, \$ and
+// \\ stand for the character. Nothing when the line breaks the rules.
+std::optional<QList<Argument>> SplitArguments(const QString& line)
 {
-    Token token;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw.at(i) != u'%' || i + 1 == raw.size()) {
-            token.text += raw.at(i);
-            continue;
-        }
-        const QChar code = raw.at(++i);
-        if (code == u'%')
-            token.text += u'%';
-        else if (QStringLiteral("fFuU").contains(code))
-            token.hasTargetCode = true;
-    }
-    return token;
-}
-
-QList<Token> Tokenize(const QString& line)
-{
-    QList<Token> tokens;
-    QString current;
-    bool inToken = false;
-    bool quoted = false;
-    const auto flush = [&] {
-        if (inToken)
-            tokens.append(ResolveFieldCodes(current));
-        current.clear();
-        inToken = false;
-    };
+    QList<Argument> arguments;
+    std::optional<Argument> current;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);
-        if (quoted) {
-            if (c == u'"')
-                quoted = false;
-            else if (c == u'\\' && i + 1 < line.size())
-                current += line.at(++i);
-            else
-                current += c;
-        } else if (c == u'"') {
-            quoted = true;
-            inToken = true;
-        } else if (c.isSpace()) {
-            flush();
+        if (c.isSpace()) {
+            if (current)
+                arguments.append(*std::exchange(current, std::nullopt));
+        } else if (c != u'"') {
+            if (!current)
+                current = Argument{};
+            current->text += c;
         } else {
-            current += c;
-            inToken = true;
+            if (current)
+                return std::nullopt;
+            Argument quoted{{}, true};
+            for (++i; i < line.size() && line.at(i) != u'"'; ++i) {
+                if (line.at(i) == u'\\' && i + 1 < line.size() && QStringLiteral("\"`$\\").contains(line.at(i + 1)))
+                    ++i;
+                quoted.text += line.at(i);
+            }
+            if (i == line.size() || (i + 1 < line.size() && !line.at(i + 1).isSpace()))
+                return std::nullopt;
+            arguments.append(quoted);
         }
     }
-    flush();
-    return tokens;
+    if (current)
+        arguments.append(*current);
+    return arguments;
+}
+
+// Expands the field codes of one argument: "%%" is a percent sign, %f, %F,
+// %u and %U the target (%F and %U only as a whole argument), the codes for
+// launcher data we do not have and the deprecated ones nothing. Nothing for
+// an unknown code, or a target code where `targetAllowed` is false: either
+// makes the line invalid.
+std::optional<QString> ExpandCodes(const QString& raw, const QString& target, bool targetAllowed, int& targets)
+{
+    QString out;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw.at(i) != u'%') {
+            out += raw.at(i);
+            continue;
+        }
+        if (++i == raw.size())
+            return std::nullopt;
+        const QChar code = raw.at(i);
+        if (code == u'%') {
+            out += u'%';
+        } else if (QStringLiteral("fFuU").contains(code)) {
+            if (!targetAllowed || (code.isUpper() && raw.size() != 2))
+                return std::nullopt;
+            ++targets;
+            out += target;
+        } else if (!QStringLiteral("ickdDnNvm").contains(code)) {
+            return std::nullopt;
+        }
+    }
+    return out;
 }
 
 QStringList DefaultsIn(const QString& path, const QString& group, const QString& mimeType)
@@ -165,16 +181,28 @@ QString DefaultExecLine(const QString& mimeType)
 
 QStringList CommandForTarget(const QString& execLine, const QString& target)
 {
-    QStringList argv;
-    for (const Token& token : Tokenize(execLine)) {
-        if (token.hasTargetCode)
-            break;
-        if (!token.text.isEmpty())
-            argv.append(token.text);
-    }
-    if (argv.isEmpty())
+    const std::optional<QList<Argument>> arguments = SplitArguments(execLine);
+    if (!arguments || arguments->isEmpty())
         return {};
-    argv.append(target);
+    QStringList argv;
+    int targets = 0;
+    for (const Argument& argument : *arguments) {
+        const bool wholeCode = argument.text.size() == 2 && argument.text.at(0) == u'%' && argument.text.at(1) != u'%';
+        // Inside quotes a code is undefined by the rules, and expanding it
+        // could put the target into a command text (sh -c "web %u"); the
+        // target is only ever an argument of its own there. Never the program.
+        const bool targetAllowed = !argv.isEmpty() && (!argument.quoted || wholeCode);
+        const std::optional<QString> expanded = ExpandCodes(argument.text, target, targetAllowed, targets);
+        if (!expanded || (argv.isEmpty() && expanded->isEmpty()))
+            return {};
+        // A code that stands for nothing leaves no argument behind.
+        if (!expanded->isEmpty() || !wholeCode)
+            argv.append(*expanded);
+    }
+    if (targets > 1)
+        return {};
+    if (targets == 0)
+        argv.append(target);
     return argv;
 }
 

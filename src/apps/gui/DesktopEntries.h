@@ -15,9 +15,14 @@ QString DefaultExecLine(const QString& mimeType);
 // The value of key in [group] of an ini-style desktop file, empty if absent.
 QString ReadKey(const QString& path, const QString& group, const QString& key);
 
-// Splits an Exec line into arguments by the desktop-entry quoting rules.
-// The line is cut at its first file or URL field code, other field codes are
-// dropped, and the target is appended as one argument of its own.
+// The program and arguments that an Exec line gives for one file or URL,
+// never meant for a shell: the line is split by the desktop-entry quoting
+// rules, its file or URL code (%f, %F, %u or %U, at most one) is replaced by
+// the target, which always stays within one argument, other codes are dropped
+// and "%%" is a percent sign. Without such a code the target is appended as
+// the last argument. Empty for a line that breaks the rules: an open quote, a
+// quote inside an argument, an unknown code, a file or URL code inside a
+// quoted argument with other text or in place of the program.
 QStringList CommandForTarget(const QString& execLine, const QString& target);
 
 } // namespace DesktopEntries

@@ -68,9 +68,11 @@ void BusyIndicator::NextFrame()
 
 void BusyIndicator::paintEvent(QPaintEvent* event)
 {
-    QFrame::paintEvent(event);
+    // Idle, it draws nothing at all: an empty sunken well on every page
+    // would read as a control that does nothing.
     if (!m_thread.joinable())
-        return; // idle: an empty well
+        return;
+    QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = contentsRect();

@@ -7,9 +7,10 @@
 #include <mutex>
 #include <thread>
 
-// The 22 by 22 animation at the right end of the view's caption. A thread of
-// its own advances the frame every 100 ms while a tool runs; painting stays
-// on the user-interface thread.
+// The 22 by 22 animation at the right end of the view's caption, in a sunken
+// well while a tool runs and invisible while idle. A thread of its own
+// advances the frame every 100 ms; painting stays on the user-interface
+// thread.
 class BusyIndicator : public QFrame
 {
     Q_OBJECT

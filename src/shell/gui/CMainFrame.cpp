@@ -85,7 +85,7 @@ CMainFrame::CMainFrame(const ViewFactory& makeView, DesktopOpener& opener, QWidg
     ConnectCommands();
 
     const CMainFrameState state = CMainFrameState::Load();
-    const int left = state.splitter > 0 ? state.splitter : width() / 5;
+    const int left = CMainFrameState::NavigationWidth(state.splitter, width());
     m_splitter->setSizes({left, qMax(0, width() - left - kSplitterBar)});
     m_view->Widget()->setFocus();
 
@@ -266,7 +266,7 @@ void CMainFrame::RestorePlacement()
 {
     const CMainFrameState state = CMainFrameState::Load();
     if (state.position)
-        setGeometry(*state.position);
+        setGeometry(CMainFrameState::PlacedOnScreen(*state.position));
     else
         resize(DefaultSize());
 }

@@ -2,6 +2,9 @@
 
 #include "core/Profile.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <QtEndian>
 
 #include <array>
@@ -18,6 +21,9 @@ const QString kCurrentItem = QStringLiteral("CurrentItem");
 // Items a folder may name; folder 3 is accepted although the bar has three.
 constexpr std::array<int, 4> kItemLimit = {4, 5, 3, 3};
 constexpr int kRectBytes = 16;
+// Beyond the largest window Qt can make, an edge is no placement, and sums
+// of such edges inside the toolkit could overflow.
+constexpr qint64 kEdgeLimit = QWIDGETSIZE_MAX;
 
 } // namespace
 
@@ -55,16 +61,45 @@ std::optional<QRect> CMainFrameState::UnpackRect(const QByteArray& bytes)
 {
     if (bytes.size() != kRectBytes)
         return std::nullopt;
-    std::array<qint32, 4> edges{};
-    for (std::size_t i = 0; i < edges.size(); ++i)
+    std::array<qint64, 4> edges{};
+    for (std::size_t i = 0; i < edges.size(); ++i) {
         edges[i] = qFromLittleEndian<qint32>(bytes.constData() + 4 * i);
+        if (edges[i] < -kEdgeLimit || edges[i] > kEdgeLimit)
+            return std::nullopt;
+    }
     const auto [left, top, right, bottom] = edges;
-    // Edges far apart could overflow a width; such a record is not a placement.
-    const qint64 width = qint64(right) - left;
-    const qint64 height = qint64(bottom) - top;
-    if (width <= 0 || width > INT_MAX || height > INT_MAX || height < INT_MIN)
+    if (right <= left || bottom <= top)
         return std::nullopt;
-    return QRect(left, top, int(width), int(height));
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+QRect CMainFrameState::PlacedOnScreen(const QRect& rect, const QList<QRect>& screens, const QRect& primary)
+{
+    for (const QRect& screen : screens) {
+        if (screen.intersects(rect))
+            return rect;
+    }
+    QRect placed(QPoint(), rect.size().boundedTo(primary.size()));
+    placed.moveCenter(primary.center());
+    return placed;
+}
+
+QRect CMainFrameState::PlacedOnScreen(const QRect& rect)
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return rect;
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->geometry();
+    return PlacedOnScreen(rect, screens, primary->availableGeometry());
+}
+
+int CMainFrameState::NavigationWidth(int stored, int clientWidth)
+{
+    // The view keeps at least a quarter, whatever width an earlier, wider
+    // window left behind.
+    return stored > 0 ? qMin(stored, clientWidth * 3 / 4) : clientWidth / 5;
 }
 
 void CMainFrameState::SaveShowCommand(int showCommand)

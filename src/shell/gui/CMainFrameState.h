@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QRect>
 
 #include <optional>
@@ -30,9 +31,20 @@ struct CMainFrameState
 
     // "Window Position": left, top, right, bottom as four little-endian
     // signed 32-bit integers. Unpack gives nothing unless there are exactly
-    // 16 bytes and right is beyond left.
+    // 16 bytes, right is beyond left, bottom below top, and every edge is
+    // within the range of a window's size.
     static QByteArray PackRect(const QRect& rect);
     static std::optional<QRect> UnpackRect(const QByteArray& bytes);
+
+    // A stored rectangle off every screen (one since unplugged, or a hostile
+    // record) would open a window nobody can see: it is centred on the
+    // primary screen instead, no larger than that screen's free area.
+    static QRect PlacedOnScreen(const QRect& rect, const QList<QRect>& screens, const QRect& primary);
+    static QRect PlacedOnScreen(const QRect& rect);
+
+    // The navigation pane's width for a stored "Splitter" value: 0 or less
+    // gives one fifth of the client width; no more than three quarters.
+    static int NavigationWidth(int stored, int clientWidth);
 
     // Each is written on its own: closing while minimised keeps the stored
     // show command (the caller skips it), the others are always written.

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QIcon>
+#include <QStringList>
 #include <QWidget>
 
 class QListWidget;
 class QToolBox;
 
 // The navigation bar: folders, each a column of large-icon items. Opening a
-// folder alone selects nothing; choosing an item reports it.
+// folder alone selects nothing, and neither does giving a folder the
+// keyboard focus; choosing an item reports it. At most one item of the whole
+// bar is selected: the one last chosen.
 class CNavigationBar : public QWidget
 {
     Q_OBJECT
@@ -22,8 +25,13 @@ public:
 
     int FolderCount() const;
     int ItemCount(int folder) const;
+    // The full texts, whatever the bar has room to show.
     QString FolderText(int folder) const;
     QString ItemText(int folder, int item) const;
+    // What a folder's header shows: its text, or an elided form of it with
+    // the full text as the header's tooltip.
+    QString FolderLabel(int folder) const;
+    QString FolderToolTip(int folder) const;
 
     int CurrentFolder() const;
     // Opens `folder`, selects `item` in it and reports the item as a click
@@ -36,9 +44,13 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QListWidget* List(int folder) const;
+    void Report(QListWidget* list, int row);
+    void UpdateFolderLabels();
 
     QToolBox* m_folders;
+    QStringList m_folderTexts;
 };

@@ -43,7 +43,7 @@ public:
     void StartScheduledTool(int pageId) override;
     void Shutdown() override;
 
-    int CurrentPageId() const { return m_currentPage; }
+    int CurrentPageId() const override { return m_currentPage; }
     PageWorker* Page(int pageId) const;
     CExListCtrl* List() const { return m_list; }
     QString Caption() const;

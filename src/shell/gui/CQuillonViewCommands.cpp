@@ -15,10 +15,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QTabBar>
 
 namespace {
 
@@ -125,6 +129,16 @@ void CQuillonView::OnSave()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(kSaveFilter);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
+    // The user's documents and the page's own name, not wherever the program
+    // happened to be started from.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    QStringList name{Caption()};
+    for (const QTabBar* tabs : {m_upperTabs, m_lowerTabs}) {
+        if (tabs->isVisibleTo(this) && tabs->currentIndex() >= 0)
+            name << tabs->tabText(tabs->currentIndex()).remove(u'&');
+    }
+    dialog.selectFile(name.join(QStringLiteral(" - ")).replace(u'/', u'-') + QStringLiteral(".txt"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     SaveToTextFile(dialog.selectedFiles().constFirst());

@@ -1,7 +1,9 @@
 #include "shell/gui/HelpWindow.h"
 
+#include "shell/gui/HelpTopics.h"
 #include "shell/gui/HelpWindowBrowser.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHelpContentWidget>
@@ -10,10 +12,13 @@
 #include <QHelpLink>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
-#include <QHelpSearchResultWidget>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +31,14 @@ bool OpenCollection(QHelpEngine& engine, const QString& collectionFile)
     engine.setReadOnly(true);
     engine.setUsesFilterEngine(true);
     return engine.setupData() && !engine.registeredDocumentations().isEmpty();
+}
+
+QAction* NavigationAction(QToolBar& bar, const QString& icon, const QString& text, const QKeySequence& key)
+{
+    QAction* action = bar.addAction(QIcon(QStringLiteral(":/icons/help/%1.svg").arg(icon)), text);
+    action->setShortcut(key);
+    action->setToolTip(QStringLiteral("%1 (%2)").arg(QString(text).remove(u'&'), key.toString(QKeySequence::NativeText)));
+    return action;
 }
 
 } // namespace
@@ -56,7 +69,7 @@ HelpWindow::HelpWindow(const QString& collectionFile, QWidget* parent)
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(m_tabs);
-    splitter->addWidget(m_browser);
+    splitter->addWidget(CreatePagePane());
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({260, 640});
     auto* layout = new QVBoxLayout(this);
@@ -73,16 +86,24 @@ HelpWindow::~HelpWindow()
     m_engine->searchEngine()->cancelIndexing();
 }
 
-void HelpWindow::ShowTab(Tab tab)
+void HelpWindow::ShowTab(Tab tab, const QString& topic)
 {
     m_tabs->setCurrentIndex(static_cast<int>(tab));
-    if (m_browser->source().isEmpty())
-        ShowFirstPage();
+    if (!topic.isEmpty())
+        m_browser->setSource(TopicUrl(topic));
+    else if (m_browser->source().isEmpty())
+        m_browser->setSource(TopicUrl(QString::fromLatin1(HelpTopics::kStartPage)));
     show();
     raise();
     activateWindow();
     if (tab == Tab::Search && m_query)
         m_query->setFocus();
+}
+
+QUrl HelpWindow::TopicUrl(const QString& topic) const
+{
+    const QString manual = m_engine->registeredDocumentations().value(0);
+    return QUrl(QStringLiteral("qthelp://%1/manual/html/%2").arg(manual, topic));
 }
 
 QWidget* HelpWindow::CreateIndexTab()
@@ -114,17 +135,66 @@ QWidget* HelpWindow::CreateSearchTab()
     m_query = search->queryWidget();
     m_query->setCompactMode(true);
     connect(m_query, &QHelpSearchQueryWidget::search, search, [this, search] { search->search(m_query->searchInput()); });
-    QHelpSearchResultWidget* results = search->resultWidget();
-    connect(results, &QHelpSearchResultWidget::requestShowLink, m_browser, [this](const QUrl& url) { m_browser->setSource(url); });
+    m_results = new QListWidget(page);
+    m_results->setWordWrap(true);
+    m_results->setTextElideMode(Qt::ElideNone);
+    m_results->setSpacing(2);
+    connect(search, &QHelpSearchEngine::searchingFinished, this, &HelpWindow::ShowSearchResults);
+    const auto open = [this](QListWidgetItem* item) { m_browser->setSource(item->data(Qt::UserRole).toUrl()); };
+    connect(m_results, &QListWidget::itemClicked, m_browser, open);
+    connect(m_results, &QListWidget::itemActivated, m_browser, open);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_query);
-    layout->addWidget(results, 1);
+    layout->addWidget(m_results, 1);
     return page;
 }
 
-void HelpWindow::ShowFirstPage()
+QWidget* HelpWindow::CreatePagePane()
 {
-    const QString manual = m_engine->registeredDocumentations().value(0);
-    if (!manual.isEmpty())
-        m_browser->setSource(QUrl(QStringLiteral("qthelp://%1/manual/html/index.html").arg(manual)));
+    auto* pane = new QWidget;
+    auto* bar = new QToolBar(pane);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(16, 16));
+    m_back = NavigationAction(*bar, QStringLiteral("back"), QStringLiteral("&Back"), QKeySequence::Back);
+    m_forward = NavigationAction(*bar, QStringLiteral("forward"), QStringLiteral("&Forward"), QKeySequence::Forward);
+    m_home = NavigationAction(*bar, QStringLiteral("home"), QStringLiteral("&Home"), QKeySequence(Qt::ALT | Qt::Key_Home));
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
+    connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(m_home, &QAction::triggered, m_browser,
+            [this] { m_browser->setSource(TopicUrl(QString::fromLatin1(HelpTopics::kStartPage))); });
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
+
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_browser, 1);
+    return pane;
+}
+
+QString HelpWindow::HitText(QString markup)
+{
+    // A hit is cut from the page's markup at word boundaries, which can fall
+    // inside an entity: "&quot" at the end, "quot;" at the start. Such a
+    // piece is dropped before the markup is read, or it would show as is.
+    static const QRegularExpression cutAtEnd(QStringLiteral("&#?\\w*(?=(\\.\\.\\.)?$)"));
+    static const QRegularExpression cutAtStart(
+        QStringLiteral("^(\\.\\.\\.)?(?:quot|amp|lt|gt|apos|nbsp|#[0-9]+|#x[0-9a-fA-F]+);"));
+    markup.remove(cutAtEnd);
+    markup.replace(cutAtStart, QStringLiteral("\\1"));
+    return QTextDocumentFragment::fromHtml(markup).toPlainText().simplified();
+}
+
+void HelpWindow::ShowSearchResults(int count)
+{
+    m_results->clear();
+    for (const QHelpSearchResult& hit : m_engine->searchEngine()->searchResults(0, count)) {
+        const QString title = HitText(hit.title());
+        auto* item = new QListWidgetItem(title + u'\n' + HitText(hit.snippet()), m_results);
+        item->setData(Qt::UserRole, hit.url());
+        item->setToolTip(title);
+    }
 }

@@ -39,7 +39,7 @@ int HelpWindowLauncher::ViewerCommand(int winHelpCommand)
     }
 }
 
-HelpWindow* HelpWindowLauncher::HtmlHelp(int viewerCommand)
+HelpWindow* HelpWindowLauncher::HtmlHelp(int viewerCommand, const QString& topic)
 {
     if (viewerCommand == kCloseAll) {
         if (m_window)
@@ -62,13 +62,13 @@ HelpWindow* HelpWindowLauncher::HtmlHelp(int viewerCommand)
         break;
     default:
         // The manual has no popup texts of its own: its contents serve.
-        m_window->ShowTab(HelpWindow::Tab::Contents);
+        m_window->ShowTab(HelpWindow::Tab::Contents, topic);
         break;
     }
     return m_window.get();
 }
 
-void HelpWindowLauncher::WinHelp(int winHelpCommand, QWidget* owner)
+void HelpWindowLauncher::WinHelp(int winHelpCommand, QWidget* owner, const QString& topic)
 {
     const int command = ViewerCommand(winHelpCommand);
     if (command == kNone)
@@ -77,6 +77,6 @@ void HelpWindowLauncher::WinHelp(int winHelpCommand, QWidget* owner)
         HtmlHelp(command);
         return;
     }
-    if (!HtmlHelp(command))
+    if (!HtmlHelp(command, topic))
         ShowErrorText(owner, LoadString(kFailedToLaunchHelpId));
 }

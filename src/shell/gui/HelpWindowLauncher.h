@@ -40,11 +40,13 @@ public:
     static int ViewerCommand(int winHelpCommand);
 
     // Carries out a viewer command; returns the help window it shows, null
-    // when there is none (the collection is missing or unreadable).
-    HelpWindow* HtmlHelp(int viewerCommand);
+    // when there is none (the collection is missing or unreadable). The
+    // contents command shows `topic` (a file of the manual's html folder)
+    // when one is given.
+    HelpWindow* HtmlHelp(int viewerCommand, const QString& topic = QString());
     // Maps and carries out a WinHelp command; "Failed to launch help." when
     // the window cannot be shown.
-    void WinHelp(int winHelpCommand, QWidget* owner);
+    void WinHelp(int winHelpCommand, QWidget* owner, const QString& topic = QString());
 
     HelpWindow* Window() const { return m_window.get(); }
 

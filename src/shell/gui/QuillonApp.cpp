@@ -7,6 +7,7 @@
 #include "core/Profile.h"
 #include "pages/CommandIds.h"
 #include "shell/gui/CMainFrame.h"
+#include "shell/gui/HelpTopics.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -37,8 +38,11 @@ bool QuillonApp::InitInstance()
 
     m_frame = std::make_unique<CMainFrame>(m_makeView, DesktopOpener::System());
     connect(m_frame->Action(CommandId::kAbout), &QAction::triggered, this, &QuillonApp::OnAbout);
+    // F1 opens the topic of the page shown.
+    connect(m_frame->Action(CommandId::kHelp), &QAction::triggered, this, [this] {
+        m_help->WinHelp(HelpWindowLauncher::kHelpCommand, m_frame.get(), HelpTopics::ForPage(m_frame->View()->CurrentPageId()));
+    });
     const std::pair<int, int> helpCommands[] = {
-        {CommandId::kHelp, HelpWindowLauncher::kHelpCommand},
         {CommandId::kHelpTopics, HelpWindowLauncher::kHelpIndex},
         {CommandId::kHelpSearch, HelpWindowLauncher::kHelpPartialKey},
     };

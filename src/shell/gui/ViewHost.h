@@ -44,6 +44,8 @@ public:
     virtual QWidget* Widget() = 0;
     // Shows the page of navigation `folder` and `item` under `caption`.
     virtual void Show(int folder, int item, const QString& caption) = 0;
+    // The id of the page shown, 0 before the first.
+    virtual int CurrentPageId() const = 0;
     // A page's worker has ended (WM_PAGE_DONE).
     virtual void OnPageDone(int pageId) = 0;
     // The scheduler wants tool page 20, 21 or 22 started (WM_SCHEDULE_START);

@@ -48,6 +48,16 @@ bool RunInNamespace(const QString& name, const std::function<void()>& work)
     return joined;
 }
 
+void RunInPrivateNetwork(const std::function<void()>& work)
+{
+    std::thread thread([&] {
+        // A new network namespace for this thread only.
+        if (::unshare(CLONE_NEWNET) == 0)
+            work();
+    });
+    thread.join();
+}
+
 void RunWithoutCapabilities(const std::function<void()>& work)
 {
     std::thread thread([&] {

@@ -23,6 +23,10 @@ bool Run(const QString& commandLine);
 // (one of /run/netns); false when the namespace cannot be joined.
 bool RunInNamespace(const QString& name, const std::function<void()>& work);
 
+// Runs `work` on a thread of its own in a new network namespace, which
+// holds only loopback (down). Root only.
+void RunInPrivateNetwork(const std::function<void()>& work);
+
 // Runs `work` on a thread of its own whose effective capabilities are
 // cleared, as an ordinary user's would be.
 void RunWithoutCapabilities(const std::function<void()>& work);

@@ -6,6 +6,7 @@
 #include "pages/ColumnsOnlyPage.h"
 #include "pages/PageCatalogue.h"
 #include "pages/StandInPages.h"
+#include "tools/ToolPages.h"
 
 #include <functional>
 
@@ -19,6 +20,7 @@ inline PageCatalogue TestCatalogue(const std::function<PagePtr(int pageId)>& pag
     static const IpHelper ip(*modules, IpHelper::SystemWinsock());
     PageCatalogue program;
     AddNetstackPages(program, ip, *modules);
+    AddToolPages(program, ip);
     AddStandInPages(program);
     PageCatalogue catalogue;
     for (PageEntry entry : program.Entries()) {

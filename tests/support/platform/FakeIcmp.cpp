@@ -57,8 +57,7 @@ FakeIcmp::~FakeIcmp()
 void FakeIcmp::Register(PlatformModules& modules)
 {
     g_active = this;
-    PlatformModule& module = modules.Register(IcmpApi::kModuleName);
-    module.Add("IcmpCreateFile", reinterpret_cast<ProcAddress>(&IcmpCreateFile));
-    module.Add("IcmpCloseHandle", reinterpret_cast<ProcAddress>(&IcmpCloseHandle));
-    module.Add("IcmpSendEcho", reinterpret_cast<ProcAddress>(&IcmpSendEcho));
+    ModuleEntries::Register(modules, IcmpEntries{.IcmpCreateFile = &IcmpCreateFile,
+                                                 .IcmpCloseHandle = &IcmpCloseHandle,
+                                                 .IcmpSendEcho = &IcmpSendEcho});
 }

@@ -1,10 +1,10 @@
-#include "FakeIpTables.h"
-
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
+#include "netstack/support/FakeIpTables.h"
 #include "pages/PageCatalogue.h"
 #include "pages/PageNavigation.h"
 #include "pages/StandInPages.h"
+#include "tools/ToolPages.h"
 
 #include <QFile>
 #include <QtTest>
@@ -21,6 +21,7 @@ private Q_SLOTS:
         m_modules = FakeIpTables::Modules();
         m_ip = std::make_unique<IpHelper>(*m_modules, IpHelper::SystemWinsock());
         AddNetstackPages(m_catalogue, *m_ip, *m_modules);
+        AddToolPages(m_catalogue, *m_ip);
         AddStandInPages(m_catalogue);
     }
 

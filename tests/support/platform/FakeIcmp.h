@@ -18,7 +18,7 @@ public:
     FakeIcmp(const FakeIcmp&) = delete;
     FakeIcmp& operator=(const FakeIcmp&) = delete;
 
-    // Registers the module under IcmpApi::kModuleName, this fake active.
+    // Registers the module under its name, this fake active.
     void Register(PlatformModules& modules);
 
     struct Request

@@ -1,0 +1,127 @@
+#include "ToolSnapshot.h"
+
+#include "PageSnapshot.h"
+
+#include "pages/OutputList.h"
+#include "pages/PageCatalogue.h"
+#include "pages/RowItem.h"
+#include "tools/PingPage.h"
+#include "tools/ScanOnce.h"
+#include "tools/ScanPage.h"
+#include "tools/ToolPages.h"
+#include "tools/ToolRun.h"
+#include "tools/TracePage.h"
+#include "util/StringTable.h"
+
+#include <arpa/inet.h>
+
+namespace {
+
+constexpr int kToolsFolderText = 51203;
+
+struct Tool
+{
+    int pageId;
+    int textId;
+};
+constexpr Tool kTools[] = {{kPageScan, 51220}, {kPagePing, 51221}, {kPageTrace, 51222}};
+
+// The tool's page as the window makes it, from its catalogue line; the line
+// of each tool id makes that tool's page.
+template <class Page>
+PagePtrOf<Page> MakeTool(const IpHelper& ip, int pageId)
+{
+    PageCatalogue catalogue;
+    AddToolPages(catalogue, ip);
+    return PagePtrOf<Page>(static_cast<Page*>(catalogue.Create(pageId).release()));
+}
+
+ToolSnapshot::Result WriteRows(const QString& caption, const QStringList& headers,
+                               const QList<TableText::Row>& rows, QIODevice& out, const QDateTime& now)
+{
+    return PageSnapshot::Write(caption, headers, rows, out, now) ? ToolSnapshot::Result::Written
+                                                                 : ToolSnapshot::Result::WriteFailed;
+}
+
+ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& request, QIODevice& out,
+                              const QDateTime& now)
+{
+    const auto first = ToolSnapshot::ParseAddress(request.targets.value(0));
+    const auto last = ToolSnapshot::ParseAddress(request.targets.value(1));
+    auto page = MakeTool<ScanPage>(ip, kPageScan);
+    if (request.numeric)
+        page->Settings().SetShowHostName(false); // this run only
+    if (request.overrides.timeout)
+        page->Settings().SetTimeOut(*request.overrides.timeout);
+    OutputList list;
+    ToolSnapshot::Result result = ToolSnapshot::Result::NotStarted;
+    if (first && last && ScanOnce::Run(*page, *first, *last, list)) {
+        auto lock = page->LockUpdate();
+        const RowTree& tree = page->GetDisplayTree();
+        QStringList headers;
+        for (int col = 0; col < tree.GetColumnCount(); ++col)
+            headers << tree.GetColumnHeader(col);
+        QList<TableText::Row> rows;
+        for (const RowItem* row : list.Items())
+            rows.append({&row->Cells(), row->Indent()});
+        result = WriteRows(request.caption, headers, rows, out, now);
+    }
+    page->Detach();
+    return result;
+}
+
+ToolSnapshot::Result TakeHostTool(HostToolPage& page, const ToolSnapshot::Request& request, QIODevice& out,
+                                  const QDateTime& now)
+{
+    const ToolRun::Result run = ToolRun::Once(page, request.targets.value(0), request.overrides);
+    if (!run.started)
+        return ToolSnapshot::Result::NotStarted;
+    QList<TableText::Row> rows;
+    for (const ToolRun::Row& row : run.rows)
+        rows.append({&row.cells, row.indent});
+    return WriteRows(request.caption, run.headers, rows, out, now);
+}
+
+} // namespace
+
+std::optional<ToolSnapshot::Request> ToolSnapshot::Find(const QString& name)
+{
+    for (const Tool& tool : kTools) {
+        const QString text = LoadString(tool.textId);
+        if (text.compare(name, Qt::CaseInsensitive) == 0)
+            return Request{tool.pageId, LoadString(kToolsFolderText) + QStringLiteral(" - ") + text, {}, {}};
+    }
+    return std::nullopt;
+}
+
+int ToolSnapshot::TargetCount(int pageId)
+{
+    return pageId == kPageScan ? 2 : 1;
+}
+
+std::optional<quint32> ToolSnapshot::ParseAddress(const QString& text)
+{
+    in_addr address{};
+    if (inet_pton(AF_INET, text.toLatin1().constData(), &address) != 1)
+        return std::nullopt;
+    return ntohl(address.s_addr);
+}
+
+ToolSnapshot::Result ToolSnapshot::Take(const IpHelper& ip, const Request& request, QIODevice& out,
+                                        const QDateTime& now)
+{
+    switch (request.pageId) {
+    case kPageScan:
+        return TakeScan(ip, request, out, now);
+    case kPagePing: {
+        auto page = MakeTool<PingPage>(ip, kPagePing);
+        return TakeHostTool(*page, request, out, now);
+    }
+    default: {
+        auto page = MakeTool<TracePage>(ip, kPageTrace);
+        if (request.numeric)
+            page->Settings().SetShowHostName(false); // this run only
+        return TakeHostTool(*page, request, out, now);
+    }
+    }
+}

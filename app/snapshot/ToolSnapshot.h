@@ -1,0 +1,40 @@
+#pragma once
+
+#include "tools/HostToolPage.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class IpHelper;
+class QIODevice;
+
+// One run of a network tool (Ping HOST, Trace HOST, Scanner FIRST LAST)
+// without a window, written as the window's File > Save writes the page.
+class ToolSnapshot
+{
+public:
+    enum class Result { Written, NotStarted, WriteFailed };
+
+    struct Request
+    {
+        int pageId;
+        QString caption;      // "folder - item", as the view's caption
+        QStringList targets;  // the host, or the first and last address
+        RunOverrides overrides;
+        bool numeric = false; // addresses only, nothing looked up
+    };
+
+    // The tool's page id for its navigation name ("Ping", "Trace",
+    // "Scanner", any case), with its caption; nullopt for another name.
+    static std::optional<Request> Find(const QString& name);
+    // How many targets the tool takes (1 or 2).
+    static int TargetCount(int pageId);
+    // An IPv4 address in dotted form, host byte order; nullopt otherwise.
+    static std::optional<quint32> ParseAddress(const QString& text);
+
+    static Result Take(const IpHelper& ip, const Request& request, QIODevice& out,
+                       const QDateTime& now = QDateTime::currentDateTime());
+};

@@ -1,0 +1,155 @@
+// Ping and trace runs of the pages across the namespace lab, side by side
+// with the system's own tools in the same run: `ping -c 100 -i 0`,
+// `traceroute -I -n` over three hops, and both traces with a router that
+// forwards but never answers (its time-outs set to 1 s). Root only: it
+// builds the lab of scripts/lab.sh and runs in its client namespace.
+#include "../tests/tools/support/ToolColumns.h"
+#include "netstack/IpHelper.h"
+#include "tools/PingPage.h"
+#include "tools/ToolRun.h"
+#include "tools/TracePage.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string kLabScript =
+    (std::filesystem::path(__FILE__).parent_path().parent_path() / "scripts" / "lab.sh").string();
+const std::string kLab = "qbench" + std::to_string(::getpid());
+const char kTarget[] = "198.18.2.10";
+constexpr int kSilentTimeOut = 1000;
+
+bool Shell(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
+
+// The lab's second router drops the time-exceeded messages it would send.
+class SilentRouter
+{
+public:
+    SilentRouter()
+    {
+        m_on = Shell("ip netns exec " + kLab + "-r2 nft add table ip quiet && ip netns exec " + kLab
+                     + "-r2 nft 'add chain ip quiet out { type filter hook output priority 0; }' && ip netns exec "
+                     + kLab + "-r2 nft add rule ip quiet out icmp type time-exceeded drop");
+    }
+    ~SilentRouter() { Shell("ip netns exec " + kLab + "-r2 nft delete table ip quiet 2>/dev/null"); }
+    bool IsOn() const { return m_on; }
+
+private:
+    bool m_on = false;
+};
+
+void RunPage(benchmark::State& state, HostToolPage& page, const RunOverrides& overrides, std::size_t rows)
+{
+    for (auto _ : state) {
+        const ToolRun::Result result = ToolRun::Once(page, QString::fromLatin1(kTarget), overrides);
+        if (!result.reached || std::size_t(result.rows.size()) != rows) {
+            state.SkipWithError("the run did not list the expected rows");
+            break;
+        }
+        state.PauseTiming();
+        page.ClearRows();
+        state.ResumeTiming();
+    }
+}
+
+void RunCommand(benchmark::State& state, const std::string& command)
+{
+    for (auto _ : state) {
+        if (!Shell(command + " >/dev/null 2>&1")) {
+            state.SkipWithError(("failed: " + command).c_str());
+            break;
+        }
+    }
+}
+
+void BM_PingPage100(benchmark::State& state)
+{
+    PingPage page(IpHelper::Instance());
+    UseCatalogueColumns(page);
+    RunOverrides overrides;
+    overrides.count = 100;
+    overrides.timeout = 1000;
+    RunPage(state, page, overrides, 101);
+}
+BENCHMARK(BM_PingPage100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PingSystem100(benchmark::State& state)
+{
+    RunCommand(state, std::string("ping -q -c 100 -i 0 ") + kTarget);
+}
+BENCHMARK(BM_PingSystem100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TracePage(benchmark::State& state)
+{
+    TracePage page(IpHelper::Instance());
+    UseCatalogueColumns(page);
+    RunPage(state, page, {}, 4);
+}
+BENCHMARK(BM_TracePage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TraceSystem(benchmark::State& state)
+{
+    RunCommand(state, std::string("traceroute -I -n ") + kTarget);
+}
+BENCHMARK(BM_TraceSystem)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TracePageSilentRouter(benchmark::State& state)
+{
+    const SilentRouter silent;
+    TracePage page(IpHelper::Instance());
+    UseCatalogueColumns(page);
+    RunOverrides overrides;
+    overrides.timeout = kSilentTimeOut;
+    if (silent.IsOn())
+        RunPage(state, page, overrides, 4);
+    else
+        state.SkipWithError("cannot silence the router");
+}
+BENCHMARK(BM_TracePageSilentRouter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_TraceSystemSilentRouter(benchmark::State& state)
+{
+    const SilentRouter silent;
+    if (silent.IsOn())
+        RunCommand(state, "traceroute -I -n -w " + std::to_string(kSilentTimeOut / 1000) + " " + kTarget);
+    else
+        state.SkipWithError("cannot silence the router");
+}
+BENCHMARK(BM_TraceSystemSilentRouter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (::geteuid() != 0 || !Shell("'" + kLabScript + "' up " + kLab)) {
+        std::fprintf(stderr, "bench_pingtrace: needs root to build the lab (%s)\n", kLabScript.c_str());
+        return 1;
+    }
+    // This thread, the page workers it starts and the commands it runs all
+    // live in the lab's client.
+    const int client = ::open(("/run/netns/" + kLab + "-c").c_str(), O_RDONLY | O_CLOEXEC);
+    const bool joined = client >= 0 && ::setns(client, CLONE_NEWNET) == 0;
+    if (client >= 0)
+        ::close(client);
+    if (joined)
+        benchmark::RunSpecifiedBenchmarks();
+    Shell("'" + kLabScript + "' down " + kLab);
+    benchmark::Shutdown();
+    return joined ? 0 : 1;
+}

@@ -1,0 +1,151 @@
+#include "netstack/AddressNames.h"
+
+#include "netstack/IpHelper.h"
+#include "util/Format.h"
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Entry
+{
+    QString name; // empty: the lookup failed
+    Clock::time_point expires;
+};
+
+} // namespace
+
+// Lives as long as the object or any lookup thread, whichever is last.
+struct AddressNames::Shared
+{
+    Shared(Lookup lookupFunction, Limits limitValues) : lookup(std::move(lookupFunction)), limits(limitValues) {}
+
+    // Room for one more: expired entries go first, then those closest to
+    // expiring, down to three quarters of the limit so this stays rare.
+    void MakeRoom(Clock::time_point now)
+    {
+        std::erase_if(known, [now](const auto& item) { return item.second.expires <= now; });
+        const std::size_t target = std::size_t(limits.keptAddresses) * 3 / 4;
+        if (known.size() < std::size_t(limits.keptAddresses))
+            return;
+        std::vector<std::pair<Clock::time_point, quint32>> byExpiry;
+        byExpiry.reserve(known.size());
+        for (const auto& [address, entry] : known)
+            byExpiry.emplace_back(entry.expires, address);
+        const auto cut = byExpiry.begin() + std::ptrdiff_t(known.size() - target);
+        std::nth_element(byExpiry.begin(), cut, byExpiry.end());
+        for (auto it = byExpiry.begin(); it != cut; ++it)
+            known.erase(it->second);
+    }
+
+    void Store(quint32 address, const QString& name)
+    {
+        const Clock::time_point now = Clock::now();
+        if (!known.contains(address) && known.size() >= std::size_t(limits.keptAddresses))
+            MakeRoom(now);
+        known[address] = {name, now + (name.isEmpty() ? limits.failureLifetime : limits.nameLifetime)};
+    }
+
+    const Lookup lookup;
+    const Limits limits;
+    std::atomic<quint64> arrivals{0};
+
+    std::mutex mutex;
+    std::unordered_map<quint32, Entry> known;
+    std::deque<quint32> waiting;
+    std::unordered_set<quint32> asked; // waiting or being looked up
+    int workers = 0;
+    bool closed = false;
+};
+
+AddressNames::AddressNames(const IpHelper& ipHelper, Limits limits)
+    : AddressNames(
+          [&ipHelper](quint32 address) {
+              QString name;
+              return ipHelper.ResolveAddress(name, address) == 1 ? name : QString();
+          },
+          limits)
+{
+}
+
+AddressNames::AddressNames(Lookup lookup, Limits limits)
+    : m_shared(std::make_shared<Shared>(std::move(lookup), limits))
+{
+}
+
+AddressNames::~AddressNames()
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->closed = true;
+    m_shared->waiting.clear();
+}
+
+QString AddressNames::NameOrNumber(quint32 address)
+{
+    const QString number = FormatIpAddress(address);
+    if (address == 0)
+        return number;
+    Shared& shared = *m_shared;
+    std::lock_guard lock(shared.mutex);
+    QString shown = number;
+    if (const auto it = shared.known.find(address); it != shared.known.end()) {
+        // An expired name is still shown while it is looked up again.
+        if (!it->second.name.isEmpty())
+            shown = it->second.name;
+        if (it->second.expires > Clock::now())
+            return shown;
+    }
+    if (!shared.asked.contains(address) && shared.waiting.size() < std::size_t(shared.limits.waitingAddresses)) {
+        shared.waiting.push_back(address);
+        shared.asked.insert(address);
+    }
+    if (!shared.waiting.empty() && shared.workers < shared.limits.lookupsInFlight) {
+        try {
+            std::thread(Work, m_shared).detach();
+            ++shared.workers;
+        } catch (const std::system_error&) {
+            // No thread now: a later call starts one.
+        }
+    }
+    return shown;
+}
+
+quint64 AddressNames::Arrivals() const
+{
+    return m_shared->arrivals.load();
+}
+
+void AddressNames::Work(const std::shared_ptr<Shared>& shared)
+{
+    for (;;) {
+        quint32 address = 0;
+        {
+            std::lock_guard lock(shared->mutex);
+            if (shared->closed || shared->waiting.empty()) {
+                --shared->workers;
+                return;
+            }
+            address = shared->waiting.front();
+            shared->waiting.pop_front();
+        }
+        const QString name = shared->lookup(address);
+        std::lock_guard lock(shared->mutex);
+        shared->asked.erase(address);
+        if (shared->closed)
+            continue;
+        shared->Store(address, name);
+        if (!name.isEmpty())
+            ++shared->arrivals;
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class IpHelper;
+
+// How much AddressNames does at once and how long it keeps what it learnt.
+struct AddressNameLimits
+{
+    int lookupsInFlight = 4;
+    std::chrono::milliseconds nameLifetime = std::chrono::minutes(5);
+    std::chrono::milliseconds failureLifetime = std::chrono::minutes(1);
+    // Addresses beyond these are not queued or kept; they are asked again on
+    // a later pass.
+    int waitingAddresses = 4096;
+    int keptAddresses = 65536;
+};
+
+// Host names of remote addresses for the connection pages. A reverse lookup
+// can take seconds (a resolver that does not answer blocks it for its whole
+// time-out), so a page's pass never waits for one: it gets the name when it
+// is known and the dotted number otherwise, and the lookup runs on a thread
+// of its own; the page shows the name from a later pass on. Answers and
+// failures are kept for a while, so an address is not looked up on every
+// pass. The wildcard 0.0.0.0 is never looked up. Safe to call from any thread.
+class AddressNames
+{
+public:
+    // A blocking reverse lookup of an address in network byte order: the
+    // host name, or an empty text when there is none.
+    using Lookup = std::function<QString(quint32 address)>;
+
+    using Limits = AddressNameLimits;
+
+    // Looks names up through `ipHelper`, which must outlive every lookup in
+    // progress (the process's object does).
+    explicit AddressNames(const IpHelper& ipHelper, Limits limits = {});
+    explicit AddressNames(Lookup lookup, Limits limits = {});
+    // Never waits: a lookup in progress finishes on its own thread and its
+    // answer is dropped.
+    ~AddressNames();
+    AddressNames(const AddressNames&) = delete;
+    AddressNames& operator=(const AddressNames&) = delete;
+
+    // The host name of `address` (network byte order) if known, else its
+    // dotted number at once; an address not known yet is queued for lookup.
+    QString NameOrNumber(quint32 address);
+
+    // Grows by one each time a name arrives. A pass that saw another value
+    // last time knows that some number it showed may now have a name.
+    quint64 Arrivals() const;
+
+private:
+    struct Shared;
+    static void Work(const std::shared_ptr<Shared>& shared);
+
+    std::shared_ptr<Shared> m_shared;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/IcmpRecords.h"
+
+#include <QString>
+
+#include <vector>
+
+class IpHelper;
+
+// What one echo request gave: the reply record's fields, whether a reply (an
+// echo or an ICMP error) arrived, and the system error when no ICMP handle
+// could be opened (nothing was sent then, and the record says nothing).
+struct EchoReply
+{
+    IPAddr address = 0;
+    IP_STATUS status = IP_SUCCESS;
+    DWORD roundTripTime = 0;
+    WORD dataSize = 0;
+    BYTE ttl = 0;
+    bool answered = false;
+    DWORD handleError = 0;
+
+    // The one-cell text for a request without success: the status text, or
+    // the system's text when nothing could be sent.
+    QString FailureText() const;
+};
+
+// Sends echo requests of one size and time-out through the access layer,
+// reusing one reply buffer. One per thread.
+class EchoSender
+{
+public:
+    EchoSender(const IpHelper& ipHelper, DWORD timeout, DWORD size);
+
+    // ttl 0 sends without IP options (the system's TTL).
+    EchoReply Send(IPAddr destination, BYTE ttl = 0);
+
+private:
+    const IpHelper& m_ipHelper;
+    DWORD m_timeout;
+    DWORD m_size;
+    std::vector<char> m_buffer;
+};

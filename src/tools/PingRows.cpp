@@ -1,0 +1,46 @@
+#include "tools/PingRows.h"
+
+#include "pages/RowTree.h"
+#include "tools/ToolRows.h"
+#include "util/Format.h"
+#include "util/StringTable.h"
+
+namespace {
+
+constexpr int kPendingText = 51541; // "Ping %s ......"
+constexpr int kReplySizeText = 51653; // "%d bytes"
+
+} // namespace
+
+RowCells PingRows::Pending(const QString& host)
+{
+    return ToolRows::OneCell(LoadString(kPendingText).replace(QLatin1String("%s"), host), kHostImage);
+}
+
+RowCells PingRows::Reply(const EchoReply& reply)
+{
+    if (reply.status != IP_SUCCESS || !reply.answered)
+        return ToolRows::OneCell(reply.FailureText(), kFailureImage);
+    RowCells cells(4);
+    cells.SetText(0, FormatIpAddress(reply.address));
+    cells.SetText(1, LoadString(kReplySizeText).replace(QLatin1String("%d"), QString::number(reply.dataSize)));
+    cells.SetText(2, QStringLiteral("%1 ms").arg(reply.roundTripTime));
+    cells.SetText(3, QString::number(reply.ttl));
+    cells.SetImage(kReplyImage);
+    return cells;
+}
+
+RowItem* PingRows::Insert(RowTree& tree, const QString& host, const ToolTarget& target,
+                          const std::vector<EchoReply>& replies)
+{
+    RowItem* hostRow = tree.InsertItem(ToolRows::OneCell(host, kHostImage));
+    if (!hostRow)
+        return nullptr;
+    if (!target.resolved) {
+        tree.InsertItem(ToolRows::OneCell(target.ErrorText(), kFailureImage), hostRow);
+        return hostRow;
+    }
+    for (const EchoReply& reply : replies)
+        tree.InsertItem(Reply(reply), hostRow);
+    return hostRow;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "tools/ScanProbes.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class PortList;
+class ProbePool;
+class ScanSettings;
+
+// One scan of an address range. Many addresses (and many ports of an alive
+// host) are probed at once, at most `maxInFlight` probes at a time, lowest
+// address first; the finished hosts are handed on strictly in ascending
+// address order, exactly as a scan of one address after the other would
+// list them. At most `maxInFlight` addresses wait to be handed on, so memory
+// stays flat over any range.
+//
+// Settings and port list are read as the work is given out: a host takes
+// the time-out when its echo is sent, and each port's entry and flag when
+// that port's turn comes.
+class ScanEngine
+{
+public:
+    static constexpr int kMaxInFlight = 256;
+
+    struct Host
+    {
+        quint32 address = 0; // host byte order
+        bool alive = false;
+        QString hostName;    // alive hosts: the name, or the dotted address
+        QString ports;       // descriptions of the open ports in list order, joined by ","
+    };
+
+    // Told on the thread that runs the scan, each time hosts are finished or
+    // the lowest address still being probed changes.
+    class Sink
+    {
+    public:
+        virtual ~Sink() = default;
+        virtual void Progress(const QList<Host>& finished, std::optional<quint32> probing) = 0;
+    };
+
+    ScanEngine(ScanProbes& probes, const ScanSettings& settings, const PortList& ports,
+               int maxInFlight = kMaxInFlight);
+    ~ScanEngine();
+    ScanEngine(const ScanEngine&) = delete;
+    ScanEngine& operator=(const ScanEngine&) = delete;
+
+    // Scans `first` to `last` inclusive (host byte order; nothing when last <
+    // first). A stop request, seen within a few milliseconds, sends no more
+    // probes; the ones under way end within one time-out, and every host
+    // whose echo was sent is handed on (an alive host with the ports found
+    // so far). Returns false when echo requests cannot be sent at all: the
+    // scan then ends in the same way. Once per engine.
+    bool Run(quint32 first, quint32 last, Sink& sink, const std::function<bool()>& stopRequested);
+
+private:
+    struct HostState
+    {
+        quint32 address = 0;
+        bool echoed = false;       // the echo's answer is in
+        bool alive = false;
+        bool nameToAsk = false;    // name lookup not given out yet
+        bool portsToGive = false;  // port list not walked to its end yet
+        int nextPort = 0;          // next index of the port list
+        int running = 0;           // probes under way
+        QString hostName;
+        QMap<int, QString> open;   // list index -> description
+
+        bool HasWork() const { return nameToAsk || portsToGive; }
+        bool Finished() const { return echoed && running == 0 && !HasWork(); }
+    };
+
+    // One probe's answer.
+    struct Done
+    {
+        enum Kind { Echo, Name, Port };
+        Done(Kind kind, quint32 address) : kind(kind), address(address) {}
+
+        Kind kind;
+        quint32 address;
+        ScanProbes::Echo echo = ScanProbes::Echo::Silent;
+        QString text;      // name, or the port's description
+        int portIndex = 0;
+        bool open = false;
+    };
+
+    void Collect(bool wait);
+    void Apply(const Done& done);
+    void Schedule(ProbePool& pool);
+    bool GiveOutPort(ProbePool& pool, HostState& host);
+    void Launch(ProbePool& pool, std::function<Done()> probe);
+    QList<Host> Release();
+
+    ScanProbes& m_probes;
+    const ScanSettings& m_settings;
+    const PortList& m_ports;
+    const int m_maxInFlight;
+
+    // The driving thread's own state.
+    std::deque<HostState> m_window; // consecutive addresses from the lowest unfinished one
+    quint64 m_next = 0;             // next address to send an echo to
+    quint64 m_end = 0;              // one past the last address
+    int m_inFlight = 0;
+    int m_hostsWithWork = 0;        // alive hosts with a name or ports still to give out
+    bool m_ending = false;
+    bool m_failed = false;
+
+    // Probes report here from the pool's threads.
+    std::mutex m_doneLock;
+    std::condition_variable m_doneWake;
+    std::deque<Done> m_done;
+};

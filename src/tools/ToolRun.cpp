@@ -1,0 +1,27 @@
+#include "tools/ToolRun.h"
+
+#include "pages/OutputList.h"
+#include "pages/RowItem.h"
+
+ToolRun::Result ToolRun::Once(HostToolPage& page, const QString& host, const RunOverrides& overrides)
+{
+    Result result;
+    OutputList list;
+    page.Attach(&list);
+    result.started = page.StartRun(host, overrides) == PageWorker::kStarted;
+    if (result.started) {
+        // The worker hands each update to this thread: serve them until it ends.
+        page.WaitUntilIdle();
+        result.reached = page.LastRunReached();
+    }
+    {
+        auto lock = page.LockUpdate();
+        const RowTree& tree = page.GetDisplayTree();
+        for (int col = 0; col < tree.GetColumnCount(); ++col)
+            result.headers << tree.GetColumnHeader(col);
+        for (const RowItem* row : list.Items())
+            result.rows.append({row->Cells(), row->Indent()});
+    }
+    page.Detach();
+    return result;
+}

@@ -1,0 +1,133 @@
+#include "tools/TraceProber.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace {
+
+// How often a wait for answers looks at the stop request.
+constexpr std::chrono::milliseconds kStopPoll{20};
+
+// The requests of one run, numbered hop by hop: request r of hop h is task
+// h * perHop + r. Senders take tasks in that order below a limit that only
+// shrinks: to the hop the destination answered, or, on a stop, to the hop in
+// progress (the lowest one not finished), as the sequential trace would.
+// Every member is guarded by `lock`; `stop` is asked under it.
+class TaskBoard
+{
+public:
+    TaskBoard(int hops, int perHop, const std::function<bool()>& stop)
+        : m_perHop(perHop), m_limit(qint64(hops) * perHop), m_tallies(std::size_t(hops), HopTally(perHop)),
+          m_stop(stop)
+    {
+    }
+
+    std::mutex& Lock() { return m_lock; }
+    std::condition_variable& Changed() { return m_changed; }
+
+    // Next task for a sender, or -1 when none is left.
+    qint64 Take()
+    {
+        std::lock_guard guard(m_lock);
+        CheckStop();
+        return m_next < m_limit ? m_next++ : -1;
+    }
+
+    void Finish(qint64 task, const EchoReply& reply)
+    {
+        std::lock_guard guard(m_lock);
+        m_tallies[std::size_t(task / m_perHop)].Add(int(task % m_perHop), reply);
+        m_changed.notify_all();
+    }
+
+    // With the lock held: the hops that will be listed.
+    int HopLimit() const { return int(m_limit / m_perHop); }
+    const HopTally& Tally(int hop) const { return m_tallies[std::size_t(hop)]; }
+    void EndAfter(int hop) { m_limit = std::min(m_limit, qint64(hop + 1) * m_perHop); }
+    void EndNow() { m_limit = 0; }
+
+    // With the lock held: true when a stop request was seen just now.
+    bool CheckStop()
+    {
+        if (m_stopped || !m_stop())
+            return false;
+        m_stopped = true;
+        int hop = 0;
+        while (hop < HopLimit() && Tally(hop).Complete())
+            ++hop;
+        // The hop in progress is finished; one not started yet is not probed.
+        m_limit = std::min(m_limit, qint64(m_next > qint64(hop) * m_perHop ? hop + 1 : hop) * m_perHop);
+        return true;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    const int m_perHop;
+    qint64 m_limit;
+    qint64 m_next = 0;
+    std::vector<HopTally> m_tallies; // per hop
+    const std::function<bool()>& m_stop;
+    bool m_stopped = false;
+};
+
+} // namespace
+
+TraceProber::TraceProber(Probe probe, int requestsInFlight)
+    : m_probe(std::move(probe)), m_requestsInFlight(std::max(1, requestsInFlight))
+{
+}
+
+std::vector<TraceHop> TraceProber::Run(const Plan& plan, const std::function<bool()>& stop)
+{
+    std::vector<TraceHop> hops;
+    const int perHop = std::max(1, plan.requestsPerHop);
+    // The TTL is one byte.
+    const int hopCount = std::min(plan.hops, kMaxHops);
+    if (hopCount <= 0 || stop())
+        return hops;
+
+    TaskBoard board(hopCount, perHop, stop);
+    auto sendOne = [this, &board, perHop](qint64 task) { board.Finish(task, m_probe(BYTE(task / perHop + 1))); };
+    std::vector<std::thread> senders;
+    const int senderCount = int(std::min<qint64>(m_requestsInFlight, qint64(hopCount) * perHop));
+    for (int i = 0; i < senderCount; ++i) {
+        try {
+            senders.emplace_back([&board, sendOne] {
+                for (qint64 task = board.Take(); task >= 0; task = board.Take())
+                    sendOne(task);
+            });
+        } catch (const std::system_error&) {
+            break; // fewer in flight; with none, this thread sends below
+        }
+    }
+
+    std::unique_lock lock(board.Lock());
+    while (int(hops.size()) < board.HopLimit()) {
+        const int hop = int(hops.size());
+        if (board.Tally(hop).Complete()) {
+            hops.push_back(board.Tally(hop).Result());
+            if (hops.back().Reached(plan.destination))
+                board.EndAfter(hop);
+        } else if (board.CheckStop()) {
+            continue;
+        } else if (senders.empty()) {
+            lock.unlock();
+            if (const qint64 task = board.Take(); task >= 0)
+                sendOne(task);
+            lock.lock();
+        } else {
+            board.Changed().wait_for(lock, kStopPoll);
+        }
+    }
+    board.EndNow();
+    lock.unlock();
+    for (std::thread& sender : senders)
+        sender.join();
+    return hops;
+}

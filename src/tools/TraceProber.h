@@ -1,0 +1,42 @@
+#pragma once
+
+#include "tools/TraceHop.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <vector>
+
+// Finds the hops to a destination as the one-hop-after-another trace does
+// (TTL 1, 2, ... each hop's requests in order, the hop's last reply and its
+// mean time, stop after the hop the destination answered, at the hop limit,
+// or after the hop in progress when asked to stop), but with many requests
+// in flight at once: hops and requests of a hop are sent together, so a
+// silent router costs about one time-out instead of one per request, and
+// the hops listed are exactly those of the sequential trace.
+class TraceProber
+{
+public:
+    // One request with the given TTL; called from several threads at once.
+    using Probe = std::function<EchoReply(BYTE ttl)>;
+
+    static constexpr int kRequestsInFlight = 32;
+    static constexpr int kMaxHops = 255;
+
+    struct Plan
+    {
+        IPAddr destination = 0;
+        int hops = 0;            // the highest TTL (more than kMaxHops count as kMaxHops)
+        int requestsPerHop = 0;
+    };
+
+    explicit TraceProber(Probe probe, int requestsInFlight = kRequestsInFlight);
+
+    // Runs on the calling thread until the listed hops are known; `stop` is
+    // polled while waiting. Every request it started has ended on return.
+    std::vector<TraceHop> Run(const Plan& plan, const std::function<bool()>& stop);
+
+private:
+    Probe m_probe;
+    int m_requestsInFlight;
+};

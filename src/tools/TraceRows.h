@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tools/TraceHop.h"
+#include "tools/ToolTarget.h"
+
+#include <QString>
+
+#include <vector>
+
+class RowCells;
+class RowItem;
+class RowTree;
+
+// What one trace run found: the target, the hops listed and, when the last
+// hop's name is to be shown and was found, that name.
+struct TraceResult
+{
+    ToolTarget target;
+    std::vector<TraceHop> hops;
+    QString lastHopName;
+};
+
+// The rows of one trace run: the host row with one child per listed hop, or
+// with the reason the host could not be resolved.
+namespace TraceRows {
+
+inline constexpr int kHostImage = 7;
+inline constexpr int kHopImage = 0;
+inline constexpr int kSilentHopImage = 1;
+inline constexpr int kFailureImage = 5;
+
+// "Trace Route to %s": shown while the run goes on.
+RowCells Pending(const QString& host);
+// hopNumber is 1-based; `name` (may be empty) is shown as "%s [%s]".
+RowCells Hop(const TraceHop& hop, int hopNumber, const QString& name = {});
+
+// Appends the host row and its children; returns the host row (null when
+// the tree refused it).
+RowItem* Insert(RowTree& tree, const QString& host, const TraceResult& result);
+
+} // namespace TraceRows

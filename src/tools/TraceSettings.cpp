@@ -1,0 +1,26 @@
+#include "tools/TraceSettings.h"
+
+#include "core/Profile.h"
+
+namespace {
+
+const QString kShowHostName = QStringLiteral("ShowHostName");
+const QString kHops = QStringLiteral("Hops");
+
+} // namespace
+
+void TraceSettings::Load()
+{
+    const QString section = QString::fromLatin1(kSection);
+    m_showHostName.store(Profile::GetInt(section, kShowHostName, 0));
+    SetHops(Profile::GetInt(section, kHops, kDefaultHops));
+    EchoSettings::Load(section);
+}
+
+void TraceSettings::Save() const
+{
+    const QString section = QString::fromLatin1(kSection);
+    Profile::WriteInt(section, kShowHostName, m_showHostName.load());
+    Profile::WriteInt(section, kHops, Hops());
+    EchoSettings::Save(section);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "tools/EchoSettings.h"
+
+// Trace's settings in "Settings\Trace": the echo values plus "ShowHostName"
+// (name of the last hop) and "Hops" (the highest TTL).
+class TraceSettings : public EchoSettings
+{
+public:
+    static constexpr const char* kSection = "Settings\\Trace";
+    static constexpr int kDefaultHops = 32;
+
+    bool ShowHostName() const { return m_showHostName.load() != 0; }
+    int Hops() const { return m_hops.load(); }
+    void SetShowHostName(bool on) { m_showHostName.store(on ? 1 : 0); }
+    void SetHops(int hops) { m_hops.store(hops); }
+
+    void Load();
+    void Save() const;
+
+private:
+    std::atomic<int> m_showHostName{0}; // stored integers are used as read: non-zero is on
+    std::atomic<int> m_hops{kDefaultHops};
+};

@@ -1,0 +1,346 @@
+// Ping and trace with real packets: in the namespace lab (routers at TTL 1
+// and 2, the target at 3, a blackholed /24 and reject rules) and on
+// loopback, with names only from a private /etc/hosts and an empty
+// resolv.conf.
+#include "ToolColumns.h"
+#include "netstack/support/PrivateResolver.h"
+#include "platform/support/NetworkLab.h"
+
+#include "core/AppMessages.h"
+#include "core/Profile.h"
+#include "netstack/IpHelper.h"
+#include "platform/LinuxIcmp.h"
+#include "platform/LinuxIpHelper.h"
+#include "platform/PlatformModules.h"
+#include "tools/PingPage.h"
+#include "tools/ToolRun.h"
+#include "tools/TracePage.h"
+#include "util/StringTable.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+const QByteArray kHosts = "127.0.0.1 localhost\n198.18.2.10 target.lab\n198.18.0.254 r1.lab\n";
+
+// A row as "cell|cell|... [image]", times as "N ms": lab times are whole
+// milliseconds of a few microseconds, 0 or now and then 1.
+QString RowText(const ToolRun::Row& row)
+{
+    QStringList cells;
+    for (int col = 0; col < row.cells.ColumnCount(); ++col)
+        cells << row.cells.Text(col);
+    static const QRegularExpression time(QStringLiteral("^\\d+ ms$"));
+    cells.replaceInStrings(time, QStringLiteral("N ms"));
+    return QStringLiteral("%1 [%2]").arg(cells.join(u'|')).arg(row.cells.Image());
+}
+
+// The host row, then its children: the only rows of a run on a fresh page.
+QStringList RunRows(const ToolRun::Result& result)
+{
+    QStringList rows;
+    for (const ToolRun::Row& row : result.rows)
+        rows << QString(row.indent * 2, u' ') + RowText(row);
+    return rows;
+}
+
+QStringList Children(const QString& host, int hostImage, const QStringList& children)
+{
+    QStringList rows{QStringLiteral("%1 [%2]").arg(host).arg(hostImage)};
+    for (const QString& child : children)
+        rows << QStringLiteral("  ") + child;
+    return rows;
+}
+
+RunOverrides Quick(int hops = 0)
+{
+    RunOverrides overrides;
+    overrides.count = 2;
+    overrides.timeout = 300;
+    if (hops)
+        overrides.hops = hops;
+    return overrides;
+}
+
+// An echo module whose second request asks the page to stop.
+PageWorker* g_stopAfterTwo = nullptr;
+std::atomic<int> g_sent{0};
+
+DWORD StoppingSendEcho(HANDLE handle, IPAddr destination, void* data, WORD size, IP_OPTION_INFORMATION* options,
+                       void* reply, DWORD replySize, DWORD timeout)
+{
+    const DWORD count = LinuxIcmp::IcmpSendEcho(handle, destination, data, size, options, reply, replySize, timeout);
+    if (++g_sent == 2)
+        g_stopAfterTwo->RequestStop();
+    return count;
+}
+
+// Stands in for the main window: the pages it hears WM_PAGE_DONE from.
+class DoneRecorder : public QObject
+{
+public:
+    QList<qintptr> pages;
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::Type(WM_PAGE_DONE))
+            return QObject::event(event);
+        pages << static_cast<AppMessageEvent*>(event)->WParam();
+        return true;
+    }
+};
+
+} // namespace
+
+class TestPingTrace : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestPingTrace(QString resolverError) : m_resolverError(std::move(resolverError)) {}
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_resolverError.isEmpty(), qPrintable(m_resolverError));
+        QVERIFY2(::geteuid() == 0, "these tests build network namespaces: run them as root");
+        m_lab = std::make_unique<NetworkLab::Lab>(QStringLiteral("tool"));
+        QVERIFY2(m_lab->IsUp(), "scripts/lab.sh up failed");
+        // This thread, and the workers it starts, in the lab's client.
+        m_home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        const int client = ::open(("/run/netns/" + m_lab->Namespace("c")).toLocal8Bit().constData(),
+                                  O_RDONLY | O_CLOEXEC);
+        QVERIFY(m_home >= 0 && client >= 0);
+        QVERIFY(::setns(client, CLONE_NEWNET) == 0);
+        ::close(client);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_home >= 0) {
+            ::setns(m_home, CLONE_NEWNET);
+            ::close(m_home);
+        }
+        m_lab.reset();
+    }
+
+    void init()
+    {
+        QSettings(QString::fromLatin1(Profile::kOrganization), QString::fromLatin1(Profile::kApplication)).clear();
+    }
+
+    void ping_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QStringList>("children");
+        QTest::addColumn<bool>("reached");
+        const QString loopback = QStringLiteral("127.0.0.1|32 bytes|N ms|64 [4]");
+        const QString target = QStringLiteral("198.18.2.10|32 bytes|N ms|62 [4]");
+        QTest::newRow("loopback") << "127.0.0.1" << QStringList{loopback, loopback} << true;
+        QTest::newRow("lab target by name") << "target.lab" << QStringList{target, target} << true;
+        QTest::newRow("blackholed") << "198.18.3.1" << QStringList(2, QStringLiteral("ip req timed out [5]"))
+                                    << false;
+        QTest::newRow("admin-prohibited") << "198.18.4.1"
+                                          << QStringList(2, QStringLiteral("ip dest prot unreachable [5]")) << false;
+        QTest::newRow("net-unreachable") << "198.18.5.1"
+                                         << QStringList(2, QStringLiteral("ip dest net unreachable [5]")) << false;
+        QTest::newRow("host-unreachable") << "198.18.6.1"
+                                          << QStringList(2, QStringLiteral("ip dest host unreachable [5]")) << false;
+        QTest::newRow("all ones") << "255.255.255.255" << QStringList{QStringLiteral("Invalid ip address. [5]")}
+                                  << false;
+    }
+
+    void ping()
+    {
+        QFETCH(QString, host);
+        QFETCH(QStringList, children);
+        QFETCH(bool, reached);
+        PingPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        const ToolRun::Result result = ToolRun::Once(page, host, Quick());
+        QVERIFY(result.started);
+        QCOMPARE(result.headers, (QStringList{"Reply from", "Reply size", "RTT", "TTL"}));
+        QCOMPARE(RunRows(result), Children(host, 0, children));
+        QCOMPARE(result.reached, reached);
+    }
+
+    // With the stored settings: four requests of 32 bytes.
+    void pingDefaults()
+    {
+        PingPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("198.18.2.10"));
+        QCOMPARE(RunRows(result),
+                 Children(QStringLiteral("198.18.2.10"), 0, QStringList(4, "198.18.2.10|32 bytes|N ms|62 [4]")));
+    }
+
+    // A text with a letter is a name, and this one is unknown.
+    void pingUnknownName()
+    {
+        PingPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("10.0.0.a"), Quick());
+        QCOMPARE(result.rows.size(), 2);
+        const QString text = result.rows[1].cells.Text(0);
+        QVERIFY2(text == LoadString(11001) || text == LoadString(11002), qPrintable(text));
+        QCOMPARE(result.rows[1].cells.Image(), 5);
+    }
+
+    void pingStopAfterTwoOfFour()
+    {
+        PlatformModules modules;
+        LinuxIpHelper::Register(modules);
+        PlatformModule& icmp = modules.Register(IcmpApi::kModuleName);
+        icmp.Add("IcmpCreateFile", reinterpret_cast<ProcAddress>(&LinuxIcmp::IcmpCreateFile));
+        icmp.Add("IcmpCloseHandle", reinterpret_cast<ProcAddress>(&LinuxIcmp::IcmpCloseHandle));
+        icmp.Add("IcmpSendEcho", reinterpret_cast<ProcAddress>(&StoppingSendEcho));
+        const IpHelper helper(modules, IpHelper::SystemWinsock());
+        PingPage page(helper);
+        UseCatalogueColumns(page);
+        g_stopAfterTwo = &page;
+        g_sent = 0;
+        const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("127.0.0.1"));
+        QCOMPARE(g_sent.load(), 2);
+        QCOMPARE(RunRows(result), Children(QStringLiteral("127.0.0.1"), 0, QStringList(2, "127.0.0.1|32 bytes|N ms|64 [4]")));
+    }
+
+    void trace_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<QStringList>("children");
+        QTest::addColumn<bool>("reached");
+        const QString r1 = QStringLiteral("198.18.0.254|1|N ms [0]");
+        const QString r2 = QStringLiteral("198.18.1.2|2|N ms [0]");
+        const QString timedOut = QStringLiteral("ip req timed out [1]");
+        QTest::newRow("three hops") << "198.18.2.10" << 0 << QStringList{r1, r2, "198.18.2.10|3|N ms [0]"} << true;
+        QTest::newRow("hops 2") << "198.18.2.10" << 2 << QStringList{r1, r2} << false;
+        QTest::newRow("blackholed") << "198.18.3.1" << 4 << QStringList{r1, timedOut, timedOut, timedOut} << false;
+        QTest::newRow("admin-prohibited")
+            << "198.18.4.1" << 4
+            << QStringList{r1, r2, "ip dest prot unreachable [1]", "ip dest prot unreachable [1]"} << false;
+        QTest::newRow("loopback") << "127.0.0.1" << 0 << QStringList{"127.0.0.1|1|N ms [0]"} << true;
+        QTest::newRow("all ones") << "255.255.255.255" << 0 << QStringList{"Invalid ip address. [5]"} << false;
+    }
+
+    void trace()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, hops);
+        QFETCH(QStringList, children);
+        QFETCH(bool, reached);
+        TracePage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        const ToolRun::Result result = ToolRun::Once(page, host, Quick(hops));
+        QVERIFY(result.started);
+        QCOMPARE(result.headers, (QStringList{"IP Address", "Hop", "RTT"}));
+        QCOMPARE(RunRows(result), Children(host, 7, children));
+        QCOMPARE(result.reached, reached);
+    }
+
+    // Only the last hop shows its name, and only when asked to.
+    void traceShowsLastHostName()
+    {
+        TracePage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        page.Settings().SetShowHostName(true);
+        const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("target.lab"), Quick());
+        QCOMPARE(RunRows(result), Children(QStringLiteral("target.lab"), 7,
+                                           {"198.18.0.254|1|N ms [0]", "198.18.1.2|2|N ms [0]",
+                                            "target.lab [198.18.2.10]|3|N ms [0]"}));
+    }
+
+    // A router that forwards but never answers: its hop says so and the
+    // trace goes on to the target.
+    void traceSilentRouter()
+    {
+        const QString r2 = m_lab->Namespace("r2");
+        QVERIFY(NetworkLab::Run(QStringLiteral("ip netns exec %1 nft -f - <<'NFT'\n"
+                                               "table ip quiet {\n chain out {\n type filter hook output priority 0;\n"
+                                               " icmp type time-exceeded drop\n }\n}\nNFT")
+                                    .arg(r2)));
+        TracePage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        RunOverrides overrides = Quick();
+        overrides.count = 4;
+        const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("198.18.2.10"), overrides);
+        NetworkLab::Run(QStringLiteral("ip netns exec %1 nft delete table ip quiet").arg(r2));
+        QCOMPARE(RunRows(result), Children(QStringLiteral("198.18.2.10"), 7,
+                                           {"198.18.0.254|1|N ms [0]", "ip req timed out [1]",
+                                            "198.18.2.10|3|N ms [0]"}));
+    }
+
+    // Start puts the host on top of the page's own history, which the page
+    // writes when it goes; an empty host is not kept (reading the list back
+    // would stop at it) and a window-less run leaves the list alone.
+    void history()
+    {
+        const QString section = QString::fromLatin1(PingPage::kHistorySection);
+        Profile::WriteString(section, QStringLiteral("000"), QStringLiteral("older"));
+        Profile::WriteString(section, QStringLiteral("002"), QStringLiteral("after a gap"));
+        {
+            PingPage page(IpHelper::Instance());
+            UseCatalogueColumns(page);
+            QCOMPARE(page.GetHostHistory().Entries(), QStringList{"older"});
+            for (const char* host : {"Host1", "host1", "", "older"}) {
+                QVERIFY(page.Start(QString::fromLatin1(host)) != PageWorker::kStartFailed);
+                QTRY_VERIFY(!page.IsBusy());
+            }
+            ToolRun::Once(page, QStringLiteral("not.kept"), Quick());
+            QCOMPARE(page.GetHostHistory().Entries(), (QStringList{"older", "host1", "Host1"}));
+            TracePage trace(IpHelper::Instance());
+            UseCatalogueColumns(trace);
+            QVERIFY(trace.GetHostHistory().Entries().isEmpty());
+        }
+        QCOMPARE(Profile::GetString(section, QStringLiteral("000")), QStringLiteral("older"));
+        QCOMPARE(Profile::GetString(section, QStringLiteral("001")), QStringLiteral("host1"));
+        QCOMPARE(Profile::GetString(section, QStringLiteral("002")), QStringLiteral("Host1"));
+        QVERIFY(Profile::GetString(QString::fromLatin1(TracePage::kHistorySection), QStringLiteral("000")).isEmpty());
+    }
+
+    // A run started as the view starts it ends with WM_PAGE_DONE and the
+    // page's id.
+    void startPostsPageDone()
+    {
+        DoneRecorder window;
+        SetAppMessageReceiver(&window);
+        PingPage ping(IpHelper::Instance());
+        UseCatalogueColumns(ping);
+        TracePage trace(IpHelper::Instance());
+        UseCatalogueColumns(trace);
+        ping.Settings().SetEchoRequestsNumber(1);
+        trace.Settings().SetHops(1);
+        QCOMPARE(ping.Start(QStringLiteral("127.0.0.1")), int(PageWorker::kStarted));
+        QCOMPARE(trace.Start(QStringLiteral("127.0.0.1")), int(PageWorker::kStarted));
+        QTRY_COMPARE(int(window.pages.size()), 2);
+        SetAppMessageReceiver(nullptr);
+        std::sort(window.pages.begin(), window.pages.end());
+        QCOMPARE(window.pages, (QList<qintptr>{21, 22}));
+        QVERIFY(!ping.IsBusy() && !trace.IsBusy());
+    }
+
+private:
+    QString m_resolverError;
+    std::unique_ptr<NetworkLab::Lab> m_lab;
+    int m_home = -1;
+};
+
+int main(int argc, char** argv)
+{
+    // Before any thread: the whole process then sees only these names.
+    const QString resolverError = EnterPrivateResolver(kHosts, "");
+    QCoreApplication app(argc, argv);
+    TestPingTrace test(resolverError);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pingtrace.moc"

@@ -1,0 +1,396 @@
+#include "ToolColumns.h"
+#include "pages/support/MessageRecorder.h"
+
+#include "core/AppMessages.h"
+#include "core/GeneralSettings.h"
+#include "core/Profile.h"
+#include "netstack/IpHelper.h"
+#include "pages/PageIds.h"
+#include "pages/OutputList.h"
+#include "pages/RowItem.h"
+#include "tools/ProbePort.h"
+#include "tools/ScanEngine.h"
+#include "tools/ScanOnce.h"
+#include "tools/ScanPage.h"
+#include "tools/ScanProbes.h"
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+constexpr quint32 Ip(int a, int b, int c, int d)
+{
+    return quint32(a) << 24 | quint32(b) << 16 | quint32(c) << 8 | quint32(d);
+}
+
+// Answers from tables, any number at once, each after its own delay; keeps
+// what was asked and how many questions were open at most.
+class FakeProbes : public ScanProbes
+{
+public:
+    std::set<quint32> alive;            // host byte order
+    std::set<std::pair<quint32, int>> open; // address, port
+    std::function<int(quint32)> echoDelayMs = [](quint32) { return 0; };
+    bool failEchoes = false;
+
+    Echo EchoHost(DWORD address, DWORD) override
+    {
+        const Asking asking(*this);
+        const quint32 host = ntohl(address);
+        {
+            std::lock_guard guard(m_lock);
+            m_echoed.push_back(host);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(echoDelayMs(host)));
+        if (failEchoes)
+            return Echo::Failed;
+        return alive.count(host) ? Echo::Alive : Echo::Silent;
+    }
+
+    QString HostName(DWORD address) override { return QStringLiteral("host-%1").arg(ntohl(address) & 0xFF); }
+
+    int Port(DWORD address, WORD port, int, DWORD) override
+    {
+        const Asking asking(*this);
+        const std::pair<quint32, int> probe{ntohl(address), ntohs(port)};
+        {
+            std::lock_guard guard(m_lock);
+            m_ports.push_back(probe.second);
+        }
+        return open.count(probe) ? 0 : 1;
+    }
+
+    std::vector<quint32> Echoed() const
+    {
+        std::lock_guard guard(m_lock);
+        std::vector<quint32> sorted = m_echoed;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+    std::vector<int> PortsProbed() const
+    {
+        std::lock_guard guard(m_lock);
+        std::vector<int> sorted = m_ports;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+    int MostAtOnce() const { return m_most.load(); }
+
+private:
+    class Asking
+    {
+    public:
+        explicit Asking(FakeProbes& probes) : m_probes(probes)
+        {
+            const int now = ++m_probes.m_asking;
+            int most = m_probes.m_most.load();
+            while (now > most && !m_probes.m_most.compare_exchange_weak(most, now)) {
+            }
+        }
+        ~Asking() { --m_probes.m_asking; }
+
+    private:
+        FakeProbes& m_probes;
+    };
+
+    mutable std::mutex m_lock;
+    std::vector<quint32> m_echoed;
+    std::vector<int> m_ports;
+    std::atomic<int> m_asking{0};
+    std::atomic<int> m_most{0};
+};
+
+// The page with fake probes, which the test keeps a hand on.
+struct FakePage
+{
+    FakeProbes* probes;
+    std::unique_ptr<ScanPage> page;
+
+    FakePage()
+    {
+        auto owned = std::make_unique<FakeProbes>();
+        probes = owned.get();
+        page = std::make_unique<ScanPage>(std::move(owned));
+        UseCatalogueColumns(*page);
+    }
+};
+
+// "cell | cell | cell (image)" for each listed row.
+QStringList Rows(const OutputList& list)
+{
+    QStringList rows;
+    for (const RowItem* row : list.Items()) {
+        QStringList cells;
+        for (int col = 0; col < row->Cells().ColumnCount(); ++col)
+            cells << row->Cells().Text(col);
+        rows << cells.join(QStringLiteral(" | ")) + QStringLiteral(" (%1)").arg(row->Cells().Image());
+    }
+    return rows;
+}
+
+QString Dotted(quint32 address)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(address >> 24).arg(address >> 16 & 0xFF).arg(address >> 8 & 0xFF).arg(address & 0xFF);
+}
+
+// Records what the engine hands on, checking each time that the progress
+// names the lowest address not yet handed on.
+class RecordingSink : public ScanEngine::Sink
+{
+public:
+    explicit RecordingSink(quint32 first) : m_expectedNext(first) {}
+
+    void Progress(const QList<ScanEngine::Host>& finished, std::optional<quint32> probing) override
+    {
+        for (const ScanEngine::Host& host : finished) {
+            if (host.address != m_expectedNext)
+                m_faults << QStringLiteral("handed on %1 before %2").arg(Dotted(host.address), Dotted(m_expectedNext));
+            m_expectedNext = host.address + 1;
+            hosts.append(host);
+        }
+        if (probing && *probing != m_expectedNext)
+            m_faults << QStringLiteral("progress names %1, lowest is %2").arg(Dotted(*probing), Dotted(m_expectedNext));
+        lastProbing = probing;
+    }
+
+    QList<ScanEngine::Host> hosts;
+    std::optional<quint32> lastProbing;
+    const QStringList& Faults() const { return m_faults; }
+
+private:
+    quint32 m_expectedNext;
+    QStringList m_faults;
+};
+
+} // namespace
+
+class TestScan : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QSettings(Profile::kOrganization, Profile::kApplication).clear();
+        GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, GeneralSettings::kDefaultRefreshPeriod);
+    }
+
+    // Later addresses answer first, yet hosts come out in address order and
+    // the progress always names the lowest address still being probed.
+    void engineHandsOnInAddressOrder()
+    {
+        FakeProbes probes;
+        for (quint32 a = Ip(10, 0, 0, 1); a <= Ip(10, 0, 0, 60); a += 3)
+            probes.alive.insert(a);
+        probes.echoDelayMs = [](quint32 address) { return int(60 - (address & 0xFF)) / 4; };
+        probes.open = {{Ip(10, 0, 0, 4), 80}, {Ip(10, 0, 0, 4), 21}, {Ip(10, 0, 0, 7), 110}};
+        ScanSettings settings;
+        settings.SetScanPorts(true);
+        PortList ports;
+        ports.SetItems(PortList::Defaults());
+        ScanEngine engine(probes, settings, ports, 16);
+        RecordingSink sink(Ip(10, 0, 0, 1));
+        QVERIFY(engine.Run(Ip(10, 0, 0, 1), Ip(10, 0, 0, 60), sink, {}));
+
+        QCOMPARE(sink.Faults(), QStringList());
+        QCOMPARE(sink.hosts.size(), 60);
+        QVERIFY(!sink.lastProbing);
+        QVERIFY2(probes.MostAtOnce() > 1 && probes.MostAtOnce() <= 16, qPrintable(QString::number(probes.MostAtOnce())));
+        QCOMPARE(sink.hosts[3].ports, QStringLiteral("FTP,HTTP")); // list order, whatever answered first
+        QCOMPARE(sink.hosts[6].ports, QStringLiteral("POP3"));
+        QVERIFY(sink.hosts[0].alive && !sink.hosts[1].alive);
+        QCOMPARE(sink.hosts[0].hostName, QStringLiteral("10.0.0.1"));
+        // Ports only on alive hosts: 20 of them, five ports each.
+        QCOMPARE(probes.PortsProbed().size(), size_t(100));
+    }
+
+    void pageRows_data()
+    {
+        QTest::addColumn<bool>("aliveOnly");
+        QTest::addColumn<bool>("names");
+        QTest::addColumn<bool>("ports");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("plain") << false << false << false
+                               << QStringList{"192.0.2.1 | 192.0.2.1 |  (0)", "192.0.2.2 | Host not alive! |  (1)",
+                                              "192.0.2.3 | 192.0.2.3 |  (0)"};
+        QTest::newRow("alive only, names, ports") << true << true << true
+                                                  << QStringList{"192.0.2.1 | host-1 | FTP,HTTP (0)",
+                                                                 "192.0.2.3 | host-3 |  (0)"};
+    }
+
+    void pageRows()
+    {
+        QFETCH(bool, aliveOnly);
+        QFETCH(bool, names);
+        QFETCH(bool, ports);
+        QFETCH(QStringList, rows);
+        FakePage fake;
+        fake.probes->alive = {Ip(192, 0, 2, 1), Ip(192, 0, 2, 3)};
+        fake.probes->open = {{Ip(192, 0, 2, 1), 21}, {Ip(192, 0, 2, 1), 80}, {Ip(192, 0, 2, 1), 25}};
+        ScanSettings& settings = fake.page->Settings();
+        settings.SetShowAliveHostOnly(aliveOnly);
+        settings.SetShowHostName(names);
+        settings.SetScanPorts(ports);
+        // SMTP is open but not checked: it is never probed.
+        QList<PortList::Item> list = PortList::Defaults();
+        list[2].scan = false;
+        fake.page->Ports().SetItems(list);
+        MessageRecorder window;
+        OutputList output;
+        QVERIFY(ScanOnce::Run(*fake.page, Ip(192, 0, 2, 1), Ip(192, 0, 2, 3), output));
+        QCOMPARE(Rows(output), rows);
+        const std::vector<int> probed = ports ? std::vector<int>{21, 21, 23, 23, 80, 80, 110, 110} : std::vector<int>();
+        QCOMPARE(fake.probes->PortsProbed(), probed);
+        QTRY_COMPARE(window.Count(WM_PAGE_DONE, kPageScan), 1);
+        fake.page->Detach();
+    }
+
+    // The last address may be the highest there is; a last address of 0
+    // stands for the first one's last octet.
+    void ranges_data()
+    {
+        QTest::addColumn<quint32>("first");
+        QTest::addColumn<quint32>("last");
+        QTest::addColumn<std::vector<quint32>>("echoed");
+        QTest::newRow("one address") << Ip(10, 1, 2, 3) << Ip(10, 1, 2, 3) << std::vector<quint32>{Ip(10, 1, 2, 3)};
+        QTest::newRow("up to 255.255.255.255")
+            << Ip(255, 255, 255, 253) << Ip(255, 255, 255, 255)
+            << std::vector<quint32>{Ip(255, 255, 255, 253), Ip(255, 255, 255, 254), Ip(255, 255, 255, 255)};
+        QTest::newRow("last below first") << Ip(10, 0, 0, 9) << Ip(10, 0, 0, 8) << std::vector<quint32>{};
+        QTest::newRow("last 0 above 0.0.0.255") << Ip(10, 0, 0, 7) << 0u << std::vector<quint32>{};
+        QTest::newRow("last 0 below 0.0.1.0") << Ip(0, 0, 0, 5) << 0u << std::vector<quint32>{Ip(0, 0, 0, 5)};
+    }
+
+    void ranges()
+    {
+        QFETCH(quint32, first);
+        QFETCH(quint32, last);
+        QFETCH(std::vector<quint32>, echoed);
+        FakePage fake;
+        OutputList output;
+        QVERIFY(ScanOnce::Run(*fake.page, first, last, output));
+        QCOMPARE(fake.probes->Echoed(), echoed);
+        QCOMPARE(int(output.Items().size()), int(echoed.size()));
+        if (!echoed.empty())
+            QCOMPARE(output.Items().back()->Cells().Text(0), Dotted(echoed.back()));
+        fake.page->Detach();
+    }
+
+    // Stop sends nothing more; what was under way ends and is listed, in
+    // order from the first address, and the progress row goes.
+    void stopMidRange()
+    {
+        FakePage fake;
+        fake.probes->echoDelayMs = [](quint32) { return 40; };
+        fake.probes->alive = {Ip(10, 0, 0, 2)};
+        OutputList output;
+        fake.page->Attach(&output);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(fake.page->Start(QVariant::fromValue(Ip(10, 0, 0, 0)), QVariant::fromValue(Ip(10, 0, 255, 255))),
+                 PageWorker::kStarted);
+        QTRY_VERIFY(output.Items().size() > 300);
+        fake.page->RequestStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!fake.page->IsBusy(), 2000);
+        QVERIFY(clock.elapsed() < 3000); // the whole range would take over 10 s
+        const auto& items = output.Items();
+        const int listed = int(items.size());
+        QVERIFY(listed < 65536);
+        QCOMPARE(int(fake.probes->Echoed().size()), listed);
+        for (int i = 0; i < listed; ++i)
+            QCOMPARE(items[size_t(i)]->Cells().Text(0), Dotted(Ip(10, 0, 0, 0) + quint32(i)));
+        QCOMPARE(items[2]->Cells().Image(), 0);
+        fake.page->Detach();
+    }
+
+    // Echo requests that cannot be sent at all end the run at once instead
+    // of failing once per address.
+    void unsendableEchoesEndTheRun()
+    {
+        FakePage fake;
+        fake.probes->failEchoes = true;
+        OutputList output;
+        QVERIFY(!ScanOnce::Run(*fake.page, Ip(10, 0, 0, 0), Ip(10, 0, 255, 255), output));
+        QVERIFY(fake.probes->Echoed().size() <= size_t(ScanEngine::kMaxInFlight));
+        QVERIFY(!fake.page->LastRunSucceeded());
+        fake.page->Detach();
+    }
+
+    // Rows stay bounded by MaxItems, probes by the limit, however long the range.
+    void longRangeStaysFlat()
+    {
+        FakePage fake;
+        fake.page->SetLimits({500, GeneralSettings::kDefaultRefreshPeriod});
+        fake.page->Settings().SetShowAliveHostOnly(false);
+        OutputList output;
+        QVERIFY(ScanOnce::Run(*fake.page, Ip(10, 1, 0, 0), Ip(10, 1, 15, 255), output));
+        QCOMPARE(fake.probes->Echoed().size(), size_t(4096));
+        QVERIFY(fake.probes->MostAtOnce() <= ScanEngine::kMaxInFlight);
+        QCOMPARE(int(output.Items().size()), 500);
+        QCOMPARE(output.Items().back()->Cells().Text(0), QStringLiteral("10.1.15.255"));
+        fake.page->Detach();
+    }
+
+    // Every address of 127.0.0.0/8 answers: many replies at once all reach
+    // the request that asked, also through raw sockets, which see every
+    // reply of the host.
+    void loopbackHostsAllAnswer()
+    {
+        ScanPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        page.Settings().SetTimeOut(2000);
+        OutputList output;
+        QVERIFY(ScanOnce::Run(page, Ip(127, 0, 0, 1), Ip(127, 0, 1, 0), output));
+        QCOMPARE(int(output.Items().size()), 256);
+        int alive = 0;
+        for (const RowItem* row : output.Items())
+            alive += row->Cells().Image() == 0;
+        QCOMPARE(alive, 256);
+        page.Detach();
+    }
+
+    void probePortOnLoopback_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<int>("result");
+        QTest::newRow("TCP listener") << 0 << true << 0;
+        QTest::newRow("TCP closed") << 0 << false << 1;
+        QTest::newRow("UDP, nothing sent") << 1 << false << 0;
+        QTest::newRow("other protocol") << 2 << true << -1;
+    }
+
+    void probePortOnLoopback()
+    {
+        QFETCH(int, protocol);
+        QFETCH(bool, listening);
+        QFETCH(int, result);
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), size) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) == 0);
+        if (listening)
+            QVERIFY(::listen(listener, 4) == 0);
+        QCOMPARE(ProbePort(address.sin_addr.s_addr, address.sin_port, protocol, 500), result);
+        ::close(listener);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScan)
+#include "tst_scan.moc"

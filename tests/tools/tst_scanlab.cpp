@@ -1,0 +1,143 @@
+// The scanner against the namespace lab of scripts/lab.sh: live hosts,
+// addresses nobody answers for, and rejected ones. Root only.
+#include "ToolColumns.h"
+#include "platform/support/NetworkLab.h"
+
+#include "core/Profile.h"
+#include "netstack/IpHelper.h"
+#include "pages/OutputList.h"
+#include "pages/RowItem.h"
+#include "tools/ScanOnce.h"
+#include "tools/ScanPage.h"
+
+#include <QSettings>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr quint16 kOpenPort = 8080;
+constexpr quint16 kClosedPort = 8081;
+
+quint32 HostOrder(const char* dotted)
+{
+    return ntohl(inet_addr(dotted));
+}
+
+// Moves the calling thread, and the threads it starts from now on, into a
+// lab namespace.
+bool JoinNamespace(const QString& name)
+{
+    const int fd = ::open(("/run/netns/" + name).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    const bool joined = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return joined;
+}
+
+int Listen(const char* address, quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = inet_addr(address);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || ::listen(fd, 16) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QStringList Rows(const OutputList& list)
+{
+    QStringList rows;
+    for (const RowItem* row : list.Items()) {
+        const RowCells& cells = row->Cells();
+        rows << QStringLiteral("%1 | %2 | %3 (%4)").arg(cells.Text(0), cells.Text(1), cells.Text(2)).arg(cells.Image());
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestScanLab : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<NetworkLab::Lab> m_lab;
+    int m_listener = -1;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(::geteuid() == 0, "these tests build network namespaces: run them as root");
+        m_lab = std::make_unique<NetworkLab::Lab>(QStringLiteral("scan"));
+        QVERIFY(m_lab->IsUp());
+        // A listener on the first lab host; the socket stays in its namespace.
+        QVERIFY(NetworkLab::RunInNamespace(m_lab->Namespace(QStringLiteral("h1")),
+                                           [this] { m_listener = Listen("198.18.2.10", kOpenPort); }));
+        QVERIFY(m_listener >= 0);
+        QVERIFY(JoinNamespace(m_lab->Namespace(QStringLiteral("c"))));
+        QSettings(Profile::kOrganization, Profile::kApplication).clear();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_listener >= 0)
+            ::close(m_listener);
+        m_lab.reset();
+    }
+
+    // Live hosts with an open and a closed TCP port and a UDP entry, hosts
+    // the last router cannot find, a blackholed range and a rejected one.
+    void labRanges()
+    {
+        ScanPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        page.Settings().SetTimeOut(300);
+        page.Settings().SetScanPorts(true);
+        page.Ports().SetItems({{{kOpenPort, PortEntry::kTcp, QStringLiteral("Open")}, true},
+                               {{kClosedPort, PortEntry::kTcp, QStringLiteral("Closed")}, true},
+                               {{kClosedPort, PortEntry::kUdp, QStringLiteral("Datagram")}, true}});
+        OutputList list;
+        QVERIFY(ScanOnce::Run(page, HostOrder("198.18.2.9"), HostOrder("198.18.2.12"), list));
+        QVERIFY(ScanOnce::Run(page, HostOrder("198.18.3.254"), HostOrder("198.18.4.1"), list));
+        QCOMPARE(Rows(list), (QStringList{
+                                 "198.18.2.9 | Host not alive! |  (1)",
+                                 "198.18.2.10 | 198.18.2.10 | Open,Datagram (0)",
+                                 "198.18.2.11 | 198.18.2.11 | Datagram (0)",
+                                 "198.18.2.12 | Host not alive! |  (1)",
+                                 "198.18.3.254 | Host not alive! |  (1)",
+                                 "198.18.3.255 | Host not alive! |  (1)",
+                                 "198.18.4.0 | Host not alive! |  (1)",
+                                 "198.18.4.1 | Host not alive! |  (1)",
+                             }));
+        page.Detach();
+    }
+
+    // Many silent addresses and a few live ones probed at once over real
+    // sockets: only the live ones are listed, in address order.
+    void aliveHostsOnlyAcrossTheBridge()
+    {
+        ScanPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        page.Settings().SetTimeOut(300);
+        page.Settings().SetShowAliveHostOnly(true);
+        OutputList list;
+        QVERIFY(ScanOnce::Run(page, HostOrder("198.18.2.0"), HostOrder("198.18.2.255"), list));
+        QCOMPARE(Rows(list), (QStringList{"198.18.2.1 | 198.18.2.1 |  (0)", "198.18.2.10 | 198.18.2.10 |  (0)",
+                                          "198.18.2.11 | 198.18.2.11 |  (0)"}));
+        page.Detach();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScanLab)
+#include "tst_scanlab.moc"

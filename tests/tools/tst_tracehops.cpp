@@ -1,0 +1,224 @@
+// How a trace turns replies into hops, without sockets: the hop's mean and
+// last reply, and the concurrent prober against the one-hop-after-another
+// algorithm on scripted networks.
+#include "tools/TraceHop.h"
+#include "tools/TraceProber.h"
+
+#include <QTest>
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+Q_DECLARE_METATYPE(std::vector<EchoReply>)
+
+namespace {
+
+const IPAddr kTarget = inet_addr("198.18.2.10");
+
+EchoReply Answer(const char* from, IP_STATUS status, DWORD roundTrip)
+{
+    EchoReply reply;
+    reply.address = inet_addr(from);
+    reply.status = status;
+    reply.roundTripTime = roundTrip;
+    reply.dataSize = 32;
+    reply.answered = true;
+    return reply;
+}
+
+EchoReply Lost()
+{
+    EchoReply reply;
+    reply.status = IP_REQ_TIMED_OUT;
+    return reply;
+}
+
+// A path as a probe sees it: what each TTL answers (missing TTLs past the
+// end answer as the destination).
+struct ScriptedPath
+{
+    std::map<int, EchoReply> byTtl;
+    EchoReply destination = Answer("198.18.2.10", IP_SUCCESS, 7);
+
+    EchoReply operator()(BYTE ttl) const
+    {
+        const auto it = byTtl.find(ttl);
+        return it != byTtl.end() ? it->second : destination;
+    }
+};
+
+// The trace as the one-hop-after-another algorithm runs it, as the oracle.
+std::vector<TraceHop> Sequential(const ScriptedPath& path, const TraceProber::Plan& plan)
+{
+    std::vector<TraceHop> hops;
+    for (int hop = 0; hop < plan.hops; ++hop) {
+        HopTally tally(plan.requestsPerHop);
+        for (int request = 0; request < plan.requestsPerHop; ++request)
+            tally.Add(request, path(BYTE(hop + 1)));
+        hops.push_back(tally.Result());
+        if (hops.back().Reached(plan.destination))
+            break;
+    }
+    return hops;
+}
+
+QByteArray Describe(const std::vector<TraceHop>& hops)
+{
+    QByteArray text;
+    for (const TraceHop& hop : hops) {
+        text += QByteArray::number(hop.address, 16) + '/' + QByteArray::number(hop.status) + '/'
+                + QByteArray::number(hop.roundTripTime) + (hop.answered ? "/a " : "/- ");
+    }
+    return text;
+}
+
+} // namespace
+
+class TestTraceHops : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The mean counts only answered requests (a lost one used to add its
+    // preset 0xFFFFFFFF to the sum); the status is the last request's.
+    void hopTally_data()
+    {
+        QTest::addColumn<std::vector<EchoReply>>("requests");
+        QTest::addColumn<IP_STATUS>("status");
+        QTest::addColumn<DWORD>("roundTrip");
+        QTest::addColumn<bool>("showsAddress");
+        QTest::addColumn<bool>("reached");
+        const EchoReply r10 = Answer("198.18.0.254", IP_TTL_EXPIRED_TRANSIT, 10);
+        const EchoReply r11 = Answer("198.18.0.254", IP_TTL_EXPIRED_TRANSIT, 11);
+        const EchoReply t12 = Answer("198.18.2.10", IP_SUCCESS, 12);
+        const EchoReply t14 = Answer("198.18.2.10", IP_SUCCESS, 14);
+        QTest::newRow("truncated mean") << std::vector{r10, r11, r11, r11} << IP_TTL_EXPIRED_TRANSIT << 10u << true
+                                        << false;
+        QTest::newRow("one lost") << std::vector{t12, Lost(), t14, t14} << IP_SUCCESS << 13u << true << true;
+        QTest::newRow("all lost") << std::vector{Lost(), Lost()} << IP_REQ_TIMED_OUT << 0u << false << false;
+        // The destination answered, then its last request was lost: the
+        // sequential trace stops here all the same, with a status row.
+        QTest::newRow("last lost") << std::vector{t12, Lost()} << IP_REQ_TIMED_OUT << 12u << false << true;
+    }
+
+    void hopTally()
+    {
+        QFETCH(std::vector<EchoReply>, requests);
+        QFETCH(IP_STATUS, status);
+        QFETCH(DWORD, roundTrip);
+        QFETCH(bool, showsAddress);
+        QFETCH(bool, reached);
+        // The order requests end in does not matter, only their places.
+        for (bool backwards : {false, true}) {
+            HopTally tally(int(requests.size()));
+            for (int i = 0; i < int(requests.size()); ++i) {
+                const int index = backwards ? int(requests.size()) - 1 - i : i;
+                QVERIFY(!tally.Complete());
+                tally.Add(index, requests[std::size_t(index)]);
+            }
+            QVERIFY(tally.Complete());
+            const TraceHop hop = tally.Result();
+            QCOMPARE(hop.status, status);
+            QCOMPARE(hop.roundTripTime, roundTrip);
+            QCOMPARE(hop.ShowsAddress(), showsAddress);
+            QCOMPARE(hop.Reached(kTarget), reached);
+        }
+    }
+
+    void sameHopsAsSequential_data()
+    {
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<int>("perHop");
+        QTest::addColumn<int>("destinationTtl"); // 0: never answers
+        QTest::addColumn<QList<int>>("silentTtls");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("three hops") << 32 << 4 << 3 << QList<int>{} << 3;
+        QTest::newRow("hop limit 2") << 2 << 4 << 3 << QList<int>{} << 2;
+        QTest::newRow("silent router") << 32 << 4 << 3 << QList<int>{2} << 3;
+        QTest::newRow("blackholed") << 12 << 3 << 0 << QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12} << 12;
+        QTest::newRow("next door") << 32 << 1 << 1 << QList<int>{} << 1;
+        QTest::newRow("far, many per hop") << 40 << 100 << 30 << QList<int>{5} << 30;
+    }
+
+    void sameHopsAsSequential()
+    {
+        QFETCH(int, hops);
+        QFETCH(int, perHop);
+        QFETCH(int, destinationTtl);
+        QFETCH(QList<int>, silentTtls);
+        QFETCH(int, expected);
+        ScriptedPath path;
+        const int routers = destinationTtl > 0 ? destinationTtl - 1 : 255;
+        for (int ttl = 1; ttl <= routers; ++ttl) {
+            const QByteArray router = "198.18.1." + QByteArray::number(ttl);
+            path.byTtl[ttl] = Answer(router.constData(), IP_TTL_EXPIRED_TRANSIT, DWORD(ttl));
+        }
+        for (int ttl : silentTtls)
+            path.byTtl[ttl] = Lost();
+        const TraceProber::Plan plan{kTarget, hops, perHop};
+        const std::vector<TraceHop> oracle = Sequential(path, plan);
+        QCOMPARE(int(oracle.size()), expected);
+        for (int inFlight : {1, 5, TraceProber::kRequestsInFlight}) {
+            TraceProber prober(path, inFlight);
+            QCOMPARE(Describe(prober.Run(plan, [] { return false; })), Describe(oracle));
+        }
+    }
+
+    // All requests of a silent hop wait at once, so the hop costs one
+    // time-out: each of them is held until all four are in flight.
+    void silentHopRequestsWaitTogether()
+    {
+        constexpr int kPerHop = 4;
+        std::mutex lock;
+        std::condition_variable allThere;
+        int waiting = 0;
+        std::atomic<int> metTogether{0};
+        TraceProber prober([&](BYTE ttl) {
+            if (ttl == 1)
+                return Answer("198.18.0.254", IP_TTL_EXPIRED_TRANSIT, 1);
+            if (ttl > 2)
+                return Answer("198.18.2.10", IP_SUCCESS, 1);
+            std::unique_lock guard(lock);
+            ++waiting;
+            allThere.notify_all();
+            if (allThere.wait_for(guard, std::chrono::seconds(10), [&] { return waiting == kPerHop; }))
+                ++metTogether;
+            return Lost();
+        });
+        const std::vector<TraceHop> hops = prober.Run({kTarget, 32, kPerHop}, [] { return false; });
+        QCOMPARE(metTogether.load(), kPerHop);
+        QCOMPARE(int(hops.size()), 3);
+        QVERIFY(!hops[1].ShowsAddress());
+        QVERIFY(hops[2].Reached(kTarget));
+    }
+
+    // A stop lets the hop in progress finish and lists the hops up to it;
+    // a stop before the first hop lists none.
+    void stop()
+    {
+        std::atomic<bool> stopped{false};
+        TraceProber prober(
+            [&](BYTE ttl) {
+                if (ttl == 3)
+                    stopped = true;
+                return Answer("198.18.1.1", IP_TTL_EXPIRED_TRANSIT, ttl);
+            },
+            2);
+        const std::vector<TraceHop> hops = prober.Run({kTarget, 10, 2}, [&] { return stopped.load(); });
+        QCOMPARE(int(hops.size()), 3);
+        QCOMPARE(hops[2].roundTripTime, 3u);
+
+        TraceProber never([](BYTE) {
+            return Lost();
+        });
+        QVERIFY(never.Run({kTarget, 10, 2}, [] { return true; }).empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTraceHops)
+#include "tst_tracehops.moc"
