@@ -11,6 +11,7 @@
 #include "shell/gui/CExListCtrl.h"
 #include "shell/gui/CIpAddressEdit.h"
 #include "shell/gui/CQuillonView.h"
+#include "shell/gui/CStatusBar.h"
 #include "shell/gui/HostCombo.h"
 
 #include <QAction>
@@ -59,6 +60,7 @@ public:
         m_tools->addAction(m_actions[CommandId::kSchedule]);
         m_tools->addSeparator();
         m_tools->addAction(m_actions[CommandId::kOptions]);
+        m_status = new CStatusBar(this);
         view = new CQuillonView(*this, m_catalogue, this);
         resize(900, 600);
         // WM_PAGE_DONE reaches the frame, which hands it to the view.
@@ -79,7 +81,7 @@ public:
     QMenu* ToolsMenu() const override { return m_tools; }
     QToolBar* ToolBar() const override { return nullptr; }
     QAction* PageToolBarMark() const override { return nullptr; }
-    CStatusBar* StatusBar() const override { return nullptr; }
+    CStatusBar* StatusBar() const override { return m_status; }
     void SendCommand(int id) override
     {
         for (int item = 0; item < 3; ++item) {
@@ -104,6 +106,7 @@ private:
     PageCatalogue m_catalogue;
     std::map<int, QAction*> m_actions;
     QMenu* m_tools;
+    CStatusBar* m_status;
 };
 
 // An information page whose one pass hands a large table to the list.
@@ -182,6 +185,7 @@ private Q_SLOTS:
     void commandRules();
     void disconnectOnlyOnAConnectionRow();
     void selectionFollowsTheConnection();
+    void refusedCommandSaysWhyInTheStatusBar();
     void sendTo();
     void hidingAPageDuringALargeUpdateReturns();
     void busyIndicatorAnimatesAndStops();
@@ -567,6 +571,37 @@ void TestView::selectionFollowsTheConnection()
     QVERIFY(!disconnect->isEnabled());
     m_frame.reset();
     FakeIpTables::Clear();
+}
+
+void TestView::refusedCommandSaysWhyInTheStatusBar()
+{
+    // A connections page whose every row is a connection the system refuses.
+    class RefusingPage : public InfoPage
+    {
+    public:
+        RefusingPage() : InfoPage(kPageTcpConnections, Runs::Once, true) {}
+        bool BuildPass(RowTree& tree) override
+        {
+            tree.InsertItem(RowCells(5));
+            return true;
+        }
+        bool CanRun(int, const RowItem* row) override { return row != nullptr; }
+        QString Run(int, RowItem*) override { return QStringLiteral("refused: not permitted"); }
+    };
+    m_frame = std::make_unique<FakeFrame>([](int id) -> PagePtr {
+        return id == kPageTcpConnections ? MakePage<RefusingPage>() : nullptr;
+    });
+    m_view = m_frame->view;
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    m_view->Show(0, 2, QStringLiteral("General Information - Connections"));
+    QTRY_COMPARE(m_view->List()->GetItemCount(), 1);
+    m_view->List()->SelectOnly(0);
+    QAction* disconnect = m_frame->Action(CommandId::kDisconnectTcp);
+    QTRY_VERIFY(disconnect->isEnabled());
+    disconnect->trigger();
+    QCOMPARE(m_frame->StatusBar()->currentMessage(), QStringLiteral("refused: not permitted"));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr); // no box
 }
 
 void TestView::sendTo()
