@@ -32,8 +32,9 @@ int main(int argc, char** argv)
     AddNetstackOptionsPages(catalogue);
     AddToolOptionsPages(catalogue);
 
-    QuillonApp quillon([&catalogue](ViewHost& host, QWidget* parent) { return new CQuillonView(host, catalogue, parent); },
-                       [&access] { return access.GetStartupStatus(); });
+    QuillonApp quillon(
+        [&catalogue](ViewHost& host, QWidget* parent) { return new CQuillonView(host, catalogue, parent); },
+        [&access] { return access.GetStartupStatus(); });
     if (!quillon.InitInstance())
         return 1;
     return application.exec();
