@@ -1,6 +1,6 @@
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
-#include "netstack/gui/CPropConn.h"
+#include "netstack/gui/NetstackOptionsPages.h"
 #include "pages/PageCatalogue.h"
 #include "pages/StandInPages.h"
 #include "platform/PlatformModules.h"
@@ -8,8 +8,7 @@
 #include "shell/gui/CQuillonView.h"
 #include "shell/gui/QuillonApp.h"
 #include "tools/ToolPages.h"
-#include "tools/gui/CPropPingTrace.h"
-#include "tools/gui/CPropScan.h"
+#include "tools/gui/ToolOptionsPages.h"
 #include "util/gui/ErrorBoxSink.h"
 
 #include <QApplication>
@@ -30,12 +29,12 @@ int main(int argc, char** argv)
     AddToolPages(catalogue, access);
     AddStandInPages(catalogue);
     catalogue.AddOptionsPage(kOptionsNormal, [](const PageSet&) { return new CPropNormal; });
-    catalogue.AddOptionsPage(kOptionsConnections, &CPropConn::Create);
-    catalogue.AddOptionsPage(kOptionsScanner, &CPropScan::Create);
-    catalogue.AddOptionsPage(kOptionsPingTrace, &CPropPingTrace::Create);
+    AddNetstackOptionsPages(catalogue);
+    AddToolOptionsPages(catalogue);
 
-    QuillonApp quillon([&catalogue](ViewHost& host, QWidget* parent) { return new CQuillonView(host, catalogue, parent); },
-                       [&access] { return access.GetStartupStatus(); });
+    QuillonApp quillon(
+        [&catalogue](ViewHost& host, QWidget* parent) { return new CQuillonView(host, catalogue, parent); },
+        [&access] { return access.GetStartupStatus(); });
     if (!quillon.InitInstance())
         return 1;
     return application.exec();

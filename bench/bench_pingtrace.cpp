@@ -3,6 +3,7 @@
 // `traceroute -I -n` over three hops, and both traces with a router that
 // forwards but never answers (its time-outs set to 1 s). Root only: it
 // builds the lab of scripts/lab.sh and runs in its client namespace.
+#include "../tests/tools/support/ToolColumns.h"
 #include "netstack/IpHelper.h"
 #include "tools/PingPage.h"
 #include "tools/ToolRun.h"
@@ -78,6 +79,7 @@ void RunCommand(benchmark::State& state, const std::string& command)
 void BM_PingPage100(benchmark::State& state)
 {
     PingPage page(IpHelper::Instance());
+    UseCatalogueColumns(page);
     RunOverrides overrides;
     overrides.count = 100;
     overrides.timeout = 1000;
@@ -94,6 +96,7 @@ BENCHMARK(BM_PingSystem100)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_TracePage(benchmark::State& state)
 {
     TracePage page(IpHelper::Instance());
+    UseCatalogueColumns(page);
     RunPage(state, page, {}, 4);
 }
 BENCHMARK(BM_TracePage)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -108,6 +111,7 @@ void BM_TracePageSilentRouter(benchmark::State& state)
 {
     const SilentRouter silent;
     TracePage page(IpHelper::Instance());
+    UseCatalogueColumns(page);
     RunOverrides overrides;
     overrides.timeout = kSilentTimeOut;
     if (silent.IsOn())

@@ -5,6 +5,7 @@
 //   1,000 TCP ports of a lab host with a few listeners against
 //   `nmap -sT -n -p1-1000`.
 // nmap's blackholed sweep takes minutes: it runs once.
+#include "../tests/tools/support/ToolColumns.h"
 #include "core/GeneralSettings.h"
 #include "netstack/IpHelper.h"
 #include "pages/OutputList.h"
@@ -78,6 +79,7 @@ quint32 HostOrder(const char* dotted)
 void RunScan(benchmark::State& state, const char* first, const char* last, bool ports)
 {
     ScanPage page(IpHelper::Instance());
+    UseCatalogueColumns(page);
     page.Settings().SetTimeOut(500);
     page.Settings().SetShowAliveHostOnly(true);
     page.Settings().SetScanPorts(ports);

@@ -3,11 +3,12 @@
 #include "PageSnapshot.h"
 
 #include "pages/OutputList.h"
-#include "pages/PageIds.h"
+#include "pages/PageCatalogue.h"
 #include "pages/RowItem.h"
 #include "tools/PingPage.h"
 #include "tools/ScanOnce.h"
 #include "tools/ScanPage.h"
+#include "tools/ToolPages.h"
 #include "tools/ToolRun.h"
 #include "tools/TracePage.h"
 #include "util/StringTable.h"
@@ -25,6 +26,16 @@ struct Tool
 };
 constexpr Tool kTools[] = {{kPageScan, 51220}, {kPagePing, 51221}, {kPageTrace, 51222}};
 
+// The tool's page as the window makes it, from its catalogue line; the line
+// of each tool id makes that tool's page.
+template <class Page>
+PagePtrOf<Page> MakeTool(const IpHelper& ip, int pageId)
+{
+    PageCatalogue catalogue;
+    AddToolPages(catalogue, ip);
+    return PagePtrOf<Page>(static_cast<Page*>(catalogue.Create(pageId).release()));
+}
+
 ToolSnapshot::Result WriteRows(const QString& caption, const QStringList& headers,
                                const QList<TableText::Row>& rows, QIODevice& out, const QDateTime& now)
 {
@@ -37,7 +48,7 @@ ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& r
 {
     const auto first = ToolSnapshot::ParseAddress(request.targets.value(0));
     const auto last = ToolSnapshot::ParseAddress(request.targets.value(1));
-    auto page = MakePage<ScanPage>(ip);
+    auto page = MakeTool<ScanPage>(ip, kPageScan);
     if (request.numeric)
         page->Settings().SetShowHostName(false); // this run only
     if (request.overrides.timeout)
@@ -103,11 +114,11 @@ ToolSnapshot::Result ToolSnapshot::Take(const IpHelper& ip, const Request& reque
     case kPageScan:
         return TakeScan(ip, request, out, now);
     case kPagePing: {
-        auto page = MakePage<PingPage>(ip);
+        auto page = MakeTool<PingPage>(ip, kPagePing);
         return TakeHostTool(*page, request, out, now);
     }
     default: {
-        auto page = MakePage<TracePage>(ip);
+        auto page = MakeTool<TracePage>(ip, kPageTrace);
         if (request.numeric)
             page->Settings().SetShowHostName(false); // this run only
         return TakeHostTool(*page, request, out, now);

@@ -5,6 +5,7 @@
 #include "pages/CommandIds.h"
 #include "pages/PageIds.h"
 #include "core/AppMessages.h"
+#include "util/ErrorReport.h"
 #include "util/Format.h"
 #include "util/StringTable.h"
 
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int kCountTextId = 121; // "TCP Connections: %i"
+constexpr int kRefusedTextId = 165; // "The system refused to disconnect the connection: %1"
 constexpr int kConnectionsPane = 3;
 
 // A connection is its two ends; its state changes while it lives.
@@ -160,7 +162,9 @@ QString TcpConnectionsPage::Run(int commandId, RowItem* row)
     MIB_TCPROW entry;
     std::memcpy(&entry, block, sizeof entry);
     entry.dwState = MIB_TCP_STATE_DELETE_TCB;
+    const DWORD refused = Ip().SetTcpEntry(&entry);
+    if (refused != NO_ERROR)
+        return LoadString(kRefusedTextId).arg(ErrorMessageText(int(refused)));
     std::memcpy(block, &entry, sizeof entry);
-    Ip().SetTcpEntry(&entry);
     return {};
 }

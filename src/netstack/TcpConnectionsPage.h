@@ -20,10 +20,9 @@ public:
 
     // Disconnect: offered on a row of the display tree that carries a
     // connection's block and is neither a listener nor already reset;
-    // resets that connection.
-    // Nothing is shown when the system refuses; the row then stays at the
-    // next pass. UI thread: the update lock it takes is only ever held by
-    // that thread, never while it waits for this page's worker.
+    // resets that connection. When the system refuses, says so and why
+    // (the row stays). UI thread: the update lock it takes is only ever held
+    // by that thread, never while it waits for this page's worker.
     bool CanRun(int commandId, const RowItem* row) override;
     QString Run(int commandId, RowItem* row) override;
 

@@ -39,10 +39,11 @@ PagePtrOf<Page> MakePage(Args&&... args)
 // screen.
 //
 // Pages are owned through PagePtr (MakePage). Threads: Attach, Detach,
-// Start, Close and destruction happen on the UI thread. A worker builds its rows and calls UpdateView, which hands the list
-// update to the UI thread with one blocking call, and ends with
-// OnWorkerDone. Tool pages fill the display tree from their worker inside
-// LockUpdate() in short sections, never while waiting for the UI thread.
+// Start, Close and destruction happen on the UI thread. A worker builds its
+// rows and calls UpdateView, which hands the list update to the UI thread
+// with one blocking call, and ends with OnWorkerDone. Tool pages fill the
+// display tree from their worker inside LockUpdate() in short sections,
+// never while waiting for the UI thread.
 class PageWorker
 {
 public:

@@ -37,6 +37,7 @@ public:
     int StartRun(const QString& host, const RunOverrides& overrides = {});
 
     const HostHistory& GetHostHistory() const override { return m_history; }
+    QStringList TargetHistory() const override { return m_history.Entries(); }
 
     // Whether the last run that ended heard from its target (ping: a reply;
     // trace: the destination). Read once the page is idle.

@@ -44,6 +44,7 @@ constexpr StringTableEntry kEntries[] = {
           "Are you sure you want to disconnect the current connection?"},
     {163, "Disabled"},
     {164, "The settings could not be saved in %1:\n%2"},
+    {165, "The system refused to disconnect the connection: %1"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));

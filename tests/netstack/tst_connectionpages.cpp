@@ -414,6 +414,23 @@ private Q_SLOTS:
         QVERIFY(fresh.ShowPortName());
     }
 
+    // The system refuses a connection that is not there (and any, to a user
+    // without the right to reset): the page says so and why, and keeps
+    // offering the connection.
+    void refusedDisconnectSaysWhy()
+    {
+        auto pageOwner = ListedPage<TcpConnectionsPage>(IpHelper::Instance(), Settings(false, false, false, false));
+        TcpConnectionsPage& page = *pageOwner;
+        const MIB_TCPROW gone{MIB_TCP_STATE_ESTAB, Ipv4("127.0.0.1"), Port(1), Ipv4("127.0.0.1"), Port(2)};
+        RowCells cells(5);
+        cells.SetOwnedData(QByteArray(reinterpret_cast<const char*>(&gone), sizeof gone));
+        RowItem* row = page.GetDisplayTree().InsertItem(cells);
+        const QString said = page.Run(CommandId::kDisconnectTcp, row);
+        const QString refused = QStringLiteral("The system refused to disconnect the connection: ");
+        QVERIFY2(said.startsWith(refused) && said.size() > refused.size(), qPrintable(said));
+        QVERIFY(page.CanRun(CommandId::kDisconnectTcp, row));
+    }
+
     // The real stack: a listener, a connection and a UDP socket this test
     // opens on loopback, and a real reset.
     void realStack()

@@ -11,6 +11,7 @@
 #include "shell/gui/CExListCtrl.h"
 #include "shell/gui/CIpAddressEdit.h"
 #include "shell/gui/CQuillonView.h"
+#include "shell/gui/CStatusBar.h"
 #include "shell/gui/HostCombo.h"
 
 #include <QAction>
@@ -27,7 +28,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -59,6 +64,7 @@ public:
         m_tools->addAction(m_actions[CommandId::kSchedule]);
         m_tools->addSeparator();
         m_tools->addAction(m_actions[CommandId::kOptions]);
+        m_status = new CStatusBar(this);
         view = new CQuillonView(*this, m_catalogue, this);
         resize(900, 600);
         // WM_PAGE_DONE reaches the frame, which hands it to the view.
@@ -79,7 +85,7 @@ public:
     QMenu* ToolsMenu() const override { return m_tools; }
     QToolBar* ToolBar() const override { return nullptr; }
     QAction* PageToolBarMark() const override { return nullptr; }
-    CStatusBar* StatusBar() const override { return nullptr; }
+    CStatusBar* StatusBar() const override { return m_status; }
     void SendCommand(int id) override
     {
         for (int item = 0; item < 3; ++item) {
@@ -104,6 +110,7 @@ private:
     PageCatalogue m_catalogue;
     std::map<int, QAction*> m_actions;
     QMenu* m_tools;
+    CStatusBar* m_status;
 };
 
 // An information page whose one pass hands a large table to the list.
@@ -182,6 +189,9 @@ private Q_SLOTS:
     void commandRules();
     void disconnectOnlyOnAConnectionRow();
     void selectionFollowsTheConnection();
+    void refusedCommandSaysWhyInTheStatusBar();
+    void navigationDuringASwitchComesAfterIt();
+    void nothingStartsOnceClosingHasBegun();
     void sendTo();
     void hidingAPageDuringALargeUpdateReturns();
     void busyIndicatorAnimatesAndStops();
@@ -567,6 +577,129 @@ void TestView::selectionFollowsTheConnection()
     QVERIFY(!disconnect->isEnabled());
     m_frame.reset();
     FakeIpTables::Clear();
+}
+
+void TestView::refusedCommandSaysWhyInTheStatusBar()
+{
+    // A connections page whose every row is a connection the system refuses.
+    class RefusingPage : public InfoPage
+    {
+    public:
+        RefusingPage() : InfoPage(kPageTcpConnections, Runs::Once, true) {}
+        bool BuildPass(RowTree& tree) override
+        {
+            tree.InsertItem(RowCells(5));
+            return true;
+        }
+        bool CanRun(int, const RowItem* row) override { return row != nullptr; }
+        QString Run(int, RowItem*) override { return QStringLiteral("refused: not permitted"); }
+    };
+    m_frame = std::make_unique<FakeFrame>([](int id) -> PagePtr {
+        return id == kPageTcpConnections ? MakePage<RefusingPage>() : nullptr;
+    });
+    m_view = m_frame->view;
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    m_view->Show(0, 2, QStringLiteral("General Information - Connections"));
+    QTRY_COMPARE(m_view->List()->GetItemCount(), 1);
+    m_view->List()->SelectOnly(0);
+    QAction* disconnect = m_frame->Action(CommandId::kDisconnectTcp);
+    QTRY_VERIFY(disconnect->isEnabled());
+    disconnect->trigger();
+    QCOMPARE(m_frame->StatusBar()->currentMessage(), QStringLiteral("refused: not permitted"));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr); // no box
+}
+
+void TestView::navigationDuringASwitchComesAfterIt()
+{
+    // A page that, while it is detached, lets another navigation through,
+    // as anything serving events there would.
+    class ServingPage : public ColumnsOnlyPage
+    {
+    public:
+        ServingPage() : ColumnsOnlyPage(kPageHost) {}
+        void Detach() override
+        {
+            if (whileDetaching)
+                std::exchange(whileDetaching, {})();
+            ColumnsOnlyPage::Detach();
+        }
+        std::function<void()> whileDetaching;
+    };
+    ServingPage* host = nullptr;
+    m_frame = std::make_unique<FakeFrame>([&host](int id) -> PagePtr {
+        if (id != kPageHost)
+            return nullptr;
+        auto page = MakePage<ServingPage>();
+        host = page.get();
+        return page;
+    });
+    m_view = m_frame->view;
+    m_view->Show(0, 0, QStringLiteral("General Information - Configuration"));
+    host->whileDetaching = [this] { m_view->Show(0, 2, QStringLiteral("General Information - Connections")); };
+    m_view->Show(0, 1, QStringLiteral("General Information - Statistic"));
+
+    // The later request wins, whole: caption, tabs and the one attached page.
+    QCOMPARE(m_view->CurrentPageId(), kPageTcpConnections);
+    QCOMPARE(m_view->Caption(), QStringLiteral("General Information - Connections"));
+    QCOMPARE(TabTexts(m_view->UpperTabs()), (QStringList{"TCP", "UDP", "ARP"}));
+    QVERIFY(m_view->Page(kPageTcpConnections)->IsAttached());
+    for (int id : {kPageHost, kPageInterfaceStats})
+        QVERIFY(!m_view->Page(id)->IsAttached());
+}
+
+void TestView::nothingStartsOnceClosingHasBegun()
+{
+    // A page that keeps running and takes a while to notice a stop, and a
+    // page that would run on and on once started.
+    class SlowPage : public InfoPage
+    {
+    public:
+        SlowPage() : InfoPage(kPageTcpConnections, Runs::Periodically, true) {}
+        bool BuildPass(RowTree&) override
+        {
+            inPass = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return true;
+        }
+        std::atomic<bool> inPass{false};
+    };
+    class CountedPage : public InfoPage
+    {
+    public:
+        CountedPage() : InfoPage(kPageInterfaceStats, Runs::Periodically) {}
+        bool BuildPass(RowTree&) override
+        {
+            ++passes;
+            return true;
+        }
+        std::atomic<int> passes{0};
+    };
+    SlowPage* slow = nullptr;
+    CountedPage* counted = nullptr;
+    m_frame = std::make_unique<FakeFrame>([&](int id) -> PagePtr {
+        if (id == kPageTcpConnections) {
+            auto page = MakePage<SlowPage>();
+            slow = page.get();
+            return page;
+        }
+        if (id == kPageInterfaceStats) {
+            auto page = MakePage<CountedPage>();
+            counted = page.get();
+            return page;
+        }
+        return nullptr;
+    });
+    m_view = m_frame->view;
+    m_view->Show(0, 0, QStringLiteral("General Information - Configuration"));
+    QTRY_VERIFY(slow->inPass);
+    // Served while closing waits for the slow page.
+    QTimer::singleShot(50, m_view, [this] { m_view->Show(0, 1, QStringLiteral("General Information - Statistic")); });
+    m_view->Shutdown();
+    QVERIFY(!slow->IsBusy());
+    QVERIFY(!counted->IsBusy());
+    QCOMPARE(counted->passes.load(), 0);
+    QCOMPARE(m_view->CurrentPageId(), kPageHost);
 }
 
 void TestView::sendTo()

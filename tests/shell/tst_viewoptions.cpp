@@ -1,7 +1,9 @@
 #include "TestCatalogue.h"
 
+#include "core/GeneralSettings.h"
 #include "pages/PageIds.h"
 #include "shell/gui/COptionsSheet.h"
+#include "shell/gui/CPropNormal.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void openingPage();
     void openingPageMissingFallsBackToFirst();
     void okChecksEveryPageBeforeApplyingAny();
+    void onlyPagesShownTakePartInOk();
+    void storedNormalOutOfRangeDoesNotBlockOkElsewhere();
     void cancelAppliesNothing();
 };
 
@@ -123,8 +127,9 @@ void TestViewOptions::okChecksEveryPageBeforeApplyingAny()
     auto* scanner = new FakePage(QStringLiteral("Scanner"), &applied);
     sheet.AddPage(kOptionsNormal, normal);
     sheet.AddPage(kOptionsScanner, scanner);
-    sheet.SetOpeningPage(kOptionsNormal);
+    sheet.SetOpeningPage(kOptionsScanner);
     sheet.show();
+    sheet.SetOpeningPage(kOptionsNormal); // both were shown
 
     scanner->valid = false;
     sheet.accept();
@@ -136,6 +141,40 @@ void TestViewOptions::okChecksEveryPageBeforeApplyingAny()
     sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(applied, 2);
     QCOMPARE(sheet.result(), int(QDialog::Accepted));
+}
+
+void TestViewOptions::onlyPagesShownTakePartInOk()
+{
+    int appliedNormal = 0;
+    int appliedConnections = 0;
+    COptionsSheet sheet;
+    auto* normal = new FakePage(QStringLiteral("Normal"), &appliedNormal);
+    normal->valid = false;
+    sheet.AddPage(kOptionsNormal, normal);
+    sheet.AddPage(kOptionsConnections, new FakePage(QStringLiteral("Connections"), &appliedConnections));
+    sheet.SetOpeningPage(kOptionsConnections);
+    sheet.show();
+    sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(sheet.result(), int(QDialog::Accepted));
+    QCOMPARE(appliedConnections, 1);
+    QCOMPARE(appliedNormal, 0);
+}
+
+void TestViewOptions::storedNormalOutOfRangeDoesNotBlockOkElsewhere()
+{
+    // A stored refresh period of 100 is below the Normal page's range.
+    GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, 100);
+    int applied = 0;
+    COptionsSheet sheet;
+    sheet.AddPage(kOptionsNormal, new CPropNormal);
+    sheet.AddPage(kOptionsConnections, new FakePage(QStringLiteral("Connections"), &applied));
+    sheet.SetOpeningPage(kOptionsConnections);
+    sheet.show();
+    sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(sheet.result(), int(QDialog::Accepted));
+    QCOMPARE(applied, 1);
+    QCOMPARE(GeneralSettings::RefreshPeriod(), 100); // left as it was
+    GeneralSettings::Set(GeneralSettings::kDefaultMaxItems, GeneralSettings::kDefaultRefreshPeriod);
 }
 
 void TestViewOptions::cancelAppliesNothing()

@@ -2,6 +2,7 @@
 // and 2, the target at 3, a blackholed /24 and reject rules) and on
 // loopback, with names only from a private /etc/hosts and an empty
 // resolv.conf.
+#include "ToolColumns.h"
 #include "netstack/support/PrivateResolver.h"
 #include "platform/support/NetworkLab.h"
 
@@ -164,6 +165,7 @@ private Q_SLOTS:
         QFETCH(QStringList, children);
         QFETCH(bool, reached);
         PingPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
         const ToolRun::Result result = ToolRun::Once(page, host, Quick());
         QVERIFY(result.started);
         QCOMPARE(result.headers, (QStringList{"Reply from", "Reply size", "RTT", "TTL"}));
@@ -175,6 +177,7 @@ private Q_SLOTS:
     void pingDefaults()
     {
         PingPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
         const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("198.18.2.10"));
         QCOMPARE(RunRows(result),
                  Children(QStringLiteral("198.18.2.10"), 0, QStringList(4, "198.18.2.10|32 bytes|N ms|62 [4]")));
@@ -184,6 +187,7 @@ private Q_SLOTS:
     void pingUnknownName()
     {
         PingPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
         const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("10.0.0.a"), Quick());
         QCOMPARE(result.rows.size(), 2);
         const QString text = result.rows[1].cells.Text(0);
@@ -201,6 +205,7 @@ private Q_SLOTS:
         icmp.Add("IcmpSendEcho", reinterpret_cast<ProcAddress>(&StoppingSendEcho));
         const IpHelper helper(modules, IpHelper::SystemWinsock());
         PingPage page(helper);
+        UseCatalogueColumns(page);
         g_stopAfterTwo = &page;
         g_sent = 0;
         const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("127.0.0.1"));
@@ -234,6 +239,7 @@ private Q_SLOTS:
         QFETCH(QStringList, children);
         QFETCH(bool, reached);
         TracePage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
         const ToolRun::Result result = ToolRun::Once(page, host, Quick(hops));
         QVERIFY(result.started);
         QCOMPARE(result.headers, (QStringList{"IP Address", "Hop", "RTT"}));
@@ -245,6 +251,7 @@ private Q_SLOTS:
     void traceShowsLastHostName()
     {
         TracePage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
         page.Settings().SetShowHostName(true);
         const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("target.lab"), Quick());
         QCOMPARE(RunRows(result), Children(QStringLiteral("target.lab"), 7,
@@ -262,6 +269,7 @@ private Q_SLOTS:
                                                " icmp type time-exceeded drop\n }\n}\nNFT")
                                     .arg(r2)));
         TracePage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
         RunOverrides overrides = Quick();
         overrides.count = 4;
         const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("198.18.2.10"), overrides);
@@ -281,6 +289,7 @@ private Q_SLOTS:
         Profile::WriteString(section, QStringLiteral("002"), QStringLiteral("after a gap"));
         {
             PingPage page(IpHelper::Instance());
+            UseCatalogueColumns(page);
             QCOMPARE(page.GetHostHistory().Entries(), QStringList{"older"});
             for (const char* host : {"Host1", "host1", "", "older"}) {
                 QVERIFY(page.Start(QString::fromLatin1(host)) != PageWorker::kStartFailed);
@@ -289,6 +298,7 @@ private Q_SLOTS:
             ToolRun::Once(page, QStringLiteral("not.kept"), Quick());
             QCOMPARE(page.GetHostHistory().Entries(), (QStringList{"older", "host1", "Host1"}));
             TracePage trace(IpHelper::Instance());
+            UseCatalogueColumns(trace);
             QVERIFY(trace.GetHostHistory().Entries().isEmpty());
         }
         QCOMPARE(Profile::GetString(section, QStringLiteral("000")), QStringLiteral("older"));
@@ -304,7 +314,9 @@ private Q_SLOTS:
         DoneRecorder window;
         SetAppMessageReceiver(&window);
         PingPage ping(IpHelper::Instance());
+        UseCatalogueColumns(ping);
         TracePage trace(IpHelper::Instance());
+        UseCatalogueColumns(trace);
         ping.Settings().SetEchoRequestsNumber(1);
         trace.Settings().SetHops(1);
         QCOMPARE(ping.Start(QStringLiteral("127.0.0.1")), int(PageWorker::kStarted));

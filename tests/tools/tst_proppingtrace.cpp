@@ -1,6 +1,7 @@
 // The "Ping/Trace" options page on its own: what it shows, how it checks its
 // numbers, "Use &Default", and that OK gives the shared values to both pages
 // while Cancel (no OK) changes nothing.
+#include "ToolColumns.h"
 #include "core/Profile.h"
 #include "netstack/IpHelper.h"
 #include "tools/PingPage.h"
@@ -66,7 +67,9 @@ private Q_SLOTS:
         Profile::WriteInt(QStringLiteral("Settings\\Trace"), QStringLiteral("Hops"), 12);
         Profile::WriteInt(QStringLiteral("Settings\\Trace"), QStringLiteral("ShowHostName"), 1);
         PingPage ping(IpHelper::Instance());
+        UseCatalogueColumns(ping);
         TracePage trace(IpHelper::Instance());
+        UseCatalogueColumns(trace);
         QCOMPARE(trace.Settings().TimeOut(), 5000);
         QCOMPARE(trace.Settings().SendBufferSize(), 32);
 
@@ -112,7 +115,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, message);
         PingPage ping(IpHelper::Instance());
+        UseCatalogueColumns(ping);
         TracePage trace(IpHelper::Instance());
+        UseCatalogueColumns(trace);
         CPropPingTrace page(ping, trace);
         page.show();
         CheckedSpinBox* fields[] = {page.RequestsField(), page.BufferSizeField(), page.TimeOutField(),
@@ -129,7 +134,9 @@ private Q_SLOTS:
     void okStoresIntoBothPages()
     {
         PingPage ping(IpHelper::Instance());
+        UseCatalogueColumns(ping);
         TracePage trace(IpHelper::Instance());
+        UseCatalogueColumns(trace);
         {
             CPropPingTrace page(ping, trace);
             Type(page.TimeOutField(), QStringLiteral("1234"));
@@ -162,7 +169,9 @@ private Q_SLOTS:
     void cancelKeepsEverything()
     {
         PingPage ping(IpHelper::Instance());
+        UseCatalogueColumns(ping);
         TracePage trace(IpHelper::Instance());
+        UseCatalogueColumns(trace);
         {
             CPropPingTrace page(ping, trace);
             Type(page.TimeOutField(), QStringLiteral("1"));

@@ -1,3 +1,4 @@
+#include "ToolColumns.h"
 #include "core/Profile.h"
 #include "tools/ScanPage.h"
 #include "tools/ScanProbes.h"
@@ -123,6 +124,7 @@ private Q_SLOTS:
     {
         QSettings(Profile::kOrganization, Profile::kApplication).clear();
         m_page = std::make_unique<ScanPage>(std::make_unique<NoProbes>());
+        UseCatalogueColumns(*m_page);
         ScanSettings& settings = m_page->Settings();
         settings.SetShowHostName(true);
         settings.SetShowAliveHostOnly(true);

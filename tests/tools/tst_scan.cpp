@@ -1,3 +1,4 @@
+#include "ToolColumns.h"
 #include "pages/support/MessageRecorder.h"
 
 #include "core/AppMessages.h"
@@ -123,6 +124,7 @@ struct FakePage
         auto owned = std::make_unique<FakeProbes>();
         probes = owned.get();
         page = std::make_unique<ScanPage>(std::move(owned));
+        UseCatalogueColumns(*page);
     }
 };
 
@@ -348,6 +350,7 @@ private Q_SLOTS:
     void loopbackHostsAllAnswer()
     {
         ScanPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
         page.Settings().SetTimeOut(2000);
         OutputList output;
         QVERIFY(ScanOnce::Run(page, Ip(127, 0, 0, 1), Ip(127, 0, 1, 0), output));

@@ -1,5 +1,6 @@
 // The scanner against the namespace lab of scripts/lab.sh: live hosts,
 // addresses nobody answers for, and rejected ones. Root only.
+#include "ToolColumns.h"
 #include "platform/support/NetworkLab.h"
 
 #include "core/Profile.h"
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void labRanges()
     {
         ScanPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
         page.Settings().SetTimeOut(300);
         page.Settings().SetScanPorts(true);
         page.Ports().SetItems({{{kOpenPort, PortEntry::kTcp, QStringLiteral("Open")}, true},
@@ -126,6 +128,7 @@ private Q_SLOTS:
     void aliveHostsOnlyAcrossTheBridge()
     {
         ScanPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
         page.Settings().SetTimeOut(300);
         page.Settings().SetShowAliveHostOnly(true);
         OutputList list;

@@ -1,8 +1,6 @@
 #include "netstack/gui/CPropConn.h"
 
 #include "netstack/ConnectionPage.h"
-#include "pages/PageIds.h"
-#include "pages/PageSet.h"
 #include "util/StringTable.h"
 
 #include <QCheckBox>
@@ -46,12 +44,6 @@ CPropConn::CPropConn(ConnectionPage& page, QWidget* parent)
     m_portName->setChecked(settings.ShowPortName());
     m_excludeListen->setChecked(settings.ExcludeListenPorts());
     m_excludeLocal->setChecked(settings.ExcludeLocalIP());
-}
-
-COptionsSheetPage* CPropConn::Create(const PageSet& pages)
-{
-    auto* connections = dynamic_cast<ConnectionPage*>(pages.Page(kPageTcpConnections));
-    return connections ? new CPropConn(*connections) : nullptr;
 }
 
 QString CPropConn::Title() const

@@ -3,7 +3,6 @@
 #include "pages/gui/COptionsSheetPage.h"
 
 class ConnectionPage;
-class PageSet;
 class QCheckBox;
 
 // Options page "Connection": how the TCP connections and UDP listeners pages
@@ -15,9 +14,6 @@ class CPropConn : public COptionsSheetPage
 public:
     // `page` is either connection page; its settings are the shared ones.
     explicit CPropConn(ConnectionPage& page, QWidget* parent = nullptr);
-    // The Options sheet's page for the connection pages of `pages`; null
-    // when the set has none.
-    static COptionsSheetPage* Create(const PageSet& pages);
 
     QString Title() const override;
     bool Validate() override;

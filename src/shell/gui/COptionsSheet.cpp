@@ -25,6 +25,23 @@ COptionsSheet::COptionsSheet(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible())
+            NoteShown();
+    });
+}
+
+void COptionsSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    NoteShown();
+}
+
+void COptionsSheet::NoteShown()
+{
+    COptionsSheetPage* page = CurrentPage();
+    if (page && !m_shown.contains(page))
+        m_shown.append(page);
 }
 
 void COptionsSheet::AddPage(int kind, COptionsSheetPage* page)
@@ -47,14 +64,18 @@ COptionsSheetPage* COptionsSheet::CurrentPage() const
 
 void COptionsSheet::accept()
 {
+    NoteShown();
     for (int i = 0; i < m_tabs->count(); ++i) {
         auto* page = static_cast<COptionsSheetPage*>(m_tabs->widget(i));
-        if (!page->Validate()) {
+        if (m_shown.contains(page) && !page->Validate()) {
             m_tabs->setCurrentIndex(i);
             return;
         }
     }
-    for (int i = 0; i < m_tabs->count(); ++i)
-        static_cast<COptionsSheetPage*>(m_tabs->widget(i))->Apply();
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        auto* page = static_cast<COptionsSheetPage*>(m_tabs->widget(i));
+        if (m_shown.contains(page))
+            page->Apply();
+    }
     QDialog::accept();
 }

@@ -9,7 +9,8 @@ class QTabWidget;
 
 // The Options dialog: a tabbed sheet with OK and Cancel, no Apply. Pages are
 // kept in the sheet's order (kOptionsNormal ...) whatever order they are
-// added in.
+// added in. Only the pages the user was shown take part in OK: a page never
+// looked at neither refuses it nor writes its values.
 class COptionsSheet : public QDialog
 {
     Q_OBJECT
@@ -28,7 +29,13 @@ public:
 public Q_SLOTS:
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void NoteShown();
+
     QTabWidget* m_tabs;
     QList<int> m_kinds; // parallel to the tabs
+    QList<COptionsSheetPage*> m_shown;
 };

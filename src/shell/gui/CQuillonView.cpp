@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -200,16 +201,30 @@ QString CQuillonView::Caption() const
 
 void CQuillonView::Show(int folder, int item, const QString& caption)
 {
-    const QList<const PageEntry*> pages = m_catalogue.PagesOf(folder, item);
+    // Once closing has begun nothing is shown, so nothing starts.
+    if (m_shutDown)
+        return;
+    m_pendingShow = Showing{folder, item, caption};
+    if (m_showing)
+        return;
+    m_showing = true;
+    while (m_pendingShow)
+        ShowNow(*std::exchange(m_pendingShow, std::nullopt));
+    m_showing = false;
+}
+
+void CQuillonView::ShowNow(const Showing& request)
+{
+    const QList<const PageEntry*> pages = m_catalogue.PagesOf(request.folder, request.item);
     if (pages.isEmpty())
         return;
-    m_folder = folder;
-    m_item = item;
+    m_folder = request.folder;
+    m_item = request.item;
     if (pages.constFirst()->place.tab >= 0)
         ShowTabbedItem();
     else
         ShowPage(*pages.constFirst());
-    m_caption->setText(caption);
+    m_caption->setText(request.caption);
     UpdateCommands();
 }
 
@@ -245,8 +260,8 @@ void CQuillonView::ShowUpperTab(int tab)
 
 void CQuillonView::OnUpperTabChanged(int index)
 {
-    if (m_switching) {
-        // A click served while the previous switch waits for its page.
+    if (m_switching || m_showing) {
+        // A click served while a switch waits for its page.
         const QSignalBlocker blocker(m_upperTabs);
         m_upperTabs->setCurrentIndex(m_shownUpperTab);
         return;
@@ -263,7 +278,7 @@ void CQuillonView::OnUpperTabChanged(int index)
 void CQuillonView::OnLowerTabChanged(int index)
 {
     const QList<const PageEntry*> tabs = UpperStripPages(ItemPages());
-    if (m_switching || index < 0 || m_shownUpperTab < 0 || m_shownUpperTab >= tabs.size())
+    if (m_switching || m_showing || index < 0 || m_shownUpperTab < 0 || m_shownUpperTab >= tabs.size())
         return;
     const QList<const PageEntry*> lower = LowerStripPages(ItemPages(), tabs.at(m_shownUpperTab)->place.tab);
     if (index >= lower.size())

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class BusyIndicator;
@@ -65,8 +66,16 @@ public:
     BusyIndicator* Indicator() const { return m_indicator; }
 
 private:
+    struct Showing
+    {
+        int folder;
+        int item;
+        QString caption;
+    };
+
     void CreateControls();
     void ConnectCommands();
+    void ShowNow(const Showing& request);
     QList<const PageEntry*> ItemPages() const;
     void ShowTabbedItem();
     void ShowUpperTab(int tab);
@@ -125,6 +134,10 @@ private:
     std::map<std::pair<int, int>, int> m_upperTab;
     int m_lowerTab = -1;
     bool m_switching = false;
+    // A Show that arrives while one runs (whatever serves events meanwhile)
+    // waits here, the latest only, and runs after it.
+    std::optional<Showing> m_pendingShow;
+    bool m_showing = false;
     int m_shownUpperTab = -1;
     // The host box's text as last left on each host tool page.
     std::map<int, QString> m_hostTexts;

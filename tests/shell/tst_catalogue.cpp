@@ -1,7 +1,6 @@
-#include "FakeIpTables.h"
-
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
+#include "netstack/support/FakeIpTables.h"
 #include "pages/PageCatalogue.h"
 #include "pages/PageNavigation.h"
 #include "pages/StandInPages.h"
