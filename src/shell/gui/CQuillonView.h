@@ -48,8 +48,6 @@ public:
 
     int CurrentPageId() const override { return m_currentPage; }
     PageWorker* Page(int pageId) const;
-    // The outside programs of the tools' "App" commands, loaded at creation.
-    AppList& Apps() { return m_apps; }
     CExListCtrl* List() const { return m_list; }
     QString Caption() const;
 
@@ -115,7 +113,7 @@ private:
     ViewHost& m_host;
     const PageCatalogue& m_catalogue;
     std::unique_ptr<PageSet> m_pages;
-    AppList m_apps;
+    AppList m_apps; // the tools' outside programs, loaded at creation
     AppPopup* m_appPopup = nullptr;
 
     QLabel* m_caption = nullptr;
