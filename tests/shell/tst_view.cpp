@@ -1,7 +1,10 @@
 #include "TestCatalogue.h"
 
+#include "apps/support/RecordedArgv.h"
+
 #include "core/AppMessages.h"
 #include "core/GeneralSettings.h"
+#include "core/Profile.h"
 #include "netstack/ConnectionSettings.h"
 #include "netstack/TcpConnectionsPage.h"
 #include "netstack/support/PageRows.h"
@@ -21,6 +24,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -193,6 +198,7 @@ private Q_SLOTS:
     void navigationDuringASwitchComesAfterIt();
     void nothingStartsOnceClosingHasBegun();
     void sendTo();
+    void appCommandsStartTheProgramOnTheRow();
     void hidingAPageDuringALargeUpdateReturns();
     void busyIndicatorAnimatesAndStops();
     void addressField_data();
@@ -722,6 +728,45 @@ void TestView::sendTo()
     QCOMPARE(m_view->CurrentPageId(), kPageScan);
     QCOMPARE(m_view->FirstAddress()->text(), QStringLiteral("192.168.7.9"));
     QCOMPARE(m_view->LastAddress()->text(), QStringLiteral("192.168.7.9"));
+}
+
+void TestView::appCommandsStartTheProgramOnTheRow()
+{
+    // The list the view loads: three entries running the recorder, the second disabled.
+    const QString section = QStringLiteral("Settings\\Application");
+    const auto forget = qScopeGuard([] {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvane"), QStringLiteral("Quillon"))
+            .remove(QStringLiteral("Settings/Application"));
+        Profile::Reopen();
+    });
+    const auto name = [](int i, int field) { return QStringLiteral("%1").arg(10 * i + field, 2, 10, QLatin1Char('0')); };
+    Profile::WriteInt(section, QStringLiteral("AppNumber"), 3);
+    for (int i = 0; i < 3; ++i) {
+        Profile::WriteString(section, name(i, 0), QStringList{"A", "B", "C"}.at(i));
+        Profile::WriteString(section, name(i, 1), QStringLiteral(QUILLON_RECORD_ARGV_PROGRAM));
+        Profile::WriteString(section, name(i, 2), QStringLiteral("-n %1 %addr%").arg(i));
+        Profile::WriteInt(section, name(i, 3), i == 1 ? 0 : 1);
+    }
+    m_frame.reset();
+    init();
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("argv"));
+    qputenv("QUILLON_RECORD_ARGV", QFile::encodeName(record));
+
+    m_view->Show(2, 1, QStringLiteral("Network Tools - Ping"));
+    FillPage(*m_view, kPagePing, {{"Ping localhost ......"}, {"127.0.0.1", "32 bytes", "0 ms", "64"}});
+    QStringList texts;
+    const QList<QAction*> entries = m_frame->ToolsMenu()->actions().mid(ViewHost::kToolsMenuFixedEntries);
+    for (const QAction* action : entries)
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts, (QStringList{"-", "&0: A", "&2: C"}));
+    QAction* third = entries.last();
+    QVERIFY(!third->isEnabled()); // no row selected
+
+    m_view->List()->SelectOnly(1);
+    QVERIFY(third->isEnabled());
+    third->trigger();
+    QCOMPARE(RecordedArguments(record), (QStringList{"-n", "2", "127.0.0.1"}));
 }
 
 void TestView::hidingAPageDuringALargeUpdateReturns()

@@ -44,7 +44,7 @@ struct Argument
 // Splits by the desktop-entry quoting rules: arguments separated by blanks,
 // each quoted in whole or not at all; inside double quotes \", \`, \$ and
 // \\ stand for the character. Nothing when the line breaks the rules.
-std::optional<QList<Argument>> SplitArguments(const QString& line)
+std::optional<QList<Argument>> SplitArguments(const QString& line, bool openQuoteEnds = false)
 {
     QList<Argument> arguments;
     std::optional<Argument> current;
@@ -66,7 +66,7 @@ std::optional<QList<Argument>> SplitArguments(const QString& line)
                     ++i;
                 quoted.text += line.at(i);
             }
-            if (i == line.size() || (i + 1 < line.size() && !line.at(i + 1).isSpace()))
+            if ((i == line.size() && !openQuoteEnds) || (i + 1 < line.size() && !line.at(i + 1).isSpace()))
                 return std::nullopt;
             arguments.append(quoted);
         }
@@ -204,6 +204,17 @@ QStringList CommandForTarget(const QString& execLine, const QString& target)
     if (targets == 0)
         argv.append(target);
     return argv;
+}
+
+std::optional<QStringList> SplitLine(const QString& line, bool openQuoteEnds)
+{
+    const std::optional<QList<Argument>> arguments = SplitArguments(line, openQuoteEnds);
+    if (!arguments)
+        return std::nullopt;
+    QStringList texts;
+    for (const Argument& argument : *arguments)
+        texts.append(argument.text);
+    return texts;
 }
 
 } // namespace DesktopEntries

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Reading the desktop's default applications: mimeapps.list and
 // mimeinfo.cache in the XDG configuration and data folders, and the Exec line
 // of a .desktop file.
@@ -24,5 +26,11 @@ QString ReadKey(const QString& path, const QString& group, const QString& key);
 // quote inside an argument, an unknown code, a file or URL code inside a
 // quoted argument with other text or in place of the program.
 QStringList CommandForTarget(const QString& execLine, const QString& target);
+
+// The arguments of a command line by the same quoting rules, quotes undone
+// and field codes left as they stand; nothing for a line that breaks the
+// rules. With `openQuoteEnds` a quote still open at the end closes there:
+// the form a command takes when whatever followed its last code was cut.
+std::optional<QStringList> SplitLine(const QString& line, bool openQuoteEnds);
 
 } // namespace DesktopEntries

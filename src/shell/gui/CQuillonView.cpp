@@ -1,5 +1,6 @@
 #include "shell/gui/CQuillonView.h"
 
+#include "apps/gui/AppPopup.h"
 #include "pages/OutputList.h"
 #include "pages/PageCatalogue.h"
 #include "pages/PageSet.h"
@@ -100,6 +101,8 @@ CQuillonView::CQuillonView(ViewHost& host, const PageCatalogue& catalogue, QWidg
     , m_catalogue(catalogue)
     , m_pages(std::make_unique<PageSet>(catalogue, PageLimits::Current()))
 {
+    m_apps.Load();
+    m_appPopup = new AppPopup(m_apps, this);
     CreateControls();
     ConnectCommands();
     // Their results feed the status bar whatever page is shown.
@@ -343,6 +346,9 @@ QList<QAction*> CQuillonView::PageCommands() const
             if (QAction* action = m_host.Action(command.id))
                 commands.append(action);
         }
+        // The "App" popup, rebuilt from the list whenever it is shown.
+        if (entry->target != PageTarget::None)
+            commands.append(m_appPopup->Rebuild());
     }
     return commands;
 }

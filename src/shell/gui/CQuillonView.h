@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/gui/AppList.h"
 #include "shell/gui/ViewHost.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+class AppPopup;
 class BusyIndicator;
 class CExListCtrl;
 class CIpAddressEdit;
@@ -105,11 +107,14 @@ private:
     void OnOptions();
     void OnPageCommand(int commandId);
     void OnSendTo(int toolPage);
+    void OnApp(int commandId);
     void ShowContextMenu(const QPoint& globalPos);
 
     ViewHost& m_host;
     const PageCatalogue& m_catalogue;
     std::unique_ptr<PageSet> m_pages;
+    AppList m_apps; // the tools' outside programs, loaded at creation
+    AppPopup* m_appPopup = nullptr;
 
     QLabel* m_caption = nullptr;
     BusyIndicator* m_indicator = nullptr;

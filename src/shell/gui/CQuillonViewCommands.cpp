@@ -1,6 +1,10 @@
 // The view's commands: their enabling rules and handlers.
 #include "shell/gui/CQuillonView.h"
 
+#include "apps/gui/AppPopup.h"
+#include "apps/gui/CPropApp.h"
+#include "apps/gui/DesktopOpener.h"
+#include "apps/gui/StartApp.h"
 #include "pages/CommandIds.h"
 #include "pages/OutputList.h"
 #include "pages/PageCatalogue.h"
@@ -61,6 +65,7 @@ void CQuillonView::ConnectCommands()
     }
     for (int id : std::as_const(pageCommands))
         on(id, [this, id] { OnPageCommand(id); });
+    connect(m_appPopup, &AppPopup::Triggered, this, &CQuillonView::OnApp);
     if (QAction* schedule = m_host.Action(CommandId::kSchedule))
         schedule->setCheckable(true);
 
@@ -111,6 +116,7 @@ void CQuillonView::UpdateCommands()
     enable(CommandId::kSendToScanner, sendTo && m_currentPage != kPageScan);
     enable(CommandId::kSendToPing, sendTo && m_currentPage != kPagePing);
     enable(CommandId::kSendToTrace, sendTo && m_currentPage != kPageTrace);
+    m_appPopup->SetEnabled(m_folder == PageNavigation::kTools && hasSelection);
     if (const PageEntry* entry = CurrentEntry()) {
         const RowItem* row = hasSelection ? m_list->ItemRow(selected) : nullptr;
         for (const PageCommand& command : entry->commands)
@@ -187,6 +193,7 @@ void CQuillonView::OnOptions()
         if (COptionsSheetPage* page = create(*m_pages))
             sheet.AddPage(kind, page);
     }
+    sheet.AddPage(kOptionsApplications, new CPropApp(m_apps));
     if (const PageEntry* entry = CurrentEntry())
         sheet.SetOpeningPage(entry->optionsPage);
     if (sheet.exec() == QDialog::Accepted)
@@ -218,6 +225,16 @@ void CQuillonView::OnSendTo(int toolPage)
         m_host.SendCommand(CommandId::kGotoTrace);
         break;
     }
+}
+
+void CQuillonView::OnApp(int commandId)
+{
+    const int selected = FirstSelectedIndex();
+    if (m_folder != PageNavigation::kTools || selected < 0)
+        return;
+    // A failed start says nothing, as a program that is not there is
+    // already marked in the list of the Options page.
+    StartApp(m_apps, commandId - CommandId::kFirstApp, m_list->CellText(selected, 0), DesktopOpener::System());
 }
 
 void CQuillonView::ShowContextMenu(const QPoint& globalPos)

@@ -1,0 +1,153 @@
+#include "apps/gui/AppList.h"
+#include "apps/gui/DesktopOpener.h"
+#include "apps/gui/StartApp.h"
+
+#include "RecordedArgv.h"
+#include "RecordingOpener.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kRecorder = QStringLiteral(QUILLON_RECORD_ARGV_PROGRAM);
+
+AppList OneEntry(const QString& path, const QString& parameter)
+{
+    AppList apps;
+    apps.SetCount(1);
+    apps.SetDescription(0, QStringLiteral("Entry"));
+    apps.SetPath(0, path);
+    apps.SetParameter(0, parameter);
+    return apps;
+}
+
+} // namespace
+
+class TestStartApp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void programGetsExactArgumentsWithoutAShell();
+    void parameterLines_data();
+    void parameterLines();
+    void addresses_data();
+    void addresses();
+    void nothingForAnEntryNotInUse();
+    void defaultExplorerOnAnAddress();
+    void installedPrograms_data();
+    void installedPrograms();
+};
+
+void TestStartApp::programGetsExactArgumentsWithoutAShell()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString record = dir.filePath(QStringLiteral("argv"));
+    qputenv("QUILLON_RECORD_ARGV", QFile::encodeName(record));
+    // What a shell would have expanded, split or run stays as it is.
+    const AppList apps = OneEntry(kRecorder, QStringLiteral("--to=%addr% \"two words\" 'single' $HOME ;x >out "
+                                                            "\"\\\"q\\\"\" %addr%/%addr%"));
+    QVERIFY(StartApp(apps, 0, QStringLiteral("127.0.0.1"), DesktopOpener::System()));
+    QCOMPARE(RecordedArguments(record),
+             (QStringList{"--to=127.0.0.1", "two words", "'single'", "$HOME", ";x", ">out", "\"q\"",
+                          "127.0.0.1/127.0.0.1"}));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out"))));
+}
+
+void TestStartApp::parameterLines_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QStringList>("argv"); // empty: nothing started
+    QTest::newRow("address alone") << "%addr%" << QStringList{"prog", "h.example"};
+    QTest::newRow("no address mark") << "-v" << QStringList{"prog", "-v"};
+    QTest::newRow("empty") << "" << QStringList{"prog"};
+    QTest::newRow("quote left open by a cut command") << "--new \"%addr%" << QStringList{"prog", "--new", "h.example"};
+    QTest::newRow("quote inside an argument") << "--name=\"a b\" %addr%" << QStringList{};
+}
+
+void TestStartApp::parameterLines()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QStringList, argv);
+    RecordingOpener opener;
+    QCOMPARE(StartApp(OneEntry(QStringLiteral("prog"), parameter), 0, QStringLiteral("h.example"), opener),
+             !argv.isEmpty());
+    QCOMPARE(opener.started, argv.isEmpty() ? QList<QStringList>{} : QList<QStringList>{argv});
+}
+
+void TestStartApp::addresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("IPv4") << "192.168.0.5" << true;
+    QTest::newRow("host name") << "Host-1.example." << true;
+    QTest::newRow("shell command") << "a;touch x" << false;
+    QTest::newRow("option") << "-oProxyCommand=x" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blank") << "a b" << false;
+    QTest::newRow("substitution") << "$(id)" << false;
+    QTest::newRow("newline") << "host\n" << false;
+    QTest::newRow("slash") << "../x" << false;
+    QTest::newRow("non-ASCII letter") << QString::fromUtf8("h\u00e9.example") << false;
+    QTest::newRow("trace hop with its name") << "gw.example [10.0.0.1]" << false;
+}
+
+void TestStartApp::addresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, starts);
+    RecordingOpener opener;
+    QCOMPARE(StartApp(OneEntry(QStringLiteral("ssh"), QStringLiteral("%addr%")), 0, address, opener), starts);
+    QCOMPARE(opener.started.size(), starts ? 1 : 0);
+}
+
+void TestStartApp::nothingForAnEntryNotInUse()
+{
+    AppList apps = OneEntry(QStringLiteral("prog"), QStringLiteral("%addr%"));
+    apps.SetCount(0);
+    RecordingOpener opener;
+    for (int index : {-1, 0, 1})
+        QVERIFY(!StartApp(apps, index, QStringLiteral("10.0.0.1"), opener));
+    QVERIFY(opener.started.isEmpty());
+}
+
+void TestStartApp::defaultExplorerOnAnAddress()
+{
+    // No file manager: the desktop's opener on the network path.
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("etc"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("share"))));
+    AppList apps;
+    apps.LoadDefaults();
+    RecordingOpener opener;
+    QVERIFY(StartApp(apps, 3, QStringLiteral("192.168.0.5"), opener));
+    QCOMPARE(opener.started, (QList<QStringList>{{"xdg-open", "smb://192.168.0.5/"}}));
+}
+
+void TestStartApp::installedPrograms_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("executable file") << kRecorder << true;
+    QTest::newRow("name in PATH") << "sh" << true;
+    QTest::newRow("name not in PATH") << "no-such-program-quillon" << false;
+    QTest::newRow("missing file") << "/nonexistent/quillon/prog" << false;
+    QTest::newRow("file not executable") << QStringLiteral(QUILLON_SOURCE_DIR "/CMakeLists.txt") << false;
+    QTest::newRow("folder") << "/usr/bin" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestStartApp::installedPrograms()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, installed);
+    QCOMPARE(IsProgramInstalled(path), installed);
+}
+
+QTEST_GUILESS_MAIN(TestStartApp)
+#include "tst_startapp.moc"
