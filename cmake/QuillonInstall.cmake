@@ -42,7 +42,7 @@ foreach(size ${icon_sizes})
     list(APPEND icon_pngs ${generated}/icons/${size}x${size}/apps/quillon.png)
 endforeach()
 add_custom_command(OUTPUT ${icon_pngs}
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
             $<TARGET_FILE:quillon_icon_render> ${icon} ${generated}/icons ${icon_sizes}
     DEPENDS quillon_icon_render ${icon}
     COMMENT "Rendering the icon"

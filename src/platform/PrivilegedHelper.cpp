@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #ifndef QUILLON_HELPER_FROM_BINDIR
 #define QUILLON_HELPER_FROM_BINDIR "../libexec/quillon-helper"
