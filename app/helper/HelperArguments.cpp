@@ -1,5 +1,7 @@
 #include "HelperArguments.h"
 
+#include <QList>
+
 #include <arpa/inet.h>
 
 namespace {
