@@ -44,7 +44,8 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/qui
 
 # The installed programs run from where they are installed.
 "$usr/bin/quillon-snapshot" --list | grep -qx 'Connections/TCP' || fail "installed quillon-snapshot --list"
-"$usr/bin/quillon-snapshot" -n Connections/UDP | grep -q 'UDP' || fail "installed quillon-snapshot page"
+page=$("$usr/bin/quillon-snapshot" -n Connections/UDP) || fail "installed quillon-snapshot page"
+[ "${page%%$'\r'*}" = Quillon ] || fail "installed quillon-snapshot wrote: ${page:0:80}"
 status=0
 "$usr/libexec/quillon-helper" destroy-tcp 127.0.0.1 1 127.0.0.1 >/dev/null || status=$?
 [ "$status" -eq 2 ] || fail "installed helper accepted a malformed request (status $status)"

@@ -7,6 +7,7 @@
 #include "platform/LinuxIcmp.h"
 #include "platform/PlatformModules.h"
 #include "platform/PrivilegedHelper.h"
+#include "util/ErrorReport.h"
 #include "util/StringTable.h"
 
 #include <QtTest>
@@ -212,6 +213,16 @@ private Q_SLOTS:
         QCOMPARE(page->Run(CommandId::kDisconnectTcp, row), QString());
         QVERIFY(connection.client.Aborted());
         QVERIFY(!page->CanRun(CommandId::kDisconnectTcp, row));
+    }
+
+    // The helper ran and the system refused: its reason, in the page's text.
+    void helperRefusalSaysWhy()
+    {
+        const MIB_TCPROW gone{MIB_TCP_STATE_ESTAB, htonl(INADDR_LOOPBACK), htons(1), htonl(INADDR_LOOPBACK), htons(2)};
+        RowItem* row = nullptr;
+        auto page = RefusedPage(QStringLiteral("/usr/bin/env"), gone, row);
+        QCOMPARE(page->Run(CommandId::kDisconnectTcp, row), LoadString(165).arg(ErrorMessageText(ENOENT)));
+        QVERIFY(page->CanRun(CommandId::kDisconnectTcp, row));
     }
 
     // Without the rights, the program's words and nothing half-done: the
