@@ -10,6 +10,10 @@ case "${1:-test}" in
     run)  packages+=(xvfb) ;;
     test) packages+=(libbenchmark-dev nftables iputils-ping traceroute nmap xvfb imagemagick x11-utils) ;;
 esac
+# The installed tree's checks, and the Debian package.
+if [ "${1:-test}" = test ]; then
+    packages+=(desktop-file-utils appstream libxml2-utils file man-db dpkg-dev fakeroot)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kCountTextId = 121; // "TCP Connections: %i"
 constexpr int kRefusedTextId = 165; // "The system refused to disconnect the connection: %1"
+constexpr int kNotAuthorizedTextId = 190;
+constexpr int kNoLauncherTextId = 191;
+constexpr int kHelperNotStartedTextId = 192;
 constexpr int kConnectionsPane = 3;
 
 // A connection is its two ends; its state changes while it lives.
@@ -39,8 +42,10 @@ bool IsOwnAddress(const TableRows<MIB_IPADDRTABLE>& addresses, DWORD address)
 
 } // namespace
 
-TcpConnectionsPage::TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
-    : ConnectionPage(kPageTcpConnections, ipHelper, std::move(settings)), m_names(ipHelper)
+TcpConnectionsPage::TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings,
+                                       PrivilegedHelper helper)
+    : ConnectionPage(kPageTcpConnections, ipHelper, std::move(settings)), m_names(ipHelper),
+      m_helper(std::move(helper))
 {
     GetDisplayTree().SetRowKey(&ConnectionKey);
 }
@@ -163,8 +168,30 @@ QString TcpConnectionsPage::Run(int commandId, RowItem* row)
     std::memcpy(&entry, block, sizeof entry);
     entry.dwState = MIB_TCP_STATE_DELETE_TCB;
     const DWORD refused = Ip().SetTcpEntry(&entry);
-    if (refused != NO_ERROR)
+    if (refused != NO_ERROR && !PrivilegedHelper::IsLackOfRights(int(refused)))
         return LoadString(kRefusedTextId).arg(ErrorMessageText(int(refused)));
+    if (refused != NO_ERROR) {
+        if (QString said = DestroyThroughHelper(entry); !said.isEmpty())
+            return said;
+    }
     std::memcpy(block, &entry, sizeof entry);
     return {};
+}
+
+QString TcpConnectionsPage::DestroyThroughHelper(const MIB_TCPROW& entry) const
+{
+    const PrivilegedHelper::Result result = m_helper.DestroyTcp(entry);
+    switch (result.outcome) {
+    case PrivilegedHelper::Outcome::Done:
+        return {};
+    case PrivilegedHelper::Outcome::Failed:
+        return LoadString(kRefusedTextId).arg(ErrorMessageText(result.error));
+    case PrivilegedHelper::Outcome::NotAuthorized:
+        return LoadString(kNotAuthorizedTextId);
+    case PrivilegedHelper::Outcome::NoLauncher:
+        return LoadString(kNoLauncherTextId);
+    case PrivilegedHelper::Outcome::NotStarted:
+        break;
+    }
+    return LoadString(kHelperNotStartedTextId).arg(ErrorMessageText(result.error));
 }

@@ -3,6 +3,7 @@
 #include "netstack/AddressNames.h"
 #include "netstack/ConnectionPage.h"
 #include "netstack/TableRows.h"
+#include "platform/PrivilegedHelper.h"
 
 class RowItem;
 
@@ -14,7 +15,9 @@ class RowItem;
 class TcpConnectionsPage : public ConnectionPage
 {
 public:
-    TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
+    // `helper` resets a connection when the user's own rights do not allow it.
+    TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings,
+                       PrivilegedHelper helper = PrivilegedHelper::System());
 
     // String id of a state's text (1 "Closed" ... 12 "DeleteTCB"); 0 leaves
     // the cell.
@@ -22,8 +25,10 @@ public:
 
     // Disconnect: offered on a row of the display tree that carries a
     // connection's block and is neither a listener nor already reset;
-    // resets that connection. When the system refuses, says so and why
-    // (the row stays). UI thread: the update lock it takes is only ever held
+    // resets that connection, through the privileged helper when the user
+    // lacks the right (the system's authentication dialog is then shown and
+    // the window waits for it). When the system or the user refuses, says
+    // so and why (the row stays). UI thread: the update lock it takes is only ever held
     // by that thread, never while it waits for this page's worker.
     bool CanRun(int commandId, const RowItem* row) override;
     QString Run(int commandId, RowItem* row) override;
@@ -36,8 +41,12 @@ private:
     static bool Carries(const RowTree& tree, RowItem* row, const MIB_TCPROW& entry);
     // The block of a display row, null when it has none of the right size.
     void* ConnectionBlock(const RowItem* row);
+    // The direct reset refused for lack of rights: the helper's turn. An
+    // empty text when it reset the connection.
+    QString DestroyThroughHelper(const MIB_TCPROW& entry) const;
 
     // Worker thread: the last pass wrote every row with numbers only.
     bool m_rowsNumeric = false;
     AddressNames m_names;
+    PrivilegedHelper m_helper;
 };

@@ -45,6 +45,11 @@ constexpr StringTableEntry kEntries[] = {
     {163, "Disabled"},
     {164, "The settings could not be saved in %1:\n%2"},
     {165, "The system refused to disconnect the connection: %1"},
+    {190, "Disconnecting needs administrator rights, and the authentication was cancelled or refused: "
+          "the connection was left as it was."},
+    {191, "Disconnecting needs the right CAP_NET_ADMIN, which this program does not have, and pkexec is not "
+          "installed to ask for it."},
+    {192, "The privileged helper could not be started: %1"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+
+// The helper's argument types, read strictly: one spelling per value, so
+// that nothing the kernel or a library would read differently gets through.
+namespace HelperArguments {
+
+// Dotted-decimal IPv4 address, four parts 0 to 255 without leading zeros;
+// network order.
+std::optional<std::uint32_t> Ipv4Address(QStringView text);
+
+// Port 1 to 65535 in decimal without sign or leading zeros; network order.
+std::optional<std::uint16_t> Port(QStringView text);
+
+// Whether an address can be an end of a TCP connection: not the unspecified
+// address, a multicast group or the limited broadcast address.
+bool IsUnicast(std::uint32_t address);
+
+} // namespace HelperArguments

@@ -1,0 +1,19 @@
+// quillon-helper: the few operations the program needs more rights for,
+// started through pkexec. It reads nothing but its command line (no
+// settings, no environment, no plugins), prints one line and ends.
+#include "HelperOperations.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromUtf8(argv[i]);
+    const HelperResult result = HelperOperations::Perform(arguments);
+    std::printf("%s\n", result.line.toUtf8().constData());
+    return std::fflush(stdout) == 0 ? result.status : 1;
+}

@@ -1,0 +1,104 @@
+#include "platform/PrivilegedHelper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <arpa/inet.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#ifndef QUILLON_HELPER_FROM_BINDIR
+#define QUILLON_HELPER_FROM_BINDIR "../libexec/quillon-helper"
+#endif
+
+namespace {
+
+// The user may leave the authentication dialog open; past this the request
+// is given up as not authorized, and pkexec is ended with it.
+constexpr int kAuthenticationWaitMs = 180'000;
+
+QString Address(DWORD address)
+{
+    in_addr value{address};
+    char text[INET_ADDRSTRLEN] = {};
+    return QString::fromLatin1(inet_ntop(AF_INET, &value, text, sizeof text));
+}
+
+QString Port(DWORD port)
+{
+    return QString::number(ntohs(std::uint16_t(port)));
+}
+
+} // namespace
+
+PrivilegedHelper::PrivilegedHelper(QString launcher, QString helper)
+    : m_launcher(std::move(launcher)), m_helper(std::move(helper))
+{
+}
+
+PrivilegedHelper PrivilegedHelper::System()
+{
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    // Installed, the helper is in libexec; in the build tree, beside the
+    // program in its own folder.
+    QString helper = QDir::cleanPath(exeDir.filePath(QStringLiteral(QUILLON_HELPER_FROM_BINDIR)));
+    if (const QString built = exeDir.filePath(QStringLiteral("helper/quillon-helper"));
+        !QFileInfo(helper).isExecutable() && QFileInfo(built).isExecutable())
+        helper = built;
+    return PrivilegedHelper(QStandardPaths::findExecutable(QStringLiteral("pkexec")), helper);
+}
+
+bool PrivilegedHelper::IsLackOfRights(int error)
+{
+    return error == EPERM || error == EACCES;
+}
+
+PrivilegedHelper::Result PrivilegedHelper::DestroyTcp(const MIB_TCPROW& connection) const
+{
+    return Run({QString::fromLatin1(kDestroyTcp), Address(connection.dwLocalAddr), Port(connection.dwLocalPort),
+                Address(connection.dwRemoteAddr), Port(connection.dwRemotePort)});
+}
+
+PrivilegedHelper::Result PrivilegedHelper::Run(const QStringList& arguments) const
+{
+    if (m_launcher.isEmpty())
+        return {Outcome::NoLauncher};
+    if (!QFileInfo(m_helper).isExecutable())
+        return {Outcome::NotStarted, ENOENT};
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(m_launcher, QStringList{m_helper} + arguments);
+    if (!process.waitForStarted())
+        return {Outcome::NotStarted, ENOENT};
+    if (!process.waitForFinished(kAuthenticationWaitMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {Outcome::NotAuthorized};
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return {Outcome::NotStarted, EINTR};
+
+    const QList<QByteArray> said = process.readAllStandardOutput().split('\n').constFirst().split(' ');
+    switch (process.exitCode()) {
+    case kExitDone:
+        return {Outcome::Done};
+    case kExitFailed: {
+        bool ok = false;
+        const int error = said.size() > 1 && said[0] == "failed" ? said[1].toInt(&ok) : 0;
+        return {Outcome::Failed, ok && error > 0 ? error : EPROTO};
+    }
+    case kExitRefused:
+        return {Outcome::Failed, EINVAL};
+    case kExitDismissed:
+    case kExitNotAuthorized:
+        return {Outcome::NotAuthorized};
+    default:
+        // pkexec's own failures and a helper that could not be run.
+        return {Outcome::NotStarted, ENOEXEC};
+    }
+}

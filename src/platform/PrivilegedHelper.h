@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/IpHelperRecords.h"
+
+#include <QString>
+#include <QStringList>
+
+// The few operations that need more rights than a desktop user has, done by
+// quillon-helper started through a launcher that asks the system to
+// authenticate the user (pkexec). The program tries each operation itself
+// first and comes here only when the system refuses it for lack of rights.
+class PrivilegedHelper
+{
+public:
+    // What the helper and the program agree on: its operations' names and
+    // its exit statuses (pkexec keeps 126 and 127 for itself).
+    static constexpr const char* kDestroyTcp = "destroy-tcp";
+    static constexpr int kExitDone = 0;
+    static constexpr int kExitFailed = 1;  // stdout: "failed ERRNO text"
+    static constexpr int kExitRefused = 2; // stdout: "refused why"
+    static constexpr int kExitDismissed = 126;
+    static constexpr int kExitNotAuthorized = 127;
+
+    enum class Outcome {
+        Done,
+        Failed,        // the helper ran and the system refused: `error` says why
+        NotAuthorized, // authentication cancelled or refused: nothing was done
+        NoLauncher,    // no way to ask for the rights on this system
+        NotStarted,    // the launcher or the helper could not be run
+    };
+    struct Result
+    {
+        Outcome outcome = Outcome::NotStarted;
+        int error = 0;
+    };
+
+    // `launcher` runs `helper` with its arguments after it (an empty one means
+    // none is installed).
+    PrivilegedHelper(QString launcher, QString helper);
+
+    // pkexec from the system, and the helper where the program's
+    // installation or build tree puts it.
+    static PrivilegedHelper System();
+
+    // Whether an error from a direct call means "not allowed for this user".
+    static bool IsLackOfRights(int error);
+
+    // Resets one IPv4 TCP connection (ends in network order).
+    Result DestroyTcp(const MIB_TCPROW& connection) const;
+
+private:
+    Result Run(const QStringList& arguments) const;
+
+    QString m_launcher;
+    QString m_helper;
+};

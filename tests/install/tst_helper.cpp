@@ -1,0 +1,254 @@
+#include "netstack/ConnectionSettings.h"
+#include "netstack/IpHelper.h"
+#include "netstack/TcpConnectionsPage.h"
+#include "pages/CommandIds.h"
+#include "pages/RowTree.h"
+#include "platform/FakeIpHelper.h"
+#include "platform/LinuxIcmp.h"
+#include "platform/PlatformModules.h"
+#include "platform/PrivilegedHelper.h"
+#include "util/ErrorReport.h"
+#include "util/StringTable.h"
+
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+const QString kHelper = QStringLiteral(QUILLON_BINARY_DIR "/app/helper/quillon-helper");
+
+struct Answer
+{
+    int status = -1;
+    QString line;
+};
+
+Answer RunHelper(const QStringList& arguments)
+{
+    QProcess helper;
+    helper.start(kHelper, arguments);
+    if (!helper.waitForFinished(10'000) || helper.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {helper.exitCode(), QString::fromUtf8(helper.readAllStandardOutput()).trimmed()};
+}
+
+struct Socket
+{
+    int fd = -1;
+    explicit Socket(int descriptor) : fd(descriptor) {}
+    ~Socket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    sockaddr_in Local() const
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        return address;
+    }
+    // Whether the connection was reset under this end.
+    bool Aborted() const
+    {
+        char byte = 0;
+        return ::recv(fd, &byte, 1, MSG_DONTWAIT) == -1 && errno == ECONNABORTED;
+    }
+};
+
+// A client connected to a listener on loopback, and the server's end.
+struct LoopbackConnection
+{
+    Socket listener{::socket(AF_INET, SOCK_STREAM, 0)};
+    Socket client{::socket(AF_INET, SOCK_STREAM, 0)};
+    Socket server{-1};
+
+    bool Open()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listener.fd, 1) != 0)
+            return false;
+        address = listener.Local();
+        if (::connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return false;
+        server.fd = ::accept(listener.fd, nullptr, nullptr);
+        return server.fd >= 0;
+    }
+    // The client's end as the TCP page holds it.
+    MIB_TCPROW Row() const
+    {
+        const sockaddr_in local = client.Local(), remote = listener.Local();
+        return {MIB_TCP_STATE_ESTAB, local.sin_addr.s_addr, local.sin_port, remote.sin_addr.s_addr, remote.sin_port};
+    }
+    QStringList HelperArguments() const
+    {
+        return {QStringLiteral("destroy-tcp"), QStringLiteral("127.0.0.1"),
+                QString::number(ntohs(client.Local().sin_port)), QStringLiteral("127.0.0.1"),
+                QString::number(ntohs(listener.Local().sin_port))};
+    }
+};
+
+} // namespace
+
+class TestHelper : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_launchers;
+    FakeIpHelper m_fake;
+    PlatformModules m_modules;
+    std::unique_ptr<IpHelper> m_ip;
+
+    // A launcher stand-in that ends as pkexec does when the user dismisses
+    // the dialog (126) or is not authorized (127).
+    QString Launcher(int status)
+    {
+        const QString path = m_launchers.filePath(QStringLiteral("launcher-%1").arg(status));
+        QFile file(path);
+        if (!file.exists() && file.open(QIODevice::WriteOnly)) {
+            file.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(status).toLatin1());
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        return path;
+    }
+
+    // A TCP page whose own reset is refused for lack of rights, holding
+    // `connection` as its one row.
+    std::unique_ptr<TcpConnectionsPage> RefusedPage(const QString& launcher, const MIB_TCPROW& connection,
+                                                    RowItem*& row)
+    {
+        m_fake.setTcpEntryResult = EPERM;
+        auto page = std::make_unique<TcpConnectionsPage>(*m_ip, std::make_shared<ConnectionSettings>(),
+                                                         PrivilegedHelper(launcher, kHelper));
+        RowCells cells(5);
+        cells.SetOwnedData(QByteArray(reinterpret_cast<const char*>(&connection), sizeof connection));
+        row = page->GetDisplayTree().InsertItem(cells);
+        return page;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(kHelper).isExecutable(), qPrintable(kHelper));
+        QVERIFY(m_launchers.isValid());
+        m_fake.Register(m_modules);
+        LinuxIcmp::Register(m_modules);
+        m_ip = std::make_unique<IpHelper>(m_modules, IpHelper::SystemWinsock());
+        QCOMPARE(m_ip->GetStartupStatus(), 0);
+    }
+
+    // Only exact, well-formed requests of a known operation get through;
+    // nothing is done for the rest.
+    void refusesMalformedRequests_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const auto tcp = [](QString local, QString localPort, QString remote, QString remotePort) {
+            return QStringList{QStringLiteral("destroy-tcp"), local, localPort, remote, remotePort};
+        };
+        const QString a = QStringLiteral("127.0.0.1"), p = QStringLiteral("5000");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("unknown operation") << QStringList{QStringLiteral("unmount"), QStringLiteral("/")};
+        QTest::newRow("operation in other case") << QStringList{QStringLiteral("DESTROY-TCP"), a, p, a, p};
+        QTest::newRow("option") << QStringList{QStringLiteral("--help")};
+        QTest::newRow("too few") << QStringList{QStringLiteral("destroy-tcp"), a, p, a};
+        QTest::newRow("too many") << (tcp(a, p, a, p) << p);
+        for (const char* address : {"127.0.0", "127.0.0.1.1", "127.0.0.256", "127.0.0.01", "0x7f.0.0.1", "-1.0.0.1",
+                                    " 127.0.0.1", "127.0.0.1 ", "127..0.1", "", "localhost", "::1", "127.0.0.1;id",
+                                    "1277.0.0.1"})
+            QTest::newRow(qPrintable(QStringLiteral("address '%1'").arg(QLatin1String(address))))
+                << tcp(QLatin1String(address), p, a, p);
+        for (const char* port : {"0", "65536", "+80", "080", "8o", "", "123456", "-1", "80 "})
+            QTest::newRow(qPrintable(QStringLiteral("port '%1'").arg(QLatin1String(port))))
+                << tcp(a, p, a, QLatin1String(port));
+        // Ends that no TCP connection has.
+        QTest::newRow("unspecified") << tcp(QStringLiteral("0.0.0.0"), p, a, p);
+        QTest::newRow("multicast") << tcp(a, p, QStringLiteral("224.0.0.1"), p);
+        QTest::newRow("broadcast") << tcp(a, p, QStringLiteral("255.255.255.255"), p);
+    }
+
+    void refusesMalformedRequests()
+    {
+        QFETCH(QStringList, arguments);
+        const Answer answer = RunHelper(arguments);
+        QCOMPARE(answer.status, PrivilegedHelper::kExitRefused);
+        QVERIFY2(answer.line.startsWith(QStringLiteral("refused ")), qPrintable(answer.line));
+    }
+
+    // A real connection reset through the helper; asked again, the system's
+    // refusal comes back with its errno value.
+    void destroysRealConnection()
+    {
+        LoopbackConnection connection;
+        QVERIFY(connection.Open());
+        Answer answer = RunHelper(connection.HelperArguments());
+        QCOMPARE(answer.status, PrivilegedHelper::kExitDone);
+        QCOMPARE(answer.line, QStringLiteral("done"));
+        QVERIFY(connection.client.Aborted());
+
+        answer = RunHelper(connection.HelperArguments());
+        QCOMPARE(answer.status, PrivilegedHelper::kExitFailed);
+        QVERIFY2(answer.line.startsWith(QStringLiteral("failed %1 ").arg(ENOENT)), qPrintable(answer.line));
+    }
+
+    // The page's own reset refused for lack of rights: the helper resets the
+    // connection, started by a launcher that asks for nothing (the program
+    // is root here), and the row is no longer offered.
+    void disconnectFallsBackToHelper()
+    {
+        LoopbackConnection connection;
+        QVERIFY(connection.Open());
+        RowItem* row = nullptr;
+        auto page = RefusedPage(QStringLiteral("/usr/bin/env"), connection.Row(), row);
+        QVERIFY(page->CanRun(CommandId::kDisconnectTcp, row));
+        QCOMPARE(page->Run(CommandId::kDisconnectTcp, row), QString());
+        QVERIFY(connection.client.Aborted());
+        QVERIFY(!page->CanRun(CommandId::kDisconnectTcp, row));
+    }
+
+    // The helper ran and the system refused: its reason, in the page's text.
+    void helperRefusalSaysWhy()
+    {
+        const MIB_TCPROW gone{MIB_TCP_STATE_ESTAB, htonl(INADDR_LOOPBACK), htons(1), htonl(INADDR_LOOPBACK), htons(2)};
+        RowItem* row = nullptr;
+        auto page = RefusedPage(QStringLiteral("/usr/bin/env"), gone, row);
+        QCOMPARE(page->Run(CommandId::kDisconnectTcp, row), LoadString(165).arg(ErrorMessageText(ENOENT)));
+        QVERIFY(page->CanRun(CommandId::kDisconnectTcp, row));
+    }
+
+    // Without the rights, the program's words and nothing half-done: the
+    // connection lives on and is still offered.
+    void disconnectWithoutRights_data()
+    {
+        QTest::addColumn<int>("launcherStatus"); // 0: no launcher installed
+        QTest::addColumn<int>("textId");
+        QTest::newRow("dialog dismissed") << PrivilegedHelper::kExitDismissed << 190;
+        QTest::newRow("not authorized") << PrivilegedHelper::kExitNotAuthorized << 190;
+        QTest::newRow("no pkexec") << 0 << 191;
+    }
+
+    void disconnectWithoutRights()
+    {
+        QFETCH(int, launcherStatus);
+        QFETCH(int, textId);
+        LoopbackConnection connection;
+        QVERIFY(connection.Open());
+        RowItem* row = nullptr;
+        auto page = RefusedPage(launcherStatus ? Launcher(launcherStatus) : QString(), connection.Row(), row);
+        QCOMPARE(page->Run(CommandId::kDisconnectTcp, row), LoadString(textId));
+        QVERIFY(!connection.client.Aborted());
+        QVERIFY(page->CanRun(CommandId::kDisconnectTcp, row));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHelper)
+#include "tst_helper.moc"
