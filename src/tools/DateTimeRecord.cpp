@@ -16,6 +16,18 @@ constexpr double kMaxDays = 3.0e6;
 
 namespace DateTimeRecord {
 
+QDateTime LocalTime(const QDate& date, const QTime& timeOfDay)
+{
+    QDateTime time(date, timeOfDay, Qt::LocalTime);
+    // Gaps are at most a few hours: step back out of it and forward again.
+    for (int hours = 1; !time.isValid() && 3600 * 1000 * hours <= timeOfDay.msecsSinceStartOfDay(); ++hours) {
+        const QDateTime before(date, timeOfDay.addSecs(-3600 * hours), Qt::LocalTime);
+        if (before.isValid())
+            time = before.addSecs(3600 * hours);
+    }
+    return time;
+}
+
 double ToDays(const QDateTime& time)
 {
     const QDateTime local = time.toLocalTime();
@@ -38,7 +50,7 @@ QDateTime FromDays(double days)
         ++day;
     }
     const QTime timeOfDay = QTime::fromMSecsSinceStartOfDay(int(seconds * 1000));
-    return QDateTime(kEpoch.addDays(day), timeOfDay, Qt::LocalTime);
+    return LocalTime(kEpoch.addDays(day), timeOfDay);
 }
 
 QByteArray Encode(const QDateTime& time)

@@ -12,6 +12,11 @@ namespace DateTimeRecord {
 
 inline constexpr int kSize = 12;
 
+// A local date and time of day. One that the clocks skip when they go
+// forward is taken as that long after the last time before the change
+// (02:30 becomes 03:30), so it stays a time that comes.
+QDateTime LocalTime(const QDate& date, const QTime& timeOfDay);
+
 // Local time to days and back, whole seconds (the fraction is rounded to the
 // nearest second, so that a stored 10:00:00 does not come back a hair early).
 double ToDays(const QDateTime& time);

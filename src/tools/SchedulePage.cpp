@@ -25,7 +25,13 @@ SchedulePage::SchedulePage(std::shared_ptr<ScheduleClock> clock)
 SchedulePage::~SchedulePage()
 {
     Close();
-    SaveSettings();
+    bool unsaved = false;
+    {
+        std::lock_guard lock(m_lock);
+        unsaved = m_unsaved;
+    }
+    if (unsaved)
+        SaveSettings();
 }
 
 void SchedulePage::LoadSettings()
@@ -34,6 +40,7 @@ void SchedulePage::LoadSettings()
     std::lock_guard lock(m_lock);
     for (int tool : ScheduleTools::kIds)
         m_schedules[At(tool)].Load(ScheduleTools::Word(tool), now);
+    m_unsaved = false;
     ++m_changes;
     m_wake.notify_all();
 }
@@ -43,6 +50,7 @@ void SchedulePage::SaveSettings()
     std::lock_guard lock(m_lock);
     for (int tool : ScheduleTools::kIds)
         m_schedules[At(tool)].Save(ScheduleTools::Word(tool));
+    m_unsaved = false;
 }
 
 void SchedulePage::RequestStop()
@@ -68,6 +76,7 @@ void SchedulePage::SetSchedule(int tool, const ToolSchedule& schedule)
 {
     std::lock_guard lock(m_lock);
     m_schedules[At(tool)] = schedule;
+    m_unsaved = true;
     ++m_changes;
     m_wake.notify_all();
 }
@@ -195,6 +204,7 @@ QDateTime SchedulePage::Pass(std::unique_lock<std::mutex>& lock)
         const QDateTime now = m_clock->Now();
         if (schedule.nextTime > now)
             continue;
+        m_unsaved = true;
         // The schedule moves on before the tool is asked for, so that
         // nothing the window does meanwhile is overwritten afterwards.
         if (!schedule.repeat) {

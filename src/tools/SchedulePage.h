@@ -25,8 +25,9 @@ class SchedulePage : public PageWorker
 {
 public:
     explicit SchedulePage(std::shared_ptr<ScheduleClock> clock = std::make_shared<SystemScheduleClock>());
-    // Stores the schedules: next times moved on and single runs switched
-    // off survive a restart.
+    // Stores the schedules when they changed since they were read or
+    // stored: next times moved on and single runs switched off survive a
+    // restart.
     ~SchedulePage() override;
 
     void SaveSettings() override;
@@ -83,6 +84,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_wake; // m_lock
     quint64 m_changes = 0;          // counts wakes
+    bool m_unsaved = false;         // each value is a write of the whole store
     std::array<ToolSchedule, 3> m_schedules;
     std::array<RunState, 3> m_runs;
 };

@@ -84,14 +84,15 @@ QDateTime ToolSchedule::NextAfter(const QDateTime& now) const
         return nextTime;
     const qint64 step = std::max(interval, kMinInterval);
     if (intervalUnit == kDays) {
-        // Counted from the stored day, so a time of day moved by one
-        // daylight-saving gap does not stay moved.
+        // At the start time's time of day: one moved on by a daylight-saving
+        // gap does not stay moved.
+        const QTime timeOfDay = startTime.isValid() ? startTime.toLocalTime().time() : nextTime.time();
         qint64 days = nextTime.date().daysTo(now.date()) / step * step;
         QDateTime next;
         do {
-            next = QDateTime(nextTime.date().addDays(days), nextTime.time(), Qt::LocalTime);
+            next = DateTimeRecord::LocalTime(nextTime.date().addDays(days), timeOfDay);
             days += step;
-        } while (next <= now);
+        } while (!next.isValid() || next <= now);
         return next;
     }
     const qint64 seconds = step * UnitSeconds(intervalUnit);

@@ -41,8 +41,9 @@ struct ToolSchedule
     void Save(const QString& toolWord) const;
 
     // The first repetition after `now`: missed ones are skipped. A repeat in
-    // days keeps the local time of day across daylight-saving changes; one
-    // in hours, minutes or seconds keeps its interval in elapsed time.
+    // days keeps the start time's local time of day across daylight-saving
+    // changes; one in hours, minutes or seconds keeps its interval in
+    // elapsed time.
     QDateTime NextAfter(const QDateTime& now) const;
 
     bool operator==(const ToolSchedule&) const = default;

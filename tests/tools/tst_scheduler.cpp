@@ -249,7 +249,7 @@ private Q_SLOTS:
             s.rangeEnd = 0xFFFFFFF0u + quint32(i);
             s.hosts = QStringList{QStringLiteral("a%1").arg(i), QStringLiteral("b")}.mid(0, i + 1);
             s.startTime = Local(2030, 1, 2 + i, 3, 4, 5);
-            s.stopTime = Local(2031, 3, 29 + i, 2, 30);
+            s.stopTime = Local(2031, 3, 29 + i, 4, 30);
             s.nextTime = Local(2032, 10, 25, 2, 30 + i);
             s.repeat = i != 0;
             s.interval = 65535 - i;
@@ -361,8 +361,12 @@ private Q_SLOTS:
         QVERIFY(inGap.isValid());
         QCOMPARE(inGap.date(), QDate(2026, 3, 29));
         QVERIFY(inGap > Local(2026, 3, 29, 1, 59));
+        QCOMPARE(inGap, Local(2026, 3, 29, 3, 30));
         schedule.nextTime = inGap;
         QCOMPARE(schedule.NextAfter(inGap), Local(2026, 3, 30, 2, 30));
+        // A stored time in the gap reads the same way.
+        QCOMPARE(DateTimeRecord::FromDays(DateTimeRecord::ToDays(Local(2026, 3, 29, 1, 30)) + 1.0 / 24),
+                 Local(2026, 3, 29, 3, 30));
     }
 
     // Once, a minute ahead: it fires when the minute has passed, is then

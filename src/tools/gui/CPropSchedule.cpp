@@ -2,6 +2,7 @@
 
 #include "pages/PageIds.h"
 #include "pages/PageSet.h"
+#include "tools/DateTimeRecord.h"
 #include "tools/SchedulePage.h"
 #include "tools/gui/AddressField.h"
 #include "tools/gui/CheckedSpinBox.h"
@@ -70,7 +71,7 @@ QTimeEdit* MakeTimeEdit()
 // The date of one control with the time of day of the other.
 QDateTime Combined(const QDateEdit* date, const QTimeEdit* time)
 {
-    return QDateTime(date->date(), time->time(), Qt::LocalTime);
+    return DateTimeRecord::LocalTime(date->date(), time->time());
 }
 
 void ShowTime(const QDateTime& value, QDateEdit* date, QTimeEdit* time)
