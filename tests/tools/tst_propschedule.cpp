@@ -179,13 +179,17 @@ private Q_SLOTS:
         auto page = MakePage();
         page->EnabledBox()->setChecked(true);
         page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
         Modals modals;
         page->HostField()->setFocus();
         page->HostField()->setText(QStringLiteral("host.example"));
-        modals.Run([&] { page->RepeatBox()->setFocus(); });
+        modals.Run([&] {
+            page->RepeatBox()->setFocus();
+            QTRY_VERIFY(!modals.messages.isEmpty());
+        });
         QCOMPARE(modals.messages, QStringList{LoadString(157)});
         QCOMPARE(modals.messages.constFirst(), QStringLiteral("The host must be an IP address!"));
-        QTRY_VERIFY(page->HostField()->hasFocus());
+        QTRY_COMPARE(page->focusWidget(), static_cast<QWidget*>(page->HostField()));
         // OK refuses it as well.
         bool valid = true;
         modals.Run([&] { valid = page->Validate(); });
@@ -198,7 +202,10 @@ private Q_SLOTS:
         page->HostField()->setFocus();
         page->HostField()->setText(QStringLiteral("host.example"));
         modals.messages.clear();
-        modals.Run([&] { page->RepeatBox()->setFocus(); });
+        modals.Run([&] {
+            page->RepeatBox()->setFocus();
+            QTest::qWait(100);
+        });
         QVERIFY(modals.messages.isEmpty());
     }
 

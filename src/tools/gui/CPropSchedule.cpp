@@ -284,15 +284,17 @@ bool CPropSchedule::RefuseName()
     // The box takes the focus away again: not a second refusal.
     m_refusing = true;
     QMessageBox::warning(this, QCoreApplication::applicationName(), LoadString(kNotAnAddress));
-    m_host->setFocus();
+    // After the window has given the focus back to where it last was.
+    QMetaObject::invokeMethod(this, [this] { m_host->setFocus(); }, Qt::QueuedConnection);
     m_refusing = false;
     return true;
 }
 
 bool CPropSchedule::eventFilter(QObject* watched, QEvent* event)
 {
+    // Not from inside the focus change: the box would take part in it.
     if (watched == m_host && event->type() == QEvent::FocusOut && m_host->isVisible())
-        RefuseName();
+        QMetaObject::invokeMethod(this, [this] { RefuseName(); }, Qt::QueuedConnection);
     return COptionsSheetPage::eventFilter(watched, event);
 }
 
