@@ -57,6 +57,7 @@ QDateEdit* MakeDateEdit()
 {
     auto* edit = new QDateEdit;
     edit->setDateRange(kFirstDate, kLastDate);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
     return edit;
 }
