@@ -5,12 +5,15 @@
 #include "LoopbackConnections.h"
 #include "SsBaseline.h"
 
+#include "core/GeneralSettings.h"
 #include "netstack/ConnectionSettings.h"
 #include "netstack/IpHelper.h"
+#include "netstack/NetstackPages.h"
 #include "netstack/TcpConnectionsPage.h"
 #include "pages/OnePass.h"
 #include "pages/OutputList.h"
-#include "core/GeneralSettings.h"
+#include "pages/PageCatalogue.h"
+#include "platform/PlatformModules.h"
 
 #include <QCoreApplication>
 
@@ -22,10 +25,20 @@ namespace {
 
 constexpr int kPairs = 10000;
 
+// The page's columns, from its catalogue line.
+QList<int> TcpColumns()
+{
+    PageCatalogue catalogue;
+    AddNetstackPages(catalogue, IpHelper::Instance(), PlatformModules::System());
+    return catalogue.Find(kPageTcpConnections)->columns;
+}
+
 PagePtrOf<TcpConnectionsPage> MakeTcpPage(int maxItems)
 {
+    static const QList<int> columns = TcpColumns();
     // Numbers only: no name is looked up.
     auto page = MakePage<TcpConnectionsPage>(IpHelper::Instance(), std::make_shared<ConnectionSettings>());
+    page->SetColumns(columns);
     page->SetLimits({maxItems, GeneralSettings::kDefaultRefreshPeriod});
     return page;
 }

@@ -71,9 +71,8 @@ struct AddressNames::Shared
 
 AddressNames::AddressNames(const IpHelper& ipHelper, Limits limits)
     : AddressNames(
-          [&ipHelper](quint32 address) {
-              QString name;
-              return ipHelper.ResolveAddress(name, address) == 1 ? name : QString();
+          [canResolve = ipHelper.CanResolve()](quint32 address) {
+              return canResolve ? IpHelper::ReverseName(address) : QString();
           },
           limits)
 {

@@ -37,8 +37,8 @@ public:
 
     using Limits = AddressNameLimits;
 
-    // Looks names up through `ipHelper`, which must outlive every lookup in
-    // progress (the process's object does).
+    // Looks names up as `ipHelper` does; a lookup in progress needs nothing
+    // of it, so it may go first.
     explicit AddressNames(const IpHelper& ipHelper, Limits limits = {});
     explicit AddressNames(Lookup lookup, Limits limits = {});
     // Never waits: a lookup in progress finishes on its own thread and its

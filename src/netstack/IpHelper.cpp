@@ -159,20 +159,26 @@ DWORD IpHelper::GetUdpStatistics(MIB_UDPSTATS* stats) const
 
 int IpHelper::ResolveAddress(QString& text, DWORD address) const
 {
-    if (m_winsockResult != 0)
+    if (!CanResolve())
         return 0;
+    text = ReverseName(address);
+    if (!text.isEmpty())
+        return 1;
+    text = FormatIpAddress(address);
+    return 0;
+}
+
+QString IpHelper::ReverseName(DWORD address)
+{
     sockaddr_in socketAddress{};
     socketAddress.sin_family = AF_INET;
     socketAddress.sin_addr.s_addr = address;
     std::array<char, NI_MAXHOST> host{};
     // NI_NAMEREQD: without it a failed lookup gives EAI_AGAIN, not a number.
     if (getnameinfo(reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress, host.data(),
-                    socklen_t(host.size()), nullptr, 0, NI_NAMEREQD) == 0) {
-        text = QString::fromLocal8Bit(host.data());
-        return 1;
-    }
-    text = FormatIpAddress(address);
-    return 0;
+                    socklen_t(host.size()), nullptr, 0, NI_NAMEREQD) != 0)
+        return {};
+    return QString::fromLocal8Bit(host.data());
 }
 
 int IpHelper::ResolveHostName(DWORD& address, const QString& host) const

@@ -59,6 +59,11 @@ public:
     // 1 and the host name, or 0 and the dotted address when none is found;
     // 0 without touching `text` when the socket layer did not start.
     int ResolveAddress(QString& text, DWORD address) const;
+    // The look-up behind ResolveAddress: the host name, or an empty text.
+    // It needs no object, so a look-up thread may outlive the one it came
+    // from; `CanResolve` says whether the socket layer allows it.
+    static QString ReverseName(DWORD address);
+    bool CanResolve() const { return m_winsockResult == 0; }
     // 0 and the first IPv4 address of `host`, or the socket error code
     // (11001 host not found, 11002 try again, ...).
     int ResolveHostName(DWORD& address, const QString& host) const;

@@ -40,7 +40,7 @@ bool IsOwnAddress(const TableRows<MIB_IPADDRTABLE>& addresses, DWORD address)
 } // namespace
 
 TcpConnectionsPage::TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
-    : ConnectionPage(kPageTcpConnections, ipHelper, std::move(settings))
+    : ConnectionPage(kPageTcpConnections, ipHelper, std::move(settings)), m_names(ipHelper)
 {
     GetDisplayTree().SetRowKey(&ConnectionKey);
 }
@@ -119,7 +119,7 @@ void TcpConnectionsPage::WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW&
     else if (remoteIsLocal)
         remote = pass.HostName();
     else
-        Ip().ResolveAddress(remote, entry.dwRemoteAddr);
+        remote = m_names.NameOrNumber(entry.dwRemoteAddr);
     tree.SetItemText(row, 3, remote);
 
     tree.SetItemText(row, 4, entry.dwState == MIB_TCP_STATE_LISTEN ? QStringLiteral("0")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netstack/AddressNames.h"
 #include "netstack/ConnectionPage.h"
 #include "netstack/TableRows.h"
 
@@ -8,7 +9,8 @@ class RowItem;
 // Page 13: every TCP connection and listener; keeps running while hidden and
 // reports the number of entries in the status bar. A selected connection can
 // be reset; the selection stays on the connection (the rows' key is its two
-// ends) while the rows above it change.
+// ends) while the rows above it change. With host names on, a remote address
+// shows as a number until its name has been looked up off the pass.
 class TcpConnectionsPage : public ConnectionPage
 {
 public:
@@ -37,4 +39,5 @@ private:
 
     // Worker thread: the last pass wrote every row with numbers only.
     bool m_rowsNumeric = false;
+    AddressNames m_names;
 };

@@ -1,12 +1,17 @@
 // Reverse lookups for the connection pages, against a stub name server on
 // this test's own loopback (a network namespace of its own, and a private
 // resolv.conf that points there) and against lookups the test controls.
+#include "ListedPage.h"
 #include "PrivateResolver.h"
 
 #include "netstack/AddressNames.h"
 #include "netstack/IpHelper.h"
+#include "netstack/TcpConnectionsPage.h"
+#include "pages/OnePass.h"
+#include "pages/OutputList.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -25,6 +30,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -455,6 +461,63 @@ private Q_SLOTS:
         lookup->SetOpen(true);
         watchdog.join();
         QTRY_COMPARE(lookup->Finished(address), 1);
+    }
+
+    // The TCP page with host names on: a pass never waits for a name, rows
+    // show numbers until their names arrive, and closing the page never
+    // waits for a look-up in progress.
+    void tcpPageShowsNumbersUntilNamesArrive()
+    {
+        const quint32 named = Ipv4("127.0.0.2");
+        const quint32 silent = Ipv4("127.0.0.3");
+        m_server.Answer(named, "two.lab.example", 300ms);
+        m_server.NeverAnswer(silent);
+        std::vector<int> sockets;
+        const auto cleanup = qScopeGuard([&sockets] {
+            for (int fd : sockets)
+                ::close(fd);
+        });
+        for (const quint32 address : {named, silent}) {
+            sockaddr_in end{};
+            end.sin_family = AF_INET;
+            end.sin_addr.s_addr = address;
+            const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            socklen_t size = sizeof end;
+            QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&end), sizeof end) == 0);
+            QVERIFY(::listen(listener, 1) == 0);
+            QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&end), &size) == 0);
+            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockets.insert(sockets.end(), {listener, client});
+            QVERIFY(::connect(client, reinterpret_cast<sockaddr*>(&end), sizeof end) == 0);
+        }
+
+        auto settings = std::make_shared<ConnectionSettings>();
+        settings->SetShowHostName(true);
+        auto page = ListedPage<TcpConnectionsPage>(IpHelper::Instance(), settings);
+        OutputList list;
+        const auto remotes = [&page] {
+            auto lock = page->LockUpdate();
+            RowTree& tree = page->GetDisplayTree();
+            QStringList cells;
+            for (RowItem* row = tree.GetChildItem(ROW_ROOT); row; row = tree.GetNextSiblingItem(row))
+                cells << tree.GetItemText(row, 3);
+            return cells;
+        };
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(OnePass::Run(*page, list));
+        QVERIFY2(timer.elapsed() < std::chrono::milliseconds(kResolverTimeout).count() / 2,
+                 qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(remotes().contains("127.0.0.2") && remotes().contains("127.0.0.3"), qPrintable(remotes().join(',')));
+
+        QTRY_VERIFY((OnePass::Run(*page, list), remotes().contains("two.lab.example")));
+        QVERIFY(remotes().contains("127.0.0.3"));
+        QCOMPARE(m_server.Questions(named), 1);
+
+        timer.restart();
+        page.reset();
+        QVERIFY2(timer.elapsed() < std::chrono::milliseconds(kResolverTimeout).count() / 2,
+                 qPrintable(QString::number(timer.elapsed())));
     }
 };
 

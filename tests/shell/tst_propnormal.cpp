@@ -3,7 +3,7 @@
 #include "pages/PageIds.h"
 #include "shell/gui/COptionsSheet.h"
 #include "shell/gui/CPropNormal.h"
-#include "shell/gui/RangeSpinBox.h"
+#include "pages/gui/RangeSpinBox.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "tools/PingPage.h"
 #include "tools/TracePage.h"
 #include "tools/gui/CPropPingTrace.h"
-#include "tools/gui/CheckedSpinBox.h"
+#include "pages/gui/RangeSpinBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +22,7 @@
 
 namespace {
 
-void Type(CheckedSpinBox* field, const QString& text)
+void Type(RangeSpinBox* field, const QString& text)
 {
     auto* edit = field->findChild<QLineEdit*>();
     edit->selectAll();
@@ -120,7 +120,7 @@ private Q_SLOTS:
         UseCatalogueColumns(trace);
         CPropPingTrace page(ping, trace);
         page.show();
-        CheckedSpinBox* fields[] = {page.RequestsField(), page.BufferSizeField(), page.TimeOutField(),
+        RangeSpinBox* fields[] = {page.RequestsField(), page.BufferSizeField(), page.TimeOutField(),
                                     page.HopsField()};
         Type(fields[field], text);
         bool valid = false;

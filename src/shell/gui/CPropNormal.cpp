@@ -1,7 +1,7 @@
 #include "shell/gui/CPropNormal.h"
 
 #include "core/GeneralSettings.h"
-#include "shell/gui/RangeSpinBox.h"
+#include "pages/gui/RangeSpinBox.h"
 #include "util/StringTable.h"
 
 #include <QCoreApplication>

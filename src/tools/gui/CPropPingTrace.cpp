@@ -4,7 +4,7 @@
 #include "pages/PageSet.h"
 #include "tools/PingPage.h"
 #include "tools/TracePage.h"
-#include "tools/gui/CheckedSpinBox.h"
+#include "pages/gui/RangeSpinBox.h"
 #include "util/StringTable.h"
 
 #include <QCheckBox>
@@ -50,10 +50,10 @@ CPropPingTrace::CPropPingTrace(PingPage& ping, TracePage& trace, QWidget* parent
     : COptionsSheetPage(parent)
     , m_ping(ping)
     , m_trace(trace)
-    , m_requests(new CheckedSpinBox(1, 100))
-    , m_bufferSize(new CheckedSpinBox(8, 65500))
-    , m_timeOut(new CheckedSpinBox(0, 100000))
-    , m_hops(new CheckedSpinBox(1, 255))
+    , m_requests(new RangeSpinBox(1, 100))
+    , m_bufferSize(new RangeSpinBox(8, 65500))
+    , m_timeOut(new RangeSpinBox(0, 100000))
+    , m_hops(new RangeSpinBox(1, 255))
     , m_hostName(new QCheckBox(LoadDialogText(kDialog, kHostName)))
     , m_default(new QPushButton(LoadDialogText(kDialog, kUseDefault)))
 {
@@ -92,7 +92,7 @@ QString CPropPingTrace::Title() const
 
 bool CPropPingTrace::Validate()
 {
-    for (CheckedSpinBox* field : {m_requests, m_bufferSize, m_timeOut, m_hops}) {
+    for (RangeSpinBox* field : {m_requests, m_bufferSize, m_timeOut, m_hops}) {
         const QString complaint = field->Complaint();
         if (complaint.isEmpty())
             continue;

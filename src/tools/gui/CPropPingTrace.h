@@ -2,7 +2,7 @@
 
 #include "pages/gui/COptionsSheetPage.h"
 
-class CheckedSpinBox;
+class RangeSpinBox;
 class PageSet;
 class PingPage;
 class QCheckBox;
@@ -26,10 +26,10 @@ public:
     bool Validate() override;
     void Apply() override;
 
-    CheckedSpinBox* RequestsField() const { return m_requests; }
-    CheckedSpinBox* BufferSizeField() const { return m_bufferSize; }
-    CheckedSpinBox* TimeOutField() const { return m_timeOut; }
-    CheckedSpinBox* HopsField() const { return m_hops; }
+    RangeSpinBox* RequestsField() const { return m_requests; }
+    RangeSpinBox* BufferSizeField() const { return m_bufferSize; }
+    RangeSpinBox* TimeOutField() const { return m_timeOut; }
+    RangeSpinBox* HopsField() const { return m_hops; }
     QCheckBox* HostNameBox() const { return m_hostName; }
     QPushButton* DefaultButton() const { return m_default; }
 
@@ -38,10 +38,10 @@ private:
 
     PingPage& m_ping;
     TracePage& m_trace;
-    CheckedSpinBox* m_requests;
-    CheckedSpinBox* m_bufferSize;
-    CheckedSpinBox* m_timeOut;
-    CheckedSpinBox* m_hops;
+    RangeSpinBox* m_requests;
+    RangeSpinBox* m_bufferSize;
+    RangeSpinBox* m_timeOut;
+    RangeSpinBox* m_hops;
     QCheckBox* m_hostName;
     QPushButton* m_default;
 };

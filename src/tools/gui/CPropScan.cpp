@@ -2,6 +2,7 @@
 
 #include "pages/PageIds.h"
 #include "pages/PageSet.h"
+#include "pages/gui/RangeSpinBox.h"
 #include "tools/ScanPage.h"
 #include "tools/gui/PortDialog.h"
 #include "util/StringTable.h"
@@ -47,41 +48,6 @@ constexpr int kInitialWidths[kColumnCount] = {60, 60, 120};
 const QString kTcp = QStringLiteral("TCP");
 const QString kUdp = QStringLiteral("UDP");
 
-// An edit with a spin control: the arrows keep to the field's range while
-// typing may leave it, so that OK can name a wrong number instead of the
-// field silently putting it back.
-class TimeOutSpin : public QSpinBox
-{
-public:
-    explicit TimeOutSpin(QWidget* parent)
-        : QSpinBox(parent)
-    {
-        setRange(0, kWidestTyped);
-        setDisplayIntegerBase(10);
-        setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    }
-
-    void stepBy(int steps) override
-    {
-        setValue(qBound(0, value() + steps, CPropScan::kHighestTimeOut));
-        selectAll();
-    }
-
-protected:
-    StepEnabled stepEnabled() const override
-    {
-        StepEnabled enabled = StepNone;
-        if (value() < CPropScan::kHighestTimeOut)
-            enabled |= StepUpEnabled;
-        if (value() > 0)
-            enabled |= StepDownEnabled;
-        return enabled;
-    }
-
-private:
-    static constexpr int kWidestTyped = 999999999;
-};
-
 } // namespace
 
 COptionsSheetPage* CPropScan::Create(const PageSet& pages)
@@ -95,7 +61,7 @@ CPropScan::CPropScan(ScanPage& page, QWidget* parent)
     , m_page(page)
     , m_hostName(new QCheckBox(LoadDialogText(kDialog, kHostName), this))
     , m_aliveOnly(new QCheckBox(LoadDialogText(kDialog, kAliveOnly), this))
-    , m_timeOut(new TimeOutSpin(this))
+    , m_timeOut(new RangeSpinBox(0, kHighestTimeOut, this))
     , m_scanPorts(new QCheckBox(LoadDialogText(kDialog, kScanPorts), this))
     , m_table(new QTableWidget(0, kColumnCount, this))
     , m_add(new QPushButton(LoadDialogText(kDialog, kAdd), this))

@@ -4,15 +4,15 @@
 
 #include <optional>
 
-// A number field of a tool options page: decimal, its arrows kept to the
-// field's range while typing may leave it, so that a wrong number is
-// reported when the page is confirmed instead of being silently put back.
-class CheckedSpinBox : public QSpinBox
+// A number field of an options page: decimal, its arrows kept to the field's
+// range while typing may leave it, so that a wrong number is reported when
+// the page is confirmed instead of being silently put back.
+class RangeSpinBox : public QSpinBox
 {
     Q_OBJECT
 
 public:
-    CheckedSpinBox(int low, int high, QWidget* parent = nullptr);
+    RangeSpinBox(int low, int high, QWidget* parent = nullptr);
 
     int Low() const { return m_low; }
     int High() const { return m_high; }

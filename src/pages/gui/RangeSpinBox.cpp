@@ -1,17 +1,24 @@
-#include "shell/gui/RangeSpinBox.h"
+#include "pages/gui/RangeSpinBox.h"
+
+#include "util/StringTable.h"
 
 #include <QLineEdit>
 
 namespace {
+
+constexpr int kNotAnInteger = 61712; // "Please enter an integer."
+constexpr int kOutOfRange = 61714;   // "Please enter an integer between %1 and %2."
 // Digits only, as many as an int holds.
 constexpr int kWidest = 999999999;
-}
+
+} // namespace
 
 RangeSpinBox::RangeSpinBox(int low, int high, QWidget* parent)
     : QSpinBox(parent)
     , m_low(low)
     , m_high(high)
 {
+    setDisplayIntegerBase(10);
     setRange(0, kWidest);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
 }
@@ -23,6 +30,17 @@ std::optional<int> RangeSpinBox::CheckedValue() const
     if (!ok || value < m_low || value > m_high)
         return std::nullopt;
     return value;
+}
+
+QString RangeSpinBox::Complaint() const
+{
+    bool ok = false;
+    const int value = lineEdit()->text().trimmed().toInt(&ok);
+    if (!ok)
+        return LoadString(kNotAnInteger);
+    if (value < m_low || value > m_high)
+        return LoadString(kOutOfRange).arg(m_low).arg(m_high);
+    return {};
 }
 
 void RangeSpinBox::stepBy(int steps)
