@@ -4,11 +4,11 @@
 #include "ManualClock.h"
 
 #include "core/Profile.h"
+#include "pages/gui/RangeSpinBox.h"
 #include "tools/DateTimeRecord.h"
 #include "tools/SchedulePage.h"
 #include "tools/gui/AddressField.h"
 #include "tools/gui/CPropSchedule.h"
-#include "tools/gui/CheckedSpinBox.h"
 #include "tools/gui/HostDialog.h"
 #include "util/StringTable.h"
 

@@ -2,10 +2,10 @@
 
 #include "pages/PageIds.h"
 #include "pages/PageSet.h"
+#include "pages/gui/RangeSpinBox.h"
 #include "tools/DateTimeRecord.h"
 #include "tools/SchedulePage.h"
 #include "tools/gui/AddressField.h"
-#include "tools/gui/CheckedSpinBox.h"
 #include "tools/gui/HostDialog.h"
 #include "util/Format.h"
 #include "util/StringTable.h"
@@ -109,7 +109,7 @@ CPropSchedule::CPropSchedule(SchedulePage& scheduler, QWidget* parent)
     , m_repeat(new QCheckBox(LoadDialogText(kDialog, kRepeatText)))
     , m_startDate(MakeDateEdit())
     , m_startTime(MakeTimeEdit())
-    , m_interval(new CheckedSpinBox(ToolSchedule::kMinInterval, ToolSchedule::kMaxInterval))
+    , m_interval(new RangeSpinBox(ToolSchedule::kMinInterval, ToolSchedule::kMaxInterval))
     , m_unitGroup(new QButtonGroup(this))
     , m_hasStop(new QCheckBox(LoadDialogText(kDialog, kStopText)))
     , m_stopDate(MakeDateEdit())

@@ -6,7 +6,7 @@
 #include <array>
 
 class AddressField;
-class CheckedSpinBox;
+class RangeSpinBox;
 class PageSet;
 class QButtonGroup;
 class QCheckBox;
@@ -49,7 +49,7 @@ public:
     QCheckBox* RepeatBox() const { return m_repeat; }
     QDateEdit* StartDate() const { return m_startDate; }
     QTimeEdit* StartTime() const { return m_startTime; }
-    CheckedSpinBox* IntervalField() const { return m_interval; }
+    RangeSpinBox* IntervalField() const { return m_interval; }
     QRadioButton* UnitButton(int unit) const { return m_units.at(std::size_t(unit)); }
     QCheckBox* StopBox() const { return m_hasStop; }
     QDateEdit* StopDate() const { return m_stopDate; }
@@ -91,7 +91,7 @@ private:
     QCheckBox* m_repeat;
     QDateEdit* m_startDate;
     QTimeEdit* m_startTime;
-    CheckedSpinBox* m_interval;
+    RangeSpinBox* m_interval;
     std::array<QRadioButton*, 4> m_units{};
     QButtonGroup* m_unitGroup;
     QCheckBox* m_hasStop;
