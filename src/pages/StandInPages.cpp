@@ -29,6 +29,4 @@ void AddStandInPages(PageCatalogue& catalogue)
     catalogue.Add({.pageId = kPageRemoteConnections, .place = {.folder = kResources, .item = 3},
                    .columns = {51740, 51741, 51742, 51743}, .create = ColumnsOnly(kPageRemoteConnections),
                    .commands = {{kDisconnectResource, true}}, .helpTopic = QStringLiteral("remote.html")});
-    catalogue.Add({.pageId = kPageSchedule, .create = ColumnsOnly(kPageSchedule),
-                   .optionsPage = kOptionsSchedule});
 }

@@ -2,6 +2,6 @@
 
 class PageCatalogue;
 
-// The catalogue lines of the LAN pages and the scheduler until their own
+// The catalogue lines of the LAN pages until their own
 // folders register them: column-only pages in their places.
 void AddStandInPages(PageCatalogue& catalogue);

@@ -4,6 +4,7 @@
 #include "pages/PageNavigation.h"
 #include "tools/PingPage.h"
 #include "tools/ScanPage.h"
+#include "tools/SchedulePage.h"
 #include "tools/ToolColumns.h"
 #include "tools/TracePage.h"
 
@@ -22,4 +23,6 @@ void AddToolPages(PageCatalogue& catalogue, const IpHelper& ip)
                    .columns = ToolColumns::kTrace, .create = [&ip] { return MakePage<TracePage>(ip); },
                    .optionsPage = kOptionsPingTrace, .target = PageTarget::Host,
                    .helpTopic = QStringLiteral("trace.html")});
+    catalogue.Add({.pageId = kPageSchedule, .create = [] { return MakePage<SchedulePage>(); },
+                   .optionsPage = kOptionsSchedule});
 }

@@ -9,6 +9,7 @@
 #include "shell/gui/CExListCtrl.h"
 #include "shell/gui/CIpAddressEdit.h"
 #include "shell/gui/HostCombo.h"
+#include "tools/ScheduledRun.h"
 #include "util/StringTable.h"
 
 #include <QApplication>
@@ -461,6 +462,7 @@ void CQuillonView::OnStartStop()
 
 void CQuillonView::StopTool(PageWorker* page)
 {
+    ScheduledRun::NoteStop(*m_pages, page->PageId());
     page->RequestStop();
     // As when a busy page is shown: Stop is offered only until it was asked for.
     SetStartButton(true, false);
@@ -472,6 +474,11 @@ void CQuillonView::OnPageDone(int pageId)
         return;
     const PageEntry* entry = m_catalogue.Find(pageId);
     const bool tool = entry && entry->target != PageTarget::None;
+    // A scheduled run going on to its next address keeps the inputs as they are.
+    if (tool && ScheduledRun::Continue(*m_pages, pageId)) {
+        UpdateCommands();
+        return;
+    }
     if (tool && pageId == m_currentPage) {
         SetTargetInputsEnabled(true);
         SetStartButton(false, true);
@@ -483,9 +490,17 @@ void CQuillonView::OnPageDone(int pageId)
 
 void CQuillonView::StartScheduledTool(int pageId)
 {
-    // Schedules name their targets; without the scheduler's page holding
-    // them there is nothing to start.
-    Q_UNUSED(pageId);
+    // The scheduler's own page is closing too: nothing starts.
+    if (m_shutDown)
+        return;
+    if (ScheduledRun::Start(*m_pages, pageId) != ScheduledRun::Outcome::Started)
+        return;
+    if (pageId == m_currentPage) {
+        SetTargetInputsEnabled(false);
+        SetStartButton(true, true);
+    }
+    m_indicator->Start();
+    UpdateCommands();
 }
 
 void CQuillonView::Shutdown()

@@ -2,5 +2,6 @@
 
 class PageCatalogue;
 
-// The Options sheet's pages of the network tools: "Scanner" and "Ping/Trace".
+// The Options sheet's pages of the network tools: "Scanner", "Ping/Trace" and
+// "Schedule".
 void AddToolOptionsPages(PageCatalogue& catalogue);
