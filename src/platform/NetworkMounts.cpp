@@ -28,10 +28,8 @@ constexpr FileSystem kNetworkFileSystems[] = {
     {"nfs4", "NFS version 4", SourceForm::HostPath},
     {"ceph", "Ceph", SourceForm::Other},
     {"afs", "AFS", SourceForm::Other},
-    {"davfs", "WebDAV (davfs)", SourceForm::Other},
     {"fuse.sshfs", "SSH file system (sshfs)", SourceForm::HostPath},
     {"fuse.rclone", "rclone remote", SourceForm::Other},
-    {"fuse.davfs2", "WebDAV (davfs)", SourceForm::Other},
     {"fuse.gvfsd-fuse", "GNOME virtual file system (gvfs)", SourceForm::Other},
     {"fuse.curlftpfs", "FTP (curlftpfs)", SourceForm::Other},
     {"fuse.s3fs", "S3 bucket (s3fs)", SourceForm::Other},
@@ -40,12 +38,17 @@ constexpr FileSystem kNetworkFileSystems[] = {
     {"fuse.ceph-fuse", "Ceph", SourceForm::Other},
 };
 
-const FileSystem* NetworkFileSystem(const QByteArray& fsType)
+// davfs2 mounts through FUSE without naming itself: its source is the URL.
+constexpr FileSystem kWebDav{"fuse", "WebDAV (davfs2)", SourceForm::Other};
+
+const FileSystem* NetworkFileSystem(const MountEntry& entry)
 {
     for (const FileSystem& fs : kNetworkFileSystems) {
-        if (fsType == fs.fsType)
+        if (entry.fsType == fs.fsType)
             return &fs;
     }
+    if (entry.fsType == kWebDav.fsType && (entry.source.startsWith("http://") || entry.source.startsWith("https://")))
+        return &kWebDav;
     return nullptr;
 }
 
@@ -114,7 +117,7 @@ QList<NetworkMount> NetworkMounts::From(const QList<MountEntry>& entries)
 {
     QList<NetworkMount> mounts;
     for (const MountEntry& entry : entries) {
-        const FileSystem* fs = NetworkFileSystem(entry.fsType);
+        const FileSystem* fs = NetworkFileSystem(entry);
         if (!fs)
             continue;
         const std::optional<uid_t> owner = Owner(entry);

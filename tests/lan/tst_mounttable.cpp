@@ -49,7 +49,7 @@ private Q_SLOTS:
         QList<QByteArray> rows;
         for (const NetworkMount& mount : mounts)
             rows << mount.localName + " | " + mount.remoteName + " | " + mount.comment + " | " + mount.provider;
-        // Local file systems (ext4, a FUSE one) and a line cut short are left out.
+        // Local file systems (ext4, a local FUSE one) and a line cut short are left out.
         QCOMPARE(rows, QList<QByteArray>({
             "/home/ann/Public Share | //fileserver/public | server fileserver (192.168.7.5), read-write, "
             "version 3.1.1, as ann | SMB file sharing (cifs)",
@@ -58,6 +58,7 @@ private Q_SLOTS:
             "| SSH file system (sshfs)",
             "/run/user/1000/gvfs | gvfsd-fuse | read-write, mounted by 4000123 | GNOME virtual file system (gvfs)",
             "/srv/tab\tand\\slash | [fd00::6]:/export | server fd00::6, read-write, version 3 | NFS",
+            "/home/ann/dav | https://dav.example.org/files | read-write, mounted by root | WebDAV (davfs2)",
         }));
         // Only FUSE mounts have an owner who may take them away.
         QCOMPARE(mounts[0].owner, std::nullopt);
@@ -107,7 +108,7 @@ private Q_SLOTS:
                  "| SSH file system (sshfs)");
         count = 0xFFFFFFFF;
         QCOMPARE(LinuxWNet::WNetEnumResourceA(handle, &count, block.data(), &size), NO_ERROR);
-        QCOMPARE(count, 2u);
+        QCOMPARE(count, 3u);
         QCOMPARE(LinuxWNet::WNetEnumResourceA(handle, &count, block.data(), &size), ERROR_NO_MORE_ITEMS);
         QCOMPARE(LinuxWNet::WNetCloseEnum(handle), NO_ERROR);
 
