@@ -8,7 +8,8 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-tools-
           fonts-dejavu-core netbase iproute2 libcap2-bin)
 case "${1:-test}" in
     run)  packages+=(xvfb) ;;
-    test) packages+=(libbenchmark-dev nftables iputils-ping traceroute nmap xvfb imagemagick x11-utils) ;;
+    test) packages+=(libbenchmark-dev nftables iputils-ping traceroute nmap xvfb imagemagick x11-utils)
+          packages+=(openssh-server sshfs) ;;
 esac
 # The installed tree's checks, and the Debian package.
 if [ "${1:-test}" = test ]; then

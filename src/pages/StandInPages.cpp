@@ -26,7 +26,4 @@ void AddStandInPages(PageCatalogue& catalogue)
     catalogue.Add({.pageId = kPageOpenFiles, .place = {.folder = kResources, .item = 2},
                    .columns = {51730, 51731, 51732, 51733}, .create = ColumnsOnly(kPageOpenFiles),
                    .commands = {{kCloseFile, true}}, .helpTopic = QStringLiteral("files.html")});
-    catalogue.Add({.pageId = kPageRemoteConnections, .place = {.folder = kResources, .item = 3},
-                   .columns = {51740, 51741, 51742, 51743}, .create = ColumnsOnly(kPageRemoteConnections),
-                   .commands = {{kDisconnectResource, true}}, .helpTopic = QStringLiteral("remote.html")});
 }

@@ -4,6 +4,7 @@
 #include "platform/LinuxIcmp.h"
 #include "platform/LinuxIpHelper.h"
 #include "platform/LinuxNetApi.h"
+#include "platform/LinuxWNet.h"
 
 #include <cerrno>
 
@@ -29,6 +30,7 @@ PlatformModules& PlatformModules::System()
         LinuxIpHelper::Register(*set);
         LinuxIcmp::Register(*set);
         LinuxNetApi::Register(*set);
+        LinuxWNet::Register(*set);
         return set;
     }();
     return *modules;
