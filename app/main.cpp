@@ -1,3 +1,4 @@
+#include "lan/SharedResourcePages.h"
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "netstack/gui/NetstackOptionsPages.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     PageCatalogue catalogue;
     AddNetstackPages(catalogue, access, PlatformModules::System());
     AddToolPages(catalogue, access);
+    AddSharedResourcePages(catalogue, PlatformModules::System());
     AddStandInPages(catalogue);
     catalogue.AddOptionsPage(kOptionsNormal, [](const PageSet&) { return new CPropNormal; });
     AddNetstackOptionsPages(catalogue);

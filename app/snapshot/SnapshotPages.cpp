@@ -1,5 +1,6 @@
 #include "SnapshotPages.h"
 
+#include "lan/SharedResourcePages.h"
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "pages/PageCatalogue.h"
@@ -17,6 +18,7 @@ const PageCatalogue& Catalogue()
     static const PageCatalogue catalogue = [] {
         PageCatalogue pages;
         AddNetstackPages(pages, IpHelper::Instance(), PlatformModules::System());
+        AddSharedResourcePages(pages, PlatformModules::System());
         return pages;
     }();
     return catalogue;

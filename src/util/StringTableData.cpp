@@ -45,6 +45,7 @@ constexpr StringTableEntry kEntries[] = {
     {163, "Disabled"},
     {164, "The settings could not be saved in %1:\n%2"},
     {165, "The system refused to disconnect the connection: %1"},
+    {180, "Reading the local server's shares, sessions and open files needs administrator rights."},
 };
 
 static_assert(IsStrictlyAscending(kEntries));
