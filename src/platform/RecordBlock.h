@@ -37,7 +37,8 @@ public:
         if (!block)
             return nullptr;
         auto* records = reinterpret_cast<Record*>(block);
-        std::memcpy(static_cast<void*>(records), m_records.data(), sizeof(Record) * m_records.size());
+        if (!m_records.empty())
+            std::memcpy(static_cast<void*>(records), m_records.data(), sizeof(Record) * m_records.size());
         auto* cursor = reinterpret_cast<char16_t*>(block + sizeof(Record) * m_records.size());
         for (const Text& text : m_texts) {
             std::memcpy(cursor, text.text.utf16(), size_t(text.text.size()) * sizeof(char16_t));
