@@ -10,6 +10,8 @@ case "${1:-test}" in
     run)  packages+=(xvfb) ;;
     test) packages+=(libbenchmark-dev nftables iputils-ping traceroute nmap xvfb imagemagick x11-utils) ;;
 esac
+# The LAN pages' tests run a private SMB server and its client.
+[ "${1:-test}" = test ] && packages+=(samba smbclient)
 
 missing=()
 for p in "${packages[@]}"; do
