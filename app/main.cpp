@@ -1,4 +1,5 @@
 #include "lan/SharedResourcePages.h"
+#include "lan/gui/CSambaLoginDialog.h"
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "netstack/gui/NetstackOptionsPages.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
     ErrorBoxSink errorBoxes;
+    SambaLoginDialogPrompt samba;
     // The network access object comes after the application only so that
     // its start-up reports can be shown in a box; being a function static,
     // it still ends after the application.
