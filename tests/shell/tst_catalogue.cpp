@@ -1,3 +1,4 @@
+#include "lan/SharedResourcePages.h"
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "netstack/support/FakeIpTables.h"
@@ -22,6 +23,7 @@ private Q_SLOTS:
         m_ip = std::make_unique<IpHelper>(*m_modules, IpHelper::SystemWinsock());
         AddNetstackPages(m_catalogue, *m_ip, *m_modules);
         AddToolPages(m_catalogue, *m_ip);
+        AddSharedResourcePages(m_catalogue, *m_modules);
         AddStandInPages(m_catalogue);
     }
 

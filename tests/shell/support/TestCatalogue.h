@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lan/SharedResourcePages.h"
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "netstack/support/FakeIpTables.h"
@@ -21,6 +22,7 @@ inline PageCatalogue TestCatalogue(const std::function<PagePtr(int pageId)>& pag
     PageCatalogue program;
     AddNetstackPages(program, ip, *modules);
     AddToolPages(program, ip);
+    AddSharedResourcePages(program, *modules);
     AddStandInPages(program);
     PageCatalogue catalogue;
     for (PageEntry entry : program.Entries()) {
