@@ -21,7 +21,7 @@ LanPage::LanPage(int pageId, const PlatformModules& modules)
 bool LanPage::Failed(RowTree& tree, int status)
 {
     QString said;
-    if (status == EACCES || status == EPERM)
+    if (status == EACCES)
         said = LoadString(kNeedsRootTextId);
     else if (status == kNetNotStarted || status == kServerNotStarted)
         said = ErrorMessageText(status);

@@ -167,8 +167,10 @@ NET_API_STATUS FindShare(const QString& name, const SambaShares::Configuration& 
 {
     userShare = false;
     inConfiguration = false;
-    for (const SambaShare& share : SambaShares::ReadUserShares(configuration.userSharePath))
-        userShare = userShare || share.name.compare(name, Qt::CaseInsensitive) == 0;
+    if (configuration.userShares) {
+        for (const SambaShare& share : SambaShares::ReadUserShares(configuration.userSharePath))
+            userShare = userShare || share.name.compare(name, Qt::CaseInsensitive) == 0;
+    }
     for (const SambaShare& share : configuration.shares)
         inConfiguration = inConfiguration || share.name.compare(name, Qt::CaseInsensitive) == 0;
     return userShare || inConfiguration || name.compare(kIpcShare, Qt::CaseInsensitive) == 0
@@ -211,7 +213,8 @@ NET_API_STATUS LinuxLanServer::NetShareEnum(const char16_t*, DWORD level, BYTE**
         return stateStatus;
 
     QList<SambaShare> shares = configuration.shares;
-    shares.append(SambaShares::ReadUserShares(configuration.userSharePath));
+    if (configuration.userShares)
+        shares.append(SambaShares::ReadUserShares(configuration.userSharePath));
     RecordBlock<SHARE_INFO_2> records;
     auto add = [&](const QString& name, DWORD type, const QString& remark, DWORD permissions, const QString& path) {
         DWORD uses = 0;

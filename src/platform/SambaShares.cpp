@@ -65,6 +65,8 @@ SambaShares::Configuration SambaShares::ParseConfiguration(const QByteArray& tex
             Apply(*share, key, value);
         else if (inGlobal && key == QLatin1String("usersharepath"))
             configuration.userSharePath = value;
+        else if (inGlobal && key == QLatin1String("usersharemaxshares"))
+            configuration.userShares = value.toInt() > 0;
     }
     return configuration;
 }

@@ -19,11 +19,14 @@ struct SambaShare
 class SambaShares
 {
 public:
-    // The checker's output: the shares and the global "usershare path".
+    // The checker's output: the shares, and where the user shares are
+    // when the server serves any (it prints only settings that differ
+    // from their defaults).
     struct Configuration
     {
         QList<SambaShare> shares;
-        QString userSharePath;
+        QString userSharePath = QStringLiteral("/var/lib/samba/usershares");
+        bool userShares = true; // "usershare max shares" is not 0
     };
     static Configuration ParseConfiguration(const QByteArray& text);
 

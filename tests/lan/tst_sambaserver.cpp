@@ -107,11 +107,7 @@ private:
     QString m_statusCount;
     std::unique_ptr<SambaLab> m_lab;
 
-    int StatusRuns() const
-    {
-        QFile file(m_statusCount);
-        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
-    }
+    int StatusRuns() const { return SambaLab::StatusRuns(m_statusCount); }
 
     QString Share(const QString& folder) const { return m_lab->SharePath(folder); }
 
@@ -296,13 +292,7 @@ int main(int argc, char** argv)
     // Every run of the server's status tool leaves a line here.
     QTemporaryDir shim;
     const QString count = shim.filePath("status-runs");
-    QFile wrapper(shim.filePath("smbstatus"));
-    if (wrapper.open(QIODevice::WriteOnly)) {
-        wrapper.write(QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec /usr/bin/smbstatus \"$@\"\n").arg(count).toUtf8());
-        wrapper.close();
-        wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther | QFile::ReadOther);
-        qputenv("PATH", shim.path().toUtf8() + ':' + qgetenv("PATH"));
-    }
+    SambaLab::CountStatusRuns(shim.path(), count);
 
     QCoreApplication app(argc, argv);
     TestSambaServer test(error, count);

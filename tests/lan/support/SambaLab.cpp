@@ -42,6 +42,26 @@ bool SambaLab::EnterNamespaces(QString& error)
     return true;
 }
 
+bool SambaLab::CountStatusRuns(const QString& folder, const QString& countFile)
+{
+    QFile wrapper(folder + QStringLiteral("/smbstatus"));
+    if (!wrapper.open(QIODevice::WriteOnly))
+        return false;
+    wrapper.write(QStringLiteral("#!/bin/sh\necho run >> %1\nexec /usr/bin/smbstatus \"$@\"\n")
+                      .arg(Quoted(countFile))
+                      .toUtf8());
+    wrapper.close();
+    wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    qputenv("PATH", folder.toUtf8() + ':' + qgetenv("PATH"));
+    return true;
+}
+
+int SambaLab::StatusRuns(const QString& countFile)
+{
+    QFile file(countFile);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
 bool SambaLab::Run(const QString& commandLine, QByteArray* out)
 {
     QProcess process;

@@ -21,6 +21,11 @@ public:
     // them. Root only.
     static bool EnterNamespaces(QString& error);
 
+    // Puts a wrapper of the server's status tool first on PATH that adds a
+    // line to `countFile` per run; before any thread starts.
+    static bool CountStatusRuns(const QString& folder, const QString& countFile);
+    static int StatusRuns(const QString& countFile);
+
     SambaLab();
     ~SambaLab();
     SambaLab(const SambaLab&) = delete;
