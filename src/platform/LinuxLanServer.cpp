@@ -307,11 +307,13 @@ NET_API_STATUS LinuxLanServer::NetConnectionEnum(const char16_t*, const char16_t
 {
     if (const NET_API_STATUS status = StartEnumeration(buffer, level, kConnectionLevel, resumeHandle))
         return status;
-    SambaState state;
+    SambaState fresh;
+    const SambaState* known = nullptr;
     if (t_lastState && Clock::now() - t_lastState->taken < kStateLifetime)
-        state = t_lastState->state;
-    else if (const NET_API_STATUS status = ReadState(state))
+        known = &t_lastState->state;
+    else if (const NET_API_STATUS status = ReadState(fresh))
         return status;
+    const SambaState& state = known ? *known : fresh;
 
     QString name = TextOf(qualifier);
     const bool byComputer = name.startsWith(QLatin1String("\\\\"));
