@@ -340,7 +340,9 @@ NET_API_STATUS LinuxLanServer::NetConnectionEnum(const char16_t*, const char16_t
 NET_API_STATUS LinuxLanServer::NetShareDel(const char16_t*, const char16_t* netName, DWORD)
 {
     const QString name = TextOf(netName);
-    if (name.isEmpty())
+    // The name goes to the server's tools as an argument: one that starts
+    // like an option would be read as one.
+    if (name.isEmpty() || name.startsWith(u'-'))
         return NET_API_STATUS(EINVAL);
     if (const NET_API_STATUS status = ServerReachable())
         return status;

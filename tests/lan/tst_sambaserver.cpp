@@ -206,8 +206,7 @@ private Q_SLOTS:
         SambaCredentials::Forget();
     }
 
-    // User and registry shares stop and their clients lose them; a share
-    // of the configuration file is refused and stays.
+    // User and registry shares stop and their clients lose them.
     void closeShare_data()
     {
         QTest::addColumn<QString>("share");
@@ -228,13 +227,17 @@ private Q_SLOTS:
         QVERIFY(!OnePass(*shares).join('\n').contains(" | " + share + " | "));
         QVERIFY(errors.Texts().isEmpty());
     }
+    // A share of the configuration file is refused and stays; a name the
+    // server's tools would take for an option is refused.
     void closeConfigurationShare()
     {
         RecordedErrors errors;
         auto shares = ListedLanPage<SharesPage>(PlatformModules::System());
         QVERIFY(!shares->CloseShare("confshare"));
         QVERIFY(!shares->CloseShare("nosuch"));
-        QCOMPARE(errors.Texts(), QStringList({"Operation not permitted", "This shared resource does not exist."}));
+        QVERIFY(!shares->CloseShare("--option=x"));
+        QCOMPARE(errors.Texts(), QStringList({"Operation not permitted", "This shared resource does not exist.",
+                                              "Invalid argument"}));
         QVERIFY(OnePass(*shares).join('\n').contains(" | confshare | "));
     }
 
