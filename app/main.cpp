@@ -1,9 +1,10 @@
 #include "lan/RemoteConnectionsEntry.h"
+#include "lan/SharedResourcePages.h"
+#include "lan/gui/CSambaLoginDialog.h"
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "netstack/gui/NetstackOptionsPages.h"
 #include "pages/PageCatalogue.h"
-#include "pages/StandInPages.h"
 #include "platform/PlatformModules.h"
 #include "shell/gui/CPropNormal.h"
 #include "shell/gui/CQuillonView.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
     ErrorBoxSink errorBoxes;
+    SambaLoginDialogPrompt samba;
     // The network access object comes after the application only so that
     // its start-up reports can be shown in a box; being a function static,
     // it still ends after the application.
@@ -29,7 +31,7 @@ int main(int argc, char** argv)
     AddNetstackPages(catalogue, access, PlatformModules::System());
     AddToolPages(catalogue, access);
     AddRemoteConnectionsPage(catalogue, PlatformModules::System());
-    AddStandInPages(catalogue);
+    AddSharedResourcePages(catalogue, PlatformModules::System());
     catalogue.AddOptionsPage(kOptionsNormal, [](const PageSet&) { return new CPropNormal; });
     AddNetstackOptionsPages(catalogue);
     AddToolOptionsPages(catalogue);

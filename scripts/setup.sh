@@ -15,6 +15,8 @@ esac
 if [ "${1:-test}" = test ]; then
     packages+=(desktop-file-utils appstream libxml2-utils file man-db dpkg-dev fakeroot)
 fi
+# The LAN pages' tests run a private SMB server and its client.
+[ "${1:-test}" = test ] && packages+=(samba smbclient)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "SnapshotPages.h"
 
 #include "lan/RemoteConnectionsEntry.h"
+#include "lan/SharedResourcePages.h"
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "pages/PageCatalogue.h"
@@ -19,6 +20,7 @@ const PageCatalogue& Catalogue()
         PageCatalogue pages;
         AddNetstackPages(pages, IpHelper::Instance(), PlatformModules::System());
         AddRemoteConnectionsPage(pages, PlatformModules::System());
+        AddSharedResourcePages(pages, PlatformModules::System());
         return pages;
     }();
     return catalogue;

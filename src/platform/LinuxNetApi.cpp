@@ -1,25 +1,22 @@
 #include "platform/LinuxNetApi.h"
 
+#include "platform/LinuxLanServer.h"
 #include "platform/PlatformModules.h"
+#include "platform/SmbListener.h"
 #include "platform/SystemPaths.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <optional>
 
 namespace {
 
 constexpr DWORD kLevel102 = 102;
-constexpr quint16 kSmbPort = 445;
-constexpr quint16 kNetbiosSessionPort = 139;
-constexpr char kTcpListenState[] = "0A";
 
 struct LocalServer
 {
@@ -70,26 +67,6 @@ std::optional<QString> AssignedValue(const QByteArray& text, const QByteArray& k
     return std::nullopt;
 }
 
-// A TCP socket of this network namespace listening on one of `ports`, in
-// the kernel's socket lists ("sl local_address rem_address st ...").
-bool ListensOnTcp(std::initializer_list<quint16> ports)
-{
-    for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        const QList<QByteArray> lines = SystemPaths::Read(QString::fromLatin1(path)).split('\n');
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QList<QByteArray> fields = lines[i].simplified().split(' ');
-            if (fields.size() < 4 || fields[3] != kTcpListenState)
-                continue;
-            const qsizetype colon = fields[1].lastIndexOf(':');
-            bool ok = false;
-            const quint16 port = fields[1].mid(colon + 1).toUShort(&ok, 16);
-            if (ok && colon > 0 && std::find(ports.begin(), ports.end(), port) != ports.end())
-                return true;
-        }
-    }
-    return false;
-}
-
 int ReadLocalServer(LocalServer& server)
 {
     bool ok = false;
@@ -110,7 +87,7 @@ int ReadLocalServer(LocalServer& server)
                           .value_or(QStringLiteral("/home"));
 
     // Only a running SMB server makes this machine a server others can see.
-    server.smbServer = ListensOnTcp({kSmbPort, kNetbiosSessionPort});
+    server.smbServer = SmbListener::Listens();
     if (server.smbServer)
         server.type |= SV_TYPE_SERVER | SV_TYPE_SERVER_UNIX;
     return 0;
@@ -168,7 +145,14 @@ BYTE* BuildBlock(const LocalServer& server)
 void LinuxNetApi::Register(PlatformModules& modules)
 {
     ModuleEntries::Register(modules, NetApiEntries{.NetServerGetInfo = &NetServerGetInfo,
-                                                   .NetApiBufferFree = &NetApiBufferFree});
+                                                   .NetApiBufferFree = &NetApiBufferFree,
+                                                   .NetShareEnum = &LinuxLanServer::NetShareEnum,
+                                                   .NetSessionEnum = &LinuxLanServer::NetSessionEnum,
+                                                   .NetFileEnum = &LinuxLanServer::NetFileEnum,
+                                                   .NetConnectionEnum = &LinuxLanServer::NetConnectionEnum,
+                                                   .NetShareDel = &LinuxLanServer::NetShareDel,
+                                                   .NetSessionDel = &LinuxLanServer::NetSessionDel,
+                                                   .NetFileClose2 = &LinuxLanServer::NetFileClose2});
 }
 
 NET_API_STATUS LinuxNetApi::NetServerGetInfo(const char16_t* serverName, DWORD level, BYTE** buffer)

@@ -45,6 +45,12 @@ constexpr StringTableEntry kEntries[] = {
     {163, "Disabled"},
     {164, "The settings could not be saved in %1:\n%2"},
     {165, "The system refused to disconnect the connection: %1"},
+    {180, "Reading the local server's shares, sessions and open files needs administrator rights."},
+    {181, "Samba Administrator"},
+    {182, "Closing a file at the server needs the login of the SMB server's administrator. It is kept in memory "
+          "until the program ends."},
+    {183, "User name:"},
+    {184, "Password:"},
     {190, "Disconnecting needs administrator rights, and the authentication was cancelled or refused: "
           "the connection was left as it was."},
     {191, "Disconnecting needs the right CAP_NET_ADMIN, which this program does not have, and pkexec is not "

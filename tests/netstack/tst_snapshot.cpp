@@ -293,9 +293,9 @@ private Q_SLOTS:
         const Run list = Snapshot({QStringLiteral("--list")});
         QCOMPARE(list.exitCode, 0);
         const QStringList names = Lines(list.out);
-        QCOMPARE(names.size(), 16);
+        QCOMPARE(names.size(), 19);
         for (const char* name : {"Configuration/Host", "Configuration/IP/IP", "Configuration/IP/Route",
-                                 "Statistic/ICMP", "Connections/TCP", "Connections/ARP"})
+                                 "Statistic/ICMP", "Connections/TCP", "Connections/ARP", "Opened Files"})
             QVERIFY2(names.contains(QLatin1String(name)), name);
 
         const Run unknown = Snapshot({QStringLiteral("Connections/Telnet")});

@@ -1,10 +1,10 @@
 #include "lan/RemoteConnectionsEntry.h"
+#include "lan/SharedResourcePages.h"
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "netstack/support/FakeIpTables.h"
 #include "pages/PageCatalogue.h"
 #include "pages/PageNavigation.h"
-#include "pages/StandInPages.h"
 #include "tools/ToolPages.h"
 
 #include <QFile>
@@ -24,7 +24,7 @@ private Q_SLOTS:
         AddNetstackPages(m_catalogue, *m_ip, *m_modules);
         AddToolPages(m_catalogue, *m_ip);
         AddRemoteConnectionsPage(m_catalogue, *m_modules);
-        AddStandInPages(m_catalogue);
+        AddSharedResourcePages(m_catalogue, *m_modules);
     }
 
     void everyPageOnce()

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "lan/RemoteConnectionsEntry.h"
+#include "lan/SharedResourcePages.h"
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "netstack/support/FakeIpTables.h"
 #include "pages/ColumnsOnlyPage.h"
 #include "pages/PageCatalogue.h"
-#include "pages/StandInPages.h"
 #include "tools/ToolPages.h"
 
 #include <functional>
@@ -23,7 +23,7 @@ inline PageCatalogue TestCatalogue(const std::function<PagePtr(int pageId)>& pag
     AddNetstackPages(program, ip, *modules);
     AddToolPages(program, ip);
     AddRemoteConnectionsPage(program, *modules);
-    AddStandInPages(program);
+    AddSharedResourcePages(program, *modules);
     PageCatalogue catalogue;
     for (PageEntry entry : program.Entries()) {
         const int id = entry.pageId;

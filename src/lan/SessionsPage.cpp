@@ -1,0 +1,85 @@
+#include "lan/SessionsPage.h"
+
+#include "pages/CommandIds.h"
+#include "pages/PageIds.h"
+#include "util/Format.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int kUserImage = 13;
+constexpr int kShareImage = 9;
+constexpr int kConfirmTextId = 159;
+
+} // namespace
+
+SessionsPage::SessionsPage(const PlatformModules& modules) : LanPage(kPageSessions, modules)
+{
+}
+
+bool SessionsPage::BuildPass(RowTree& tree)
+{
+    tree.DeleteAllItems();
+    const LanApi::Variant variant = LanApi::Choose();
+    if (variant == LanApi::Variant::Neither)
+        return true;
+    const LanList<SessionEntry> sessions = LanApi::EnumSessions(Modules());
+    if (!sessions.ok)
+        return Failed(tree, sessions.status);
+    for (const SessionEntry& session : sessions.entries) {
+        if (IsStopRequested())
+            return false;
+        RowCells cells(tree.GetColumnCount());
+        cells.SetText(0, session.userName);
+        cells.SetText(1, session.computerName);
+        cells.SetText(2, FormatThousands(session.count));
+        cells.SetText(3, FormatDuration(qint32(session.connectTime)));
+        cells.SetText(4, FormatDuration(qint32(session.idleTime)));
+        cells.SetImage(kUserImage);
+        if (variant == LanApi::Variant::Win9x)
+            cells.SetBorrowedData(reinterpret_cast<void*>(std::uintptr_t(session.sessionKey)));
+        InsertWithChildren(tree, cells, variant, QStringLiteral("\\\\") + session.computerName, kShareImage);
+    }
+    return true;
+}
+
+bool SessionsPage::CanRun(int commandId, const RowItem* row)
+{
+    return commandId == CommandId::kCloseSession && IsRecordRow(row);
+}
+
+int SessionsPage::ConfirmTextId(int commandId, const RowItem*)
+{
+    return commandId == CommandId::kCloseSession ? kConfirmTextId : 0;
+}
+
+QString SessionsPage::Run(int commandId, RowItem* row)
+{
+    if (!CanRun(commandId, row))
+        return {};
+    RowTree& tree = GetDisplayTree();
+    const QString computer = tree.GetItemText(row, 1);
+    QString second;
+    switch (LanApi::Choose()) {
+    case LanApi::Variant::NT:
+        second = tree.GetItemText(row, 0);
+        break;
+    case LanApi::Variant::Win9x:
+        // The key travels as a signed 16-bit number.
+        second = QString::number(std::int16_t(std::uintptr_t(tree.GetItemData(row)) & 0xFFFF));
+        break;
+    case LanApi::Variant::Neither:
+        break;
+    }
+    if (!computer.isEmpty())
+        CloseSession(computer, second);
+    return {};
+}
+
+bool SessionsPage::CloseSession(const QString& computerName, const QString& second)
+{
+    // Only the UI thread takes this lock: never a wait for the worker.
+    const auto lock = LockUpdate();
+    return LanApi::DeleteSession(Modules(), computerName, second);
+}

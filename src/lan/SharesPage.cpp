@@ -1,0 +1,109 @@
+#include "lan/SharesPage.h"
+
+#include "pages/CommandIds.h"
+#include "pages/PageIds.h"
+#include "util/StringTable.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kDiskImage = 9;
+constexpr int kPrintQueueImage = 10;
+constexpr int kOtherImage = 11;
+constexpr int kUserImage = 13;
+constexpr int kConfirmTextId = 158;
+
+constexpr std::uint32_t kDiskType = 0;
+constexpr std::uint32_t kPrintQueueType = 1;
+
+constexpr std::uint16_t kReadOnly = 1;
+constexpr std::uint16_t kFullAccess = 2;
+constexpr std::uint16_t kDependsOnPassword = 3;
+
+} // namespace
+
+SharesPage::SharesPage(const PlatformModules& modules) : LanPage(kPageShares, modules)
+{
+}
+
+QString SharesPage::AccessText(const ShareEntry& share, LanApi::Variant variant)
+{
+    if (variant == LanApi::Variant::Win9x) {
+        switch (share.accessFlags & 3) {
+        case kReadOnly:
+            return LoadString(51710); // "Read Only"
+        case kFullAccess:
+            return LoadString(51711); // "Full Access"
+        case kDependsOnPassword:
+            return LoadString(share.hasReadWritePassword ? 51712 : 51711); // "Depend on Password"
+        default:
+            return {};
+        }
+    }
+    static constexpr std::array<char, 7> kLetters{'R', 'W', 'C', 'E', 'D', 'A', 'P'};
+    QString text;
+    for (std::size_t bit = 0; bit < kLetters.size(); ++bit) {
+        if (share.permissions & (1u << bit))
+            text += QLatin1Char(kLetters[bit]);
+    }
+    return text;
+}
+
+int SharesPage::ImageOf(std::uint32_t type)
+{
+    if (type == kDiskType)
+        return kDiskImage;
+    return type == kPrintQueueType ? kPrintQueueImage : kOtherImage;
+}
+
+bool SharesPage::BuildPass(RowTree& tree)
+{
+    tree.DeleteAllItems();
+    const LanApi::Variant variant = LanApi::Choose();
+    if (variant == LanApi::Variant::Neither)
+        return true;
+    const LanList<ShareEntry> shares = LanApi::EnumShares(Modules());
+    if (!shares.ok)
+        return Failed(tree, shares.status);
+    for (const ShareEntry& share : shares.entries) {
+        if (IsStopRequested())
+            return false;
+        RowCells cells(tree.GetColumnCount());
+        cells.SetText(0, share.path);
+        cells.SetText(1, share.shareName);
+        cells.SetText(2, share.remark);
+        cells.SetText(3, AccessText(share, variant));
+        cells.SetImage(ImageOf(share.type));
+        InsertWithChildren(tree, cells, variant, share.shareName, kUserImage);
+    }
+    return true;
+}
+
+bool SharesPage::CanRun(int commandId, const RowItem* row)
+{
+    return commandId == CommandId::kCloseShare && IsRecordRow(row);
+}
+
+int SharesPage::ConfirmTextId(int commandId, const RowItem*)
+{
+    return commandId == CommandId::kCloseShare ? kConfirmTextId : 0;
+}
+
+QString SharesPage::Run(int commandId, RowItem* row)
+{
+    if (!CanRun(commandId, row))
+        return {};
+    const QString name = GetDisplayTree().GetItemText(row, 1);
+    if (!name.isEmpty())
+        CloseShare(name);
+    return {};
+}
+
+bool SharesPage::CloseShare(const QString& shareName)
+{
+    // Only the UI thread ever takes an information page's update lock (the
+    // merge runs there), so this never waits for the worker.
+    const auto lock = LockUpdate();
+    return LanApi::DeleteShare(Modules(), shareName);
+}
