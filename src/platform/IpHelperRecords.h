@@ -28,6 +28,9 @@ inline constexpr BOOL FALSE = 0;
 constexpr DWORD NO_ERROR = 0;
 constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+// The LAN-manager and network-provider modules: more data than the caller's
+// buffer holds.
+constexpr DWORD ERROR_MORE_DATA = 234;
 
 constexpr int MAX_INTERFACE_NAME_LEN = 256;
 constexpr int MAXLEN_IFDESCR = 256;

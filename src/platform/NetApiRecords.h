@@ -25,8 +25,6 @@ constexpr NET_API_STATUS NERR_NoSuchSession = 2312;
 constexpr NET_API_STATUS NERR_FileIdNotFound = 2314;
 // This computer name is invalid.
 constexpr NET_API_STATUS NERR_InvalidComputer = 2351;
-// More entries are available than the buffer holds.
-constexpr NET_API_STATUS ERROR_MORE_DATA = 234;
 
 constexpr DWORD MAX_PREFERRED_LENGTH = 0xFFFFFFFF;
 

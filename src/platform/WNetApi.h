@@ -17,9 +17,8 @@ constexpr DWORD RESOURCEDISPLAYTYPE_SHARE = 3;
 constexpr DWORD RESOURCEUSAGE_CONNECTABLE = 1;
 constexpr DWORD CONNECT_UPDATE_PROFILE = 1;
 
-// Not even one record fits in the caller's buffer; its size says how many
-// bytes the next would need.
-constexpr DWORD ERROR_MORE_DATA = 234;
+// ERROR_MORE_DATA (234): not even one record fits in the caller's buffer;
+// its size says how many bytes the next would need.
 constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
 // No connection of that name.
 constexpr DWORD ERROR_NOT_CONNECTED = 2250;
