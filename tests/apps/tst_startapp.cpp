@@ -35,6 +35,8 @@ private Q_SLOTS:
     void parameterLines();
     void addresses_data();
     void addresses();
+    void rowAddresses_data();
+    void rowAddresses();
     void nothingForAnEntryNotInUse();
     void defaultExplorerOnAnAddress();
     void installedPrograms_data();
@@ -102,6 +104,25 @@ void TestStartApp::addresses()
     RecordingOpener opener;
     QCOMPARE(StartApp(OneEntry(QStringLiteral("ssh"), QStringLiteral("%addr%")), 0, address, opener), starts);
     QCOMPARE(opener.started.size(), starts ? 1 : 0);
+}
+
+void TestStartApp::rowAddresses_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("address") << "10.0.0.1" << "10.0.0.1";
+    QTest::newRow("trace's last hop with its name") << "gw.example [10.0.0.1]" << "10.0.0.1";
+    QTest::newRow("brackets not closing the cell") << "gw [10.0.0.1] x" << "gw [10.0.0.1] x";
+    QTest::newRow("brackets alone") << "[10.0.0.1]" << "[10.0.0.1]";
+    // Still checked before anything starts.
+    QTest::newRow("hostile text in the brackets") << "gw [a;touch x]" << "a;touch x";
+}
+
+void TestStartApp::rowAddresses()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, address);
+    QCOMPARE(RowAddress(cell), address);
 }
 
 void TestStartApp::nothingForAnEntryNotInUse()

@@ -5,6 +5,7 @@
 #include "apps/gui/DesktopOpener.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -18,6 +19,13 @@ bool IsAddressText(const QString& text)
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
                c == u'.';
     });
+}
+
+QString RowAddress(const QString& cell)
+{
+    static const QRegularExpression named(QStringLiteral("^.+ \\[([^\\]]*)\\]$"));
+    const QRegularExpressionMatch match = named.match(cell);
+    return match.hasMatch() ? match.captured(1) : cell;
 }
 
 bool StartApp(const AppList& apps, int index, const QString& address, DesktopOpener& opener)

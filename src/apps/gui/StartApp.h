@@ -13,6 +13,11 @@ class DesktopOpener;
 // as an option.
 bool IsAddressText(const QString& text);
 
+// The address a tool row's first cell stands for: the trace's last hop reads
+// "name [address]", and the programs are started on the address; any other
+// text as it stands.
+QString RowAddress(const QString& cell);
+
 // Starts entry `index` of `apps` on `address`: its program, directly and
 // never through a shell, with the arguments of its parameter line (split by
 // the desktop-entry quoting rules, a quote left open closing at the end),

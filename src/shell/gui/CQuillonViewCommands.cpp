@@ -234,7 +234,8 @@ void CQuillonView::OnApp(int commandId)
         return;
     // A failed start says nothing, as a program that is not there is
     // already marked in the list of the Options page.
-    StartApp(m_apps, commandId - CommandId::kFirstApp, m_list->CellText(selected, 0), DesktopOpener::System());
+    StartApp(m_apps, commandId - CommandId::kFirstApp, RowAddress(m_list->CellText(selected, 0)),
+             DesktopOpener::System());
 }
 
 void CQuillonView::ShowContextMenu(const QPoint& globalPos)
