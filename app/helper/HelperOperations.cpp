@@ -3,8 +3,13 @@
 #include "HelperArguments.h"
 
 #include "platform/LinuxIpHelper.h"
+#include "platform/MountRemoval.h"
+#include "platform/NetworkMounts.h"
 #include "platform/PrivilegedHelper.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -35,6 +40,27 @@ HelperResult DestroyTcp(const QStringList& arguments)
     return error == 0 ? HelperResult::Done() : HelperResult::Failed(int(error));
 }
 
+// unmount MOUNTPOINT: takes away one network mount, named exactly as
+// mountinfo lists it; any other path, a local file system's included, is
+// refused before anything is touched.
+HelperResult Unmount(const QStringList& arguments)
+{
+    if (!HelperArguments::IsAbsolutePath(arguments[0]))
+        return HelperResult::Refused(QStringLiteral("a mount point is an absolute path of printable characters"));
+    const QByteArray mountPoint = QFile::encodeName(arguments[0]);
+    QList<NetworkMount> mounts;
+    if (!NetworkMounts::Read(mounts))
+        return HelperResult::Failed(EIO);
+    // The last of the mounts on one mount point is the one on top.
+    for (auto mount = mounts.crbegin(); mount != mounts.crend(); ++mount) {
+        if (mount->localName == mountPoint) {
+            const int error = MountRemoval::Unmount(*mount, true);
+            return error == 0 ? HelperResult::Done() : HelperResult::Failed(error);
+        }
+    }
+    return HelperResult::Refused(QStringLiteral("not the mount point of a network file system"));
+}
+
 struct Operation
 {
     const char* name;
@@ -44,6 +70,7 @@ struct Operation
 
 constexpr Operation kOperations[] = {
     {PrivilegedHelper::kDestroyTcp, 4, &DestroyTcp},
+    {PrivilegedHelper::kUnmount, 1, &Unmount},
 };
 
 } // namespace

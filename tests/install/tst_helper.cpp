@@ -157,7 +157,7 @@ private Q_SLOTS:
         };
         const QString a = QStringLiteral("127.0.0.1"), p = QStringLiteral("5000");
         QTest::newRow("nothing") << QStringList{};
-        QTest::newRow("unknown operation") << QStringList{QStringLiteral("unmount"), QStringLiteral("/")};
+        QTest::newRow("unknown operation") << QStringList{QStringLiteral("format"), QStringLiteral("/")};
         QTest::newRow("operation in other case") << QStringList{QStringLiteral("DESTROY-TCP"), a, p, a, p};
         QTest::newRow("option") << QStringList{QStringLiteral("--help")};
         QTest::newRow("too few") << QStringList{QStringLiteral("destroy-tcp"), a, p, a};
@@ -174,6 +174,18 @@ private Q_SLOTS:
         QTest::newRow("unspecified") << tcp(QStringLiteral("0.0.0.0"), p, a, p);
         QTest::newRow("multicast") << tcp(a, p, QStringLiteral("224.0.0.1"), p);
         QTest::newRow("broadcast") << tcp(a, p, QStringLiteral("255.255.255.255"), p);
+        // No network file system is mounted here: every path is out of scope,
+        // local mounts and the root first.
+        const QString paths[] = {QStringLiteral("/"), QStringLiteral("/proc"), QStringLiteral("/tmp"),
+                                 QStringLiteral("proc"), QStringLiteral("-l"), QStringLiteral("/proc/"),
+                                 QStringLiteral("//proc"), QStringLiteral("/no/such/mount"), QString(),
+                                 QStringLiteral("/tmp\nx"), QStringLiteral("/tmp\x7f"),
+                                 QStringLiteral("/") + QString(5000, u'a')};
+        for (const QString& path : paths)
+            QTest::newRow(qPrintable(QStringLiteral("unmount '%1'").arg(path.left(20).toHtmlEscaped())))
+                << QStringList{QStringLiteral("unmount"), path};
+        QTest::newRow("unmount two") << QStringList{QStringLiteral("unmount"), QStringLiteral("/proc"),
+                                                    QStringLiteral("/sys")};
     }
 
     void refusesMalformedRequests()
