@@ -16,6 +16,8 @@ public:
     // its exit statuses (pkexec keeps 126 and 127 for itself).
     static constexpr const char* kDestroyTcp = "destroy-tcp";
     static constexpr const char* kUnmount = "unmount";
+    static constexpr const char* kCloseShare = "close-share";
+    static constexpr const char* kCloseSession = "close-session";
     static constexpr int kExitDone = 0;
     static constexpr int kExitFailed = 1;  // stdout: "failed ERRNO text"
     static constexpr int kExitRefused = 2; // stdout: "refused why"

@@ -184,6 +184,23 @@ private Q_SLOTS:
         for (const QString& path : paths)
             QTest::newRow(qPrintable(QStringLiteral("unmount '%1'").arg(path.left(20).toHtmlEscaped())))
                 << QStringList{QStringLiteral("unmount"), path};
+        // Names go to the server's tools as arguments: nothing that reads as
+        // an option, breaks a line or outgrows what the tools take.
+        const QString names[] = {QString(), QStringLiteral("-U"), QStringLiteral("--help"), QStringLiteral("a\nb"),
+                                 QStringLiteral("a\tb"), QStringLiteral("a\u200eb"), QString(300, u'a')};
+        for (const QString& name : names) {
+            const QString shown = QString(name).toHtmlEscaped().toUtf8().toPercentEncoding().left(20);
+            QTest::newRow(qPrintable(QStringLiteral("close-share '%1'").arg(shown)))
+                << QStringList{QStringLiteral("close-share"), name};
+            QTest::newRow(qPrintable(QStringLiteral("close-session '%1'").arg(shown)))
+                << QStringList{QStringLiteral("close-session"), name};
+            QTest::newRow(qPrintable(QStringLiteral("close-session user '%1'").arg(shown)))
+                << QStringList{QStringLiteral("close-session"), QStringLiteral("client"), name};
+        }
+        QTest::newRow("close-share too long") << QStringList{QStringLiteral("close-share"), QString(81, u's')};
+        QTest::newRow("close-session three") << QStringList{QStringLiteral("close-session"), QStringLiteral("a"),
+                                                            QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("close-share none") << QStringList{QStringLiteral("close-share")};
         QTest::newRow("unmount two") << QStringList{QStringLiteral("unmount"), QStringLiteral("/proc"),
                                                     QStringLiteral("/sys")};
     }
