@@ -2,7 +2,10 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
+#include <climits>
 
 namespace {
 
@@ -52,6 +55,21 @@ bool IsUnicast(std::uint32_t address)
     const std::uint32_t hostOrder = ntohl(address);
     const bool multicast = (hostOrder >> 28) == 0xE;
     return hostOrder != 0 && hostOrder != 0xFFFFFFFF && !multicast;
+}
+
+bool IsPlainName(QStringView text, qsizetype maxLength)
+{
+    if (text.isEmpty() || text.size() > maxLength || text.front() == u'-')
+        return false;
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+               || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
+    });
+}
+
+bool IsAbsolutePath(QStringView text)
+{
+    return text.startsWith(u'/') && IsPlainName(text, PATH_MAX - 1);
 }
 
 } // namespace HelperArguments

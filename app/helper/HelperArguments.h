@@ -20,4 +20,11 @@ std::optional<std::uint16_t> Port(QStringView text);
 // address, a multicast group or the limited broadcast address.
 bool IsUnicast(std::uint32_t address);
 
+// A name the helper passes on: not empty, at most `maxLength` characters, no
+// control character, and no leading '-' that a tool could take for an option.
+bool IsPlainName(QStringView text, qsizetype maxLength);
+
+// An absolute path of plain characters, no longer than the system takes.
+bool IsAbsolutePath(QStringView text);
+
 } // namespace HelperArguments

@@ -3,8 +3,14 @@
 #include "HelperArguments.h"
 
 #include "platform/LinuxIpHelper.h"
+#include "platform/LinuxLanServer.h"
+#include "platform/MountRemoval.h"
+#include "platform/NetworkMounts.h"
 #include "platform/PrivilegedHelper.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -35,15 +41,72 @@ HelperResult DestroyTcp(const QStringList& arguments)
     return error == 0 ? HelperResult::Done() : HelperResult::Failed(int(error));
 }
 
+// unmount MOUNTPOINT: takes away one network mount, named exactly as
+// mountinfo lists it; any other path, a local file system's included, is
+// refused before anything is touched.
+HelperResult Unmount(const QStringList& arguments)
+{
+    if (!HelperArguments::IsAbsolutePath(arguments[0]))
+        return HelperResult::Refused(QStringLiteral("a mount point is an absolute path of printable characters"));
+    const QByteArray mountPoint = QFile::encodeName(arguments[0]);
+    QList<NetworkMount> mounts;
+    if (!NetworkMounts::Read(mounts))
+        return HelperResult::Failed(EIO);
+    // The last of the mounts on one mount point is the one on top.
+    for (auto mount = mounts.crbegin(); mount != mounts.crend(); ++mount) {
+        if (mount->localName == mountPoint) {
+            const int error = MountRemoval::Unmount(*mount, true);
+            return error == 0 ? HelperResult::Done() : HelperResult::Failed(error);
+        }
+    }
+    return HelperResult::Refused(QStringLiteral("not the mount point of a network file system"));
+}
+
+// The longest share, computer and user names the server's tools take.
+constexpr qsizetype kShareNameLength = 80;
+constexpr qsizetype kComputerNameLength = 255;
+constexpr qsizetype kUserNameLength = 255;
+
+HelperResult FromStatus(NET_API_STATUS status)
+{
+    return status == NERR_Success ? HelperResult::Done() : HelperResult::Failed(int(status));
+}
+
+// close-share NAME: stops sharing one share of the local SMB server, the
+// way the Shares page does; one the server does not have is its refusal.
+HelperResult CloseShare(const QStringList& arguments)
+{
+    if (!HelperArguments::IsPlainName(arguments[0], kShareNameLength))
+        return HelperResult::Refused(QStringLiteral("a share name is printable and does not start with '-'"));
+    return FromStatus(LinuxLanServer::NetShareDel(nullptr, reinterpret_cast<const char16_t*>(arguments[0].utf16()), 0));
+}
+
+// close-session COMPUTER [USER]: ends the sessions of one client (of one of
+// its users), the way the Sessions page does.
+HelperResult CloseSession(const QStringList& arguments)
+{
+    if (!HelperArguments::IsPlainName(arguments[0], kComputerNameLength)
+        || (arguments.size() > 1 && !HelperArguments::IsPlainName(arguments[1], kUserNameLength)))
+        return HelperResult::Refused(QStringLiteral("a computer or user name is printable and does not start with '-'"));
+    const QString user = arguments.value(1);
+    return FromStatus(LinuxLanServer::NetSessionDel(nullptr, reinterpret_cast<const char16_t*>(arguments[0].utf16()),
+                                                    user.isEmpty() ? nullptr
+                                                                   : reinterpret_cast<const char16_t*>(user.utf16())));
+}
+
 struct Operation
 {
     const char* name;
-    qsizetype argumentCount;
+    qsizetype fewestArguments;
+    qsizetype mostArguments;
     HelperResult (*perform)(const QStringList& arguments);
 };
 
 constexpr Operation kOperations[] = {
-    {PrivilegedHelper::kDestroyTcp, 4, &DestroyTcp},
+    {PrivilegedHelper::kDestroyTcp, 4, 4, &DestroyTcp},
+    {PrivilegedHelper::kUnmount, 1, 1, &Unmount},
+    {PrivilegedHelper::kCloseShare, 1, 1, &CloseShare},
+    {PrivilegedHelper::kCloseSession, 1, 2, &CloseSession},
 };
 
 } // namespace
@@ -73,10 +136,12 @@ HelperResult Perform(const QStringList& arguments)
     for (const Operation& operation : kOperations) {
         if (arguments.constFirst() != QLatin1String(operation.name))
             continue;
-        if (arguments.size() - 1 != operation.argumentCount)
-            return HelperResult::Refused(QStringLiteral("%1 takes %2 arguments")
+        const qsizetype count = arguments.size() - 1;
+        if (count < operation.fewestArguments || count > operation.mostArguments)
+            return HelperResult::Refused(QStringLiteral("%1 takes %2 to %3 arguments")
                                              .arg(QLatin1String(operation.name))
-                                             .arg(operation.argumentCount));
+                                             .arg(operation.fewestArguments)
+                                             .arg(operation.mostArguments));
         return operation.perform(arguments.mid(1));
     }
     return HelperResult::Refused(QStringLiteral("no such operation"));

@@ -6,6 +6,7 @@
 #include "pages/RowItem.h"
 #include "platform/PlatformModules.h"
 #include "util/ErrorReport.h"
+#include "util/StringTable.h"
 
 #include <QByteArray>
 
@@ -19,6 +20,9 @@ constexpr DWORD kBufferSize = 16384;
 constexpr int kColumnCount = 4;
 constexpr int kAskWithoutLocalName = 161;
 constexpr int kAskWithLocalName = 162;
+constexpr int kNotAuthorizedTextId = 193;
+constexpr int kNoLauncherTextId = 194;
+constexpr int kHelperNotStartedTextId = 192;
 
 QString Text(const char* text)
 {
@@ -39,8 +43,10 @@ RowCells CellsOf(const NETRESOURCEA& resource)
 
 } // namespace
 
-RemoteConnectionsPage::RemoteConnectionsPage(const PlatformModules& modules)
-    : InfoPage(kPageRemoteConnections, Runs::Periodically), m_bound(ModuleEntries::Bind(modules, m_wnet))
+RemoteConnectionsPage::RemoteConnectionsPage(const PlatformModules& modules, PrivilegedHelper helper)
+    : InfoPage(kPageRemoteConnections, Runs::Periodically),
+      m_bound(ModuleEntries::Bind(modules, m_wnet)),
+      m_helper(std::move(helper))
 {
 }
 
@@ -106,9 +112,34 @@ QString RemoteConnectionsPage::Run(int commandId, RowItem* row)
 bool RemoteConnectionsPage::CancelConnection(const QString& name)
 {
     const DWORD status = Cancel(name);
+    // Only a mount point has a local name to hand the helper.
+    if (PrivilegedHelper::IsLackOfRights(int(status)) && name.startsWith(u'/')) {
+        const QString said = UnmountThroughHelper(name);
+        if (!said.isEmpty())
+            ShowErrorText(nullptr, said);
+        return said.isEmpty();
+    }
     if (status != NO_ERROR)
         ShowErrorMessage(nullptr, int(status));
     return status == NO_ERROR;
+}
+
+QString RemoteConnectionsPage::UnmountThroughHelper(const QString& mountPoint) const
+{
+    const PrivilegedHelper::Result result = m_helper.Unmount(mountPoint);
+    switch (result.outcome) {
+    case PrivilegedHelper::Outcome::Done:
+        return {};
+    case PrivilegedHelper::Outcome::Failed:
+        return ErrorMessageText(result.error);
+    case PrivilegedHelper::Outcome::NotAuthorized:
+        return LoadString(kNotAuthorizedTextId);
+    case PrivilegedHelper::Outcome::NoLauncher:
+        return LoadString(kNoLauncherTextId);
+    case PrivilegedHelper::Outcome::NotStarted:
+        break;
+    }
+    return LoadString(kHelperNotStartedTextId).arg(ErrorMessageText(result.error));
 }
 
 DWORD RemoteConnectionsPage::Cancel(const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/InfoPage.h"
+#include "platform/PrivilegedHelper.h"
 #include "platform/WNetApi.h"
 
 class PlatformModules;
@@ -11,8 +12,10 @@ class RowItem;
 class RemoteConnectionsPage : public InfoPage
 {
 public:
-    // The network-provider module of `modules`, which must outlive the page.
-    explicit RemoteConnectionsPage(const PlatformModules& modules);
+    // The network-provider module of `modules`, which must outlive the page;
+    // `helper` unmounts what the user may not.
+    explicit RemoteConnectionsPage(const PlatformModules& modules,
+                                   PrivilegedHelper helper = PrivilegedHelper::System());
 
     static constexpr int kImageLocal = 15;
     static constexpr int kImageRemote = 9;
@@ -29,15 +32,19 @@ public:
     QString Run(int commandId, RowItem* row) override;
 
     // Breaks the connection `name` (a local or a remote name) even with files
-    // open on it. A failure is reported with its status; false then.
+    // open on it; a mount point the user may not unmount goes through the
+    // helper. A failure is reported with its status; false then.
     bool CancelConnection(const QString& name);
 
 private:
     // The status of the cancellation, unreported.
     DWORD Cancel(const QString& name);
+    // The helper's unmount of `mountPoint`; empty when done, else what to say.
+    QString UnmountThroughHelper(const QString& mountPoint) const;
     // Cell `col` of a display row, read under the update lock.
     QString CellOf(const RowItem* row, int col);
 
     WNetEntries m_wnet;
     const bool m_bound;
+    PrivilegedHelper m_helper;
 };

@@ -63,6 +63,11 @@ PrivilegedHelper::Result PrivilegedHelper::DestroyTcp(const MIB_TCPROW& connecti
                 Address(connection.dwRemoteAddr), Port(connection.dwRemotePort)});
 }
 
+PrivilegedHelper::Result PrivilegedHelper::Unmount(const QString& mountPoint) const
+{
+    return Run({QString::fromLatin1(kUnmount), mountPoint});
+}
+
 PrivilegedHelper::Result PrivilegedHelper::Run(const QStringList& arguments) const
 {
     if (m_launcher.isEmpty())

@@ -15,6 +15,9 @@ public:
     // What the helper and the program agree on: its operations' names and
     // its exit statuses (pkexec keeps 126 and 127 for itself).
     static constexpr const char* kDestroyTcp = "destroy-tcp";
+    static constexpr const char* kUnmount = "unmount";
+    static constexpr const char* kCloseShare = "close-share";
+    static constexpr const char* kCloseSession = "close-session";
     static constexpr int kExitDone = 0;
     static constexpr int kExitFailed = 1;  // stdout: "failed ERRNO text"
     static constexpr int kExitRefused = 2; // stdout: "refused why"
@@ -47,6 +50,8 @@ public:
 
     // Resets one IPv4 TCP connection (ends in network order).
     Result DestroyTcp(const MIB_TCPROW& connection) const;
+    // Takes away the network mount on `mountPoint`, forced and detached.
+    Result Unmount(const QString& mountPoint) const;
 
 private:
     Result Run(const QStringList& arguments) const;

@@ -56,6 +56,10 @@ constexpr StringTableEntry kEntries[] = {
     {191, "Disconnecting needs the right CAP_NET_ADMIN, which this program does not have, and pkexec is not "
           "installed to ask for it."},
     {192, "The privileged helper could not be started: %1"},
+    {193, "Disconnecting needs administrator rights, and the authentication was cancelled or refused: "
+          "the resource is still mounted."},
+    {194, "Disconnecting needs the right CAP_SYS_ADMIN, which this program does not have, and pkexec is not "
+          "installed to ask for it."},
 };
 
 static_assert(IsStrictlyAscending(kEntries));

@@ -35,8 +35,10 @@ appstreamcli validate --no-net "$usr/share/metainfo/org.orvane.Quillon.metainfo.
 policy=$usr/share/polkit-1/actions/org.orvane.quillon.policy
 grep -q '<annotate key="org.freedesktop.policykit.exec.path">/usr/libexec/quillon-helper</annotate>' "$policy" \
     || fail "policy does not name /usr/libexec/quillon-helper"
-grep -q '<annotate key="org.freedesktop.policykit.exec.argv1">destroy-tcp</annotate>' "$policy" \
-    || fail "policy has no destroy-tcp action"
+for operation in destroy-tcp unmount close-share close-session; do
+    grep -q "<annotate key=\"org.freedesktop.policykit.exec.argv1\">$operation</annotate>" "$policy" \
+        || fail "policy has no $operation action"
+done
 xmllint --noout "$policy" || fail "policy is not well-formed XML"
 
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/quillon-snapshot.1" 2>&1 >/dev/null)

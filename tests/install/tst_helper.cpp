@@ -157,7 +157,7 @@ private Q_SLOTS:
         };
         const QString a = QStringLiteral("127.0.0.1"), p = QStringLiteral("5000");
         QTest::newRow("nothing") << QStringList{};
-        QTest::newRow("unknown operation") << QStringList{QStringLiteral("unmount"), QStringLiteral("/")};
+        QTest::newRow("unknown operation") << QStringList{QStringLiteral("format"), QStringLiteral("/")};
         QTest::newRow("operation in other case") << QStringList{QStringLiteral("DESTROY-TCP"), a, p, a, p};
         QTest::newRow("option") << QStringList{QStringLiteral("--help")};
         QTest::newRow("too few") << QStringList{QStringLiteral("destroy-tcp"), a, p, a};
@@ -174,6 +174,35 @@ private Q_SLOTS:
         QTest::newRow("unspecified") << tcp(QStringLiteral("0.0.0.0"), p, a, p);
         QTest::newRow("multicast") << tcp(a, p, QStringLiteral("224.0.0.1"), p);
         QTest::newRow("broadcast") << tcp(a, p, QStringLiteral("255.255.255.255"), p);
+        // No network file system is mounted here: every path is out of scope,
+        // local mounts and the root first.
+        const QString paths[] = {QStringLiteral("/"), QStringLiteral("/proc"), QStringLiteral("/tmp"),
+                                 QStringLiteral("proc"), QStringLiteral("-l"), QStringLiteral("/proc/"),
+                                 QStringLiteral("//proc"), QStringLiteral("/no/such/mount"), QString(),
+                                 QStringLiteral("/tmp\nx"), QStringLiteral("/tmp\x7f"),
+                                 QStringLiteral("/") + QString(5000, u'a')};
+        for (const QString& path : paths)
+            QTest::newRow(qPrintable(QStringLiteral("unmount '%1'").arg(path.left(20).toHtmlEscaped())))
+                << QStringList{QStringLiteral("unmount"), path};
+        // Names go to the server's tools as arguments: nothing that reads as
+        // an option, breaks a line or outgrows what the tools take.
+        const QString names[] = {QString(), QStringLiteral("-U"), QStringLiteral("--help"), QStringLiteral("a\nb"),
+                                 QStringLiteral("a\tb"), QStringLiteral("a\u200eb"), QString(300, u'a')};
+        for (const QString& name : names) {
+            const QString shown = QString(name).toHtmlEscaped().toUtf8().toPercentEncoding().left(20);
+            QTest::newRow(qPrintable(QStringLiteral("close-share '%1'").arg(shown)))
+                << QStringList{QStringLiteral("close-share"), name};
+            QTest::newRow(qPrintable(QStringLiteral("close-session '%1'").arg(shown)))
+                << QStringList{QStringLiteral("close-session"), name};
+            QTest::newRow(qPrintable(QStringLiteral("close-session user '%1'").arg(shown)))
+                << QStringList{QStringLiteral("close-session"), QStringLiteral("client"), name};
+        }
+        QTest::newRow("close-share too long") << QStringList{QStringLiteral("close-share"), QString(81, u's')};
+        QTest::newRow("close-session three") << QStringList{QStringLiteral("close-session"), QStringLiteral("a"),
+                                                            QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("close-share none") << QStringList{QStringLiteral("close-share")};
+        QTest::newRow("unmount two") << QStringList{QStringLiteral("unmount"), QStringLiteral("/proc"),
+                                                    QStringLiteral("/sys")};
     }
 
     void refusesMalformedRequests()

@@ -10,7 +10,9 @@
 #include "pages/support/TestList.h"
 #include "platform/MountInfo.h"
 #include "platform/PlatformModules.h"
+#include "platform/PrivilegedHelper.h"
 #include "util/ErrorReport.h"
+#include "util/StringTable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,6 +39,7 @@
 namespace {
 
 const QString kSnapshot = QStringLiteral(QUILLON_BINARY_DIR "/app/snapshot/quillon-snapshot");
+const QString kHelper = QStringLiteral(QUILLON_BINARY_DIR "/app/helper/quillon-helper");
 constexpr int kWaitMs = 10000;
 constexpr uid_t kNobody = 65534;
 
@@ -242,9 +245,11 @@ class TestMounts : public QObject
     QString m_spaced; // "mnt a", served from "export one"
     QString m_plain;
 
-    PagePtr ShownPage(TestList& list)
+    // The catalogue's page, or `page` when given.
+    PagePtr ShownPage(TestList& list, PagePtr page = {})
     {
-        PagePtr page = m_catalogue.Create(kPageRemoteConnections);
+        if (!page)
+            page = m_catalogue.Create(kPageRemoteConnections);
         page->SetLimits({100, 50});
         page->Attach(&list);
         return page;
@@ -330,22 +335,85 @@ private Q_SLOTS:
         }
     }
 
-    // Without the right to unmount: the system's reason, and the mount stays.
-    void disconnectWithoutTheRight()
+    // Runs Disconnect on the row of `mountPoint` from a thread that alone
+    // becomes an ordinary user who does not own the mount (the C library's
+    // call would change every thread).
+    static void DisconnectAsNobody(PageWorker& page, const QString& mountPoint)
     {
-        RecordingSink errors;
-        TestList list;
-        PagePtr page = ShownPage(list);
-        QTRY_VERIFY(RowOf(*page, m_spaced));
         std::thread([&] {
-            // This thread alone becomes an ordinary user who does not own
-            // the mount (the C library's call would change every thread).
             if (syscall(SYS_setresuid, kNobody, kNobody, kNobody) != 0)
                 return;
-            page->Run(CommandId::kDisconnectResource, RowOf(*page, m_spaced));
+            page.Run(CommandId::kDisconnectResource, RowOf(page, mountPoint));
         }).join();
-        QCOMPARE(errors.texts, QStringList{"Operation not permitted"});
+    }
+
+    // A page whose helper is started by `launcher`.
+    PagePtr HelperPage(TestList& list, const QString& launcher)
+    {
+        return ShownPage(list, MakePage<RemoteConnectionsPage>(PlatformModules::System(),
+                                                               PrivilegedHelper(launcher, kHelper)));
+    }
+
+    // Without the right to unmount and without the helper's: the program's
+    // words, and the mount stays.
+    void disconnectWithoutTheRight_data()
+    {
+        QTest::addColumn<bool>("launcherInstalled");
+        QTest::addColumn<int>("textId");
+        QTest::newRow("not authorized") << true << 193;
+        QTest::newRow("no pkexec") << false << 194;
+    }
+
+    void disconnectWithoutTheRight()
+    {
+        QFETCH(bool, launcherInstalled);
+        QFETCH(int, textId);
+        QString launcher;
+        if (launcherInstalled) {
+            // Ends as pkexec does when the user is not authorized.
+            launcher = m_lab->Path("launcher-127");
+            QFile script(launcher);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nexit 127\n");
+            script.close();
+            QCOMPARE(chmod(QFile::encodeName(launcher).constData(), 0755), 0);
+        }
+        RecordingSink errors;
+        TestList list;
+        PagePtr page = HelperPage(list, launcher);
+        QTRY_VERIFY(RowOf(*page, m_spaced));
+        DisconnectAsNobody(*page, m_spaced);
+        QCOMPARE(errors.texts, QStringList{LoadString(textId)});
         QVERIFY(IsMounted(m_spaced));
+        page->Detach();
+    }
+
+    // The helper takes away exactly a network mount point: not through a
+    // link to one. Refused the direct unmount, the page goes through it,
+    // started by a set-user-ID launcher as pkexec is, and the mount goes.
+    void disconnectThroughHelper()
+    {
+        const QString mountPoint = m_lab->Path("mnt-c");
+        const QString failed = m_lab->Mount(QStringLiteral("export-three"), mountPoint);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QString link = m_lab->Path("link-c");
+        QVERIFY(QFile::link(mountPoint, link));
+        QProcess helper;
+        helper.start(kHelper, {QStringLiteral("unmount"), link});
+        QVERIFY(helper.waitForFinished(kWaitMs));
+        QCOMPARE(helper.exitCode(), PrivilegedHelper::kExitRefused);
+        QVERIFY(IsMounted(mountPoint));
+
+        const QString launcher = m_lab->Path("setuid-env");
+        QVERIFY(QFile::copy(QStringLiteral("/usr/bin/env"), launcher));
+        QCOMPARE(chmod(QFile::encodeName(launcher).constData(), 04755), 0);
+        RecordingSink errors;
+        TestList list;
+        PagePtr page = HelperPage(list, launcher);
+        QTRY_VERIFY(RowOf(*page, mountPoint));
+        DisconnectAsNobody(*page, mountPoint);
+        QCOMPARE(errors.texts, QStringList());
+        QVERIFY(!IsMounted(mountPoint));
         page->Detach();
     }
 
