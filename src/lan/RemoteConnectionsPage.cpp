@@ -20,9 +20,6 @@ constexpr DWORD kBufferSize = 16384;
 constexpr int kColumnCount = 4;
 constexpr int kAskWithoutLocalName = 161;
 constexpr int kAskWithLocalName = 162;
-constexpr int kNotAuthorizedTextId = 193;
-constexpr int kNoLauncherTextId = 194;
-constexpr int kHelperNotStartedTextId = 192;
 
 QString Text(const char* text)
 {
@@ -126,20 +123,8 @@ bool RemoteConnectionsPage::CancelConnection(const QString& name)
 
 QString RemoteConnectionsPage::UnmountThroughHelper(const QString& mountPoint) const
 {
-    const PrivilegedHelper::Result result = m_helper.Unmount(mountPoint);
-    switch (result.outcome) {
-    case PrivilegedHelper::Outcome::Done:
-        return {};
-    case PrivilegedHelper::Outcome::Failed:
-        return ErrorMessageText(result.error);
-    case PrivilegedHelper::Outcome::NotAuthorized:
-        return LoadString(kNotAuthorizedTextId);
-    case PrivilegedHelper::Outcome::NoLauncher:
-        return LoadString(kNoLauncherTextId);
-    case PrivilegedHelper::Outcome::NotStarted:
-        break;
-    }
-    return LoadString(kHelperNotStartedTextId).arg(ErrorMessageText(result.error));
+    // 193: authentication cancelled or refused; 194: no pkexec to ask with.
+    return PrivilegedHelper::Said(m_helper.Unmount(mountPoint), {.notAuthorized = 193, .noLauncher = 194});
 }
 
 DWORD RemoteConnectionsPage::Cancel(const QString& name)

@@ -20,9 +20,6 @@ namespace {
 
 constexpr int kCountTextId = 121; // "TCP Connections: %i"
 constexpr int kRefusedTextId = 165; // "The system refused to disconnect the connection: %1"
-constexpr int kNotAuthorizedTextId = 190;
-constexpr int kNoLauncherTextId = 191;
-constexpr int kHelperNotStartedTextId = 192;
 constexpr int kConnectionsPane = 3;
 
 // A connection is its two ends; its state changes while it lives.
@@ -180,18 +177,7 @@ QString TcpConnectionsPage::Run(int commandId, RowItem* row)
 
 QString TcpConnectionsPage::DestroyThroughHelper(const MIB_TCPROW& entry) const
 {
-    const PrivilegedHelper::Result result = m_helper.DestroyTcp(entry);
-    switch (result.outcome) {
-    case PrivilegedHelper::Outcome::Done:
-        return {};
-    case PrivilegedHelper::Outcome::Failed:
-        return LoadString(kRefusedTextId).arg(ErrorMessageText(result.error));
-    case PrivilegedHelper::Outcome::NotAuthorized:
-        return LoadString(kNotAuthorizedTextId);
-    case PrivilegedHelper::Outcome::NoLauncher:
-        return LoadString(kNoLauncherTextId);
-    case PrivilegedHelper::Outcome::NotStarted:
-        break;
-    }
-    return LoadString(kHelperNotStartedTextId).arg(ErrorMessageText(result.error));
+    // 190: authentication cancelled or refused; 191: no pkexec to ask with.
+    return PrivilegedHelper::Said(m_helper.DestroyTcp(entry),
+                                  {.failed = kRefusedTextId, .notAuthorized = 190, .noLauncher = 191});
 }

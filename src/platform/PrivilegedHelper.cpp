@@ -1,5 +1,8 @@
 #include "platform/PrivilegedHelper.h"
 
+#include "util/ErrorReport.h"
+#include "util/StringTable.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -106,4 +109,23 @@ PrivilegedHelper::Result PrivilegedHelper::Run(const QStringList& arguments) con
         // pkexec's own failures and a helper that could not be run.
         return {Outcome::NotStarted, ENOEXEC};
     }
+}
+
+QString PrivilegedHelper::Said(const Result& result, const Texts& texts)
+{
+    constexpr int kNotStartedTextId = 192; // "The privileged helper could not be started: %1"
+    switch (result.outcome) {
+    case Outcome::Done:
+        return {};
+    case Outcome::Failed:
+        return texts.failed ? LoadString(texts.failed).arg(ErrorMessageText(result.error))
+                            : ErrorMessageText(result.error);
+    case Outcome::NotAuthorized:
+        return LoadString(texts.notAuthorized);
+    case Outcome::NoLauncher:
+        return LoadString(texts.noLauncher);
+    case Outcome::NotStarted:
+        break;
+    }
+    return LoadString(kNotStartedTextId).arg(ErrorMessageText(result.error));
 }

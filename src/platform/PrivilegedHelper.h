@@ -41,6 +41,17 @@ public:
     // none is installed).
     PrivilegedHelper(QString launcher, QString helper);
 
+    // The texts of the outcomes a caller tells the user about; `failed` has
+    // a %1 for the system's reason, or is 0 for the reason alone.
+    struct Texts
+    {
+        int failed = 0;
+        int notAuthorized = 0;
+        int noLauncher = 0;
+    };
+    // What the program says of `result`: nothing when it is done.
+    static QString Said(const Result& result, const Texts& texts);
+
     // pkexec from the system, and the helper where the program's
     // installation or build tree puts it.
     static PrivilegedHelper System();
