@@ -3,6 +3,7 @@
 #include "pages/PageSet.h"
 #include "tools/HostToolPage.h"
 #include "tools/SchedulePage.h"
+#include "util/Format.h"
 
 #include <arpa/inet.h>
 
@@ -24,13 +25,10 @@ std::optional<quint32> ParseAddress(const QString& text)
     return ntohl(address.s_addr);
 }
 
+// Schedules hold addresses in host order.
 QString Dotted(quint32 address)
 {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(address >> 24)
-        .arg((address >> 16) & 0xFF)
-        .arg((address >> 8) & 0xFF)
-        .arg(address & 0xFF);
+    return FormatIpAddress(htonl(address));
 }
 
 // The scanner's next list entry that is an address: a name would be
