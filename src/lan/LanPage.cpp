@@ -53,6 +53,7 @@ void LanPage::InsertWithChildren(RowTree& tree, const RowCells& cells, LanApi::V
 
 bool LanPage::IsRecordRow(const RowItem* row)
 {
+    const auto lock = LockUpdate();
     RowTree& tree = GetDisplayTree();
     auto* item = const_cast<RowItem*>(row);
     return row && tree.GetParentItem(item) == ROW_ROOT && tree.GetItemImage(item) >= 0;

@@ -63,13 +63,14 @@ QString OpenFilesPage::Run(int commandId, RowItem* row)
 {
     if (!CanRun(commandId, row))
         return {};
+    const auto lock = LockUpdate();
     CloseFile(std::uint32_t(std::uintptr_t(GetDisplayTree().GetItemData(row))));
     return {};
 }
 
 bool OpenFilesPage::CloseFile(std::uint32_t fileId)
 {
-    // Only the UI thread takes this lock: never a wait for the worker.
+    // The worker holds this lock only while it merges a pass.
     const auto lock = LockUpdate();
     return LanApi::CloseOpenFile(Modules(), fileId);
 }

@@ -58,6 +58,7 @@ QString SessionsPage::Run(int commandId, RowItem* row)
 {
     if (!CanRun(commandId, row))
         return {};
+    const auto lock = LockUpdate();
     RowTree& tree = GetDisplayTree();
     const QString computer = tree.GetItemText(row, 1);
     QString second;
@@ -79,7 +80,7 @@ QString SessionsPage::Run(int commandId, RowItem* row)
 
 bool SessionsPage::CloseSession(const QString& computerName, const QString& second)
 {
-    // Only the UI thread takes this lock: never a wait for the worker.
+    // The worker holds this lock only while it merges a pass.
     const auto lock = LockUpdate();
     return LanApi::DeleteSession(Modules(), computerName, second);
 }

@@ -94,6 +94,7 @@ QString SharesPage::Run(int commandId, RowItem* row)
 {
     if (!CanRun(commandId, row))
         return {};
+    const auto lock = LockUpdate();
     const QString name = GetDisplayTree().GetItemText(row, 1);
     if (!name.isEmpty())
         CloseShare(name);
@@ -102,8 +103,7 @@ QString SharesPage::Run(int commandId, RowItem* row)
 
 bool SharesPage::CloseShare(const QString& shareName)
 {
-    // Only the UI thread ever takes an information page's update lock (the
-    // merge runs there), so this never waits for the worker.
+    // The worker holds this lock only while it merges a pass.
     const auto lock = LockUpdate();
     return LanApi::DeleteShare(Modules(), shareName);
 }

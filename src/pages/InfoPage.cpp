@@ -42,9 +42,7 @@ void InfoPage::PrepareTree(RowTree& tree) const
     tree.SetColumns(Columns());
 }
 
-void InfoPage::ApplyUpdate()
+void InfoPage::PrepareUpdate()
 {
-    // The worker waits inside UpdateView meanwhile, so its tree holds still.
     GetDisplayTree().MergeFrom(m_workerTree);
-    PageWorker::ApplyUpdate();
 }

@@ -37,15 +37,14 @@ public:
 
     // "RefreshPeriod" in milliseconds.
     int GetRefreshPeriod() const { return m_refreshPeriod.load(); }
-    // Touched only by the worker thread (and by the merge while the worker
-    // waits inside UpdateView).
+    // Touched only by the worker thread.
     RowTree& GetWorkerTree() { return m_workerTree; }
     // Resets `tree` and gives it the page's columns.
     void PrepareTree(RowTree& tree) const;
     void PrepareWorkerTree() { PrepareTree(m_workerTree); }
 
 protected:
-    void ApplyUpdate() override;
+    void PrepareUpdate() override;
 
 private:
     // The worker procedure of every information page.

@@ -104,12 +104,25 @@ QString PageWorker::Run(int, RowItem*)
 void PageWorker::UpdateView(int)
 {
     const UpdatingShare updating(*this);
-    auto apply = [this] {
+    bool prepared = false;
+    {
         std::lock_guard lock(m_updateLock);
-        if (!m_attached)
+        if (m_attached && !m_displayTree.IsAborted()) {
+            PrepareUpdate();
+            prepared = true;
+        }
+    }
+    auto apply = [this, prepared] {
+        std::lock_guard lock(m_updateLock);
+        if (!m_attached) {
             m_displayTree.DiscardChanges();
-        else if (!m_displayTree.IsAborted())
+        } else if (!m_displayTree.IsAborted()) {
+            // Attached only after the worker looked (a page starts its
+            // worker before it binds the list).
+            if (!prepared)
+                PrepareUpdate();
             ApplyUpdate();
+        }
     };
     if (QCoreApplication* app = QCoreApplication::instance())
         BlockingUiCall(app, apply, updating.Cancel());

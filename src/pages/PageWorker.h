@@ -41,9 +41,10 @@ PagePtrOf<Page> MakePage(Args&&... args)
 // Pages are owned through PagePtr (MakePage). Threads: Attach, Detach,
 // Start, Close and destruction happen on the UI thread. A worker builds its
 // rows and calls UpdateView, which hands the list update to the UI thread
-// with one blocking call, and ends with OnWorkerDone. Tool pages fill the
-// display tree from their worker inside LockUpdate() in short sections,
-// never while waiting for the UI thread.
+// with one blocking call, and ends with OnWorkerDone. Workers change the
+// display tree only inside LockUpdate() in short sections (tool pages as
+// they go, information pages when UpdateView merges a pass), never while
+// waiting for the UI thread.
 class PageWorker
 {
 public:
@@ -69,7 +70,7 @@ public:
     virtual void LoadSettings() = 0;
     virtual void ClearRows() = 0;
     // Pushes the display tree's queued changes into the list (InfoPage merges
-    // the worker tree first). From a worker it blocks until the UI thread has
+    // the worker tree first, on the worker thread). From a worker it blocks until the UI thread has
     // done it, or gives up when the page is detached or destroyed meanwhile.
     virtual void UpdateView(int unused = 0);
     virtual void Attach(OutputList* list);
@@ -127,11 +128,17 @@ public:
     // to end. Idempotent; PageDeleter calls it.
     void Close();
 
-    // The page's update lock (recursive): tool workers hold it while they
-    // change the display tree; the list holds it while reading the tree.
+    // The page's update lock (recursive): workers hold it while they change
+    // the display tree; the list and the page's commands hold it while they
+    // read the tree.
     std::unique_lock<std::recursive_mutex> LockUpdate();
 
 protected:
+    // Runs inside UpdateView under the update lock while attached, on the
+    // worker thread (on the UI thread when the list was bound only after the
+    // worker looked): the costly part of an update, copying a pass's rows
+    // into the display tree, so that the UI thread only lists what changed.
+    virtual void PrepareUpdate() {}
     // Runs on the UI thread under the update lock while attached.
     virtual void ApplyUpdate();
 

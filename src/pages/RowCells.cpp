@@ -61,9 +61,8 @@ bool RowCells::SetColumnCount(int columnCount)
         columnCount = 0;
     try {
         QList<QString> texts(columnCount);
-        QList<int> markers(columnCount, 0);
         m_texts.swap(texts);
-        m_flagMarkers.swap(markers);
+        m_flagMarkers.clear();
         m_columnCount = columnCount;
         return true;
     } catch (const std::bad_alloc&) {
@@ -98,8 +97,21 @@ int RowCells::FlagMarker(int col) const
 
 void RowCells::SetFlagMarker(int col, int marker)
 {
-    if (col >= 0 && col < m_flagMarkers.size())
-        m_flagMarkers[col] = marker;
+    if (col < 0 || col >= m_columnCount)
+        return;
+    // Most rows have no flag cell: their markers are allocated only when
+    // one is set.
+    if (m_flagMarkers.isEmpty()) {
+        if (marker == 0)
+            return;
+        try {
+            m_flagMarkers.resize(m_columnCount, 0);
+        } catch (const std::bad_alloc&) {
+            ReportNoMemory();
+            return;
+        }
+    }
+    m_flagMarkers[col] = marker;
 }
 
 void RowCells::SetOwnedData(const QByteArray& block)
@@ -133,9 +145,9 @@ bool RowCells::CopyFrom(const RowCells& source)
         }
     }
     m_image = source.m_image;
+    m_flagMarkers = source.m_flagMarkers; // shared until written
     for (int col = 0; col < m_columnCount; ++col) {
-        const int marker = source.m_flagMarkers.at(col);
-        m_flagMarkers[col] = marker;
+        const int marker = source.FlagMarker(col);
         m_texts[col] = marker != 0 ? QString::number(ToInt(source.m_texts.at(col)))
                                    : source.m_texts.at(col);
     }

@@ -118,7 +118,7 @@ public:
     void SetAbort(bool abort) { m_abort.store(abort); }
     bool IsAborted() const { return m_abort.load(); }
 
-    // The page's update lock (recursive). A tool page's worker changes its
+    // The page's update lock (recursive). A page's worker changes its
     // display tree under it, so the list holds it while it reads the tree or
     // deletes rows from it. Without one the returned lock is empty.
     void SetLock(std::recursive_mutex* lock) { m_lock = lock; }

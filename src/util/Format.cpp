@@ -9,7 +9,21 @@ QString FormatIpAddress(quint32 address)
     // Memory order is the octet order on any host.
     unsigned char b[4];
     std::memcpy(b, &address, sizeof b);
-    return QString::asprintf("%i.%i.%i.%i", b[0], b[1], b[2], b[3]);
+    // Written by hand: the TCP page formats tens of thousands per pass, and
+    // a printf-style call costs several times the rest of the row.
+    char16_t text[15];
+    int length = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            text[length++] = u'.';
+        const unsigned octet = b[i];
+        if (octet >= 100)
+            text[length++] = char16_t(u'0' + octet / 100);
+        if (octet >= 10)
+            text[length++] = char16_t(u'0' + octet / 10 % 10);
+        text[length++] = char16_t(u'0' + octet % 10);
+    }
+    return QString(reinterpret_cast<const QChar*>(text), length);
 }
 
 QString FormatHardwareAddress(const quint8* bytes, quint32 length)

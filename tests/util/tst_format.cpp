@@ -18,6 +18,7 @@ private Q_SLOTS:
         QTest::newRow("order") << QByteArray("\x01\x02\x03\x04", 4) << "1.2.3.4";
         QTest::newRow("zero") << QByteArray(4, '\0') << "0.0.0.0";
         QTest::newRow("broadcast") << QByteArray(4, '\xFF') << "255.255.255.255";
+        QTest::newRow("inner zeros") << QByteArray("\x0A\x64\x09\xFA", 4) << "10.100.9.250";
     }
     void ipAddress()
     {
