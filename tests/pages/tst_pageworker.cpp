@@ -49,6 +49,10 @@ private Q_SLOTS:
         QTRY_COMPARE(list.GetItemCount(), 10);
         QCOMPARE(list.Texts(1).first(), QStringLiteral("0"));
         QTRY_VERIFY(list.Texts(1).first() != QStringLiteral("0")); // later passes arrive
+        // The rows change when the worker merges them, before it hands the
+        // list update over: let that hand-over end, so that the worker is in
+        // its next pass.
+        QTRY_VERIFY(!page.IsUpdating());
 
         // Hidden and shown again before the worker noticed the stop: no new
         // worker, and the old one ends after its pass.
