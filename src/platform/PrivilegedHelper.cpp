@@ -143,8 +143,8 @@ PrivilegedHelper::StateSession::StateSession(const PrivilegedHelper& helper) : m
 PrivilegedHelper::StateSession::~StateSession()
 {
     // The helper runs as root, out of this user's reach for signals: the
-    // end of its input is what ends it.
-    // Still asking for authentication, it is the launcher, which is.
+    // end of its input is what ends it. A launcher still asking for the
+    // authentication runs for this user and can be ended.
     constexpr int kEndWaitMs = 5000;
     if (m_process->state() != QProcess::NotRunning) {
         m_process->closeWriteChannel();
