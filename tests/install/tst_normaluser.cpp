@@ -22,6 +22,7 @@
 #include "platform/MountInfo.h"
 #include "platform/PlatformModules.h"
 #include "platform/PrivilegedHelper.h"
+#include "platform/SambaCredentials.h"
 #include "util/ErrorReport.h"
 #include "util/StringTable.h"
 
@@ -97,6 +98,19 @@ int SessionCount(const QByteArray& status)
 }
 
 enum Target { kTcp, kShare, kSession, kMount };
+
+// Gives the server administrator's login when asked.
+class AdminLogin : public SambaLoginPrompt
+{
+public:
+    AdminLogin() { SambaCredentials::SetPrompt(this); }
+    ~AdminLogin() override
+    {
+        SambaCredentials::SetPrompt(nullptr);
+        SambaCredentials::Forget();
+    }
+    std::optional<SambaLogin> Ask(const QString& user) override { return SambaLogin{user, SambaLab::AdminPassword()}; }
+};
 
 } // namespace
 
@@ -308,6 +322,37 @@ private Q_SLOTS:
         }
         QCOMPARE(errors.Texts(), QStringList(4, ErrorMessageText(EACCES)));
         LinuxLanServer::SetStateHelper(PrivilegedHelper::System());
+    }
+
+    // Closing one file needs the server administrator's login, not root:
+    // an ordinary user closes it directly, and the server says when it is
+    // no longer open.
+    void closeFileAsNormalUser()
+    {
+        SmbClient client(*m_lab, QStringLiteral("confshare"));
+        QVERIFY(client.Send(QStringLiteral("open h.txt")));
+        QVERIFY2(client.WaitFor(QStringLiteral("fnum 1")), qPrintable(client.Output()));
+        const QJsonObject files =
+            QJsonDocument::fromJson(m_lab->Status()).object().value(QLatin1String("open_files")).toObject();
+        QCOMPARE(files.size(), 1);
+        const QJsonObject open = files.begin()->toObject().value(QLatin1String("opens")).toObject().begin()->toObject();
+        const quint32 id = quint32((open[QLatin1String("server_id")][QLatin1String("pid")].toString().toULongLong() << 16)
+                                   | open[QLatin1String("share_file_id")].toString().toULongLong());
+        QFile::remove(LauncherFile("asked"));
+        RecordedErrors errors;
+        AdminLogin login;
+        OpenFilesPage page(PlatformModules::System());
+        bool closed = false, again = true;
+        QVERIFY(AsNormalUser([&] {
+            closed = page.CloseFile(id);
+            again = page.CloseFile(id);
+        }));
+        QVERIFY(closed);
+        QVERIFY(!again);
+        QCOMPARE(errors.Texts(), QStringList{ErrorMessageText(2314)});
+        QVERIFY(client.Send(QStringLiteral("close 1")));
+        QVERIFY(client.WaitFor(QStringLiteral("NT_STATUS_FILE_CLOSED")));
+        QCOMPARE(Asked(), 0);
     }
 
     // Disconnect, Close Share, Close Session and Disconnect of a root-owned
