@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -94,6 +95,25 @@ HelperResult CloseSession(const QStringList& arguments)
                                                                    : reinterpret_cast<const char16_t*>(user.utf16())));
 }
 
+// read-smb-state: the local SMB server's state and configuration, one line
+// for each line read, until the input ends. A page shown for a while asks
+// for authentication once, not once per pass; what the line held is not
+// looked at.
+HelperResult ReadSmbState(const QStringList&)
+{
+    for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+        if (c != '\n')
+            continue;
+        QByteArray answer;
+        const NET_API_STATUS status = LinuxLanServer::ReadStateForHelper(answer);
+        if (status != NERR_Success)
+            answer = HelperResult::Failed(int(status)).line.toUtf8();
+        if (std::printf("%s\n", answer.constData()) < 0 || std::fflush(stdout) != 0)
+            return HelperResult::Failed(EPIPE);
+    }
+    return HelperResult::Done();
+}
+
 struct Operation
 {
     const char* name;
@@ -107,6 +127,7 @@ constexpr Operation kOperations[] = {
     {PrivilegedHelper::kUnmount, 1, 1, &Unmount},
     {PrivilegedHelper::kCloseShare, 1, 1, &CloseShare},
     {PrivilegedHelper::kCloseSession, 1, 2, &CloseSession},
+    {PrivilegedHelper::kReadSmbState, 0, 0, &ReadSmbState},
 };
 
 } // namespace

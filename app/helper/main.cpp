@@ -1,6 +1,8 @@
 // quillon-helper: the few operations the program needs more rights for,
 // started through pkexec. It reads nothing but its command line (no
-// settings, no environment, no plugins), prints one line and ends.
+// settings, no environment, no plugins) and, while it serves the SMB
+// server's state, request lines on its input; it prints its answer lines,
+// the last one its result, and ends.
 #include "HelperOperations.h"
 
 #include <QString>

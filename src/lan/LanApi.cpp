@@ -121,10 +121,13 @@ LanList<Entry> Read9x(const PlatformModules& modules, const char* entryName, int
     return result;
 }
 
-// A deletion's status: reported unless it is success.
-bool Succeeded(NET_API_STATUS status)
+// A deletion's status: reported unless it is success, or a refusal for
+// lack of rights that the caller takes another way.
+bool Succeeded(NET_API_STATUS status, bool* refusedForRights = nullptr)
 {
-    if (status != NERR_Success)
+    if (refusedForRights)
+        *refusedForRights = status == NET_API_STATUS(EACCES);
+    if (status != NERR_Success && !(refusedForRights && *refusedForRights))
         Report(status);
     return status == NERR_Success;
 }
@@ -271,13 +274,13 @@ LanList<QString> LanApi::EnumConnectionNames(const PlatformModules& modules, Var
     return {};
 }
 
-bool LanApi::DeleteShare(const PlatformModules& modules, const QString& shareName)
+bool LanApi::DeleteShare(const PlatformModules& modules, const QString& shareName, bool* refusedForRights)
 {
     switch (Choose()) {
     case Variant::NT: {
         const auto remove = Lookup<NetShareDelFn>(modules, NetApiModule::kModuleName, "NetShareDel");
         const std::u16string name = shareName.left(kMostShareNameChars).toStdU16String();
-        return remove && Succeeded(remove(nullptr, name.c_str(), 0));
+        return remove && Succeeded(remove(nullptr, name.c_str(), 0), refusedForRights);
     }
     case Variant::Win9x: {
         const auto remove = Lookup<SvrShareDelFn>(modules, SvrApiModule::kModuleName, "NetShareDel");
@@ -289,14 +292,16 @@ bool LanApi::DeleteShare(const PlatformModules& modules, const QString& shareNam
     return false;
 }
 
-bool LanApi::DeleteSession(const PlatformModules& modules, const QString& computerName, const QString& second)
+bool LanApi::DeleteSession(const PlatformModules& modules, const QString& computerName, const QString& second,
+                           bool* refusedForRights)
 {
     switch (Choose()) {
     case Variant::NT: {
         const auto remove = Lookup<NetSessionDelFn>(modules, NetApiModule::kModuleName, "NetSessionDel");
         const std::u16string computer = computerName.toStdU16String();
         const std::u16string user = second.toStdU16String();
-        return remove && Succeeded(remove(nullptr, computer.c_str(), second.isEmpty() ? nullptr : user.c_str()));
+        return remove && Succeeded(remove(nullptr, computer.c_str(), second.isEmpty() ? nullptr : user.c_str()),
+                                   refusedForRights);
     }
     case Variant::Win9x: {
         const auto remove = Lookup<SvrSessionDelFn>(modules, SvrApiModule::kModuleName, "NetSessionDel");

@@ -30,11 +30,14 @@ LanList<OpenFileEntry> EnumOpenFiles(const PlatformModules& modules);
 // the shares it uses).
 LanList<QString> EnumConnectionNames(const PlatformModules& modules, Variant variant, const QString& qualifier);
 
-// False without doing anything on a platform that is neither.
-bool DeleteShare(const PlatformModules& modules, const QString& shareName);
+// False without doing anything on a platform that is neither. Given
+// `refusedForRights`, the NT variant's refusal for lack of rights is not
+// reported but flagged there.
+bool DeleteShare(const PlatformModules& modules, const QString& shareName, bool* refusedForRights = nullptr);
 // `second`: the user name on NT (empty: every user of that computer), the
 // session key in decimal on 9x.
-bool DeleteSession(const PlatformModules& modules, const QString& computerName, const QString& second);
+bool DeleteSession(const PlatformModules& modules, const QString& computerName, const QString& second,
+                   bool* refusedForRights = nullptr);
 bool CloseOpenFile(const PlatformModules& modules, std::uint32_t fileId);
 
 // Bytes the 9x variant reserves per entry, record and strings together.

@@ -10,6 +10,7 @@ namespace {
 constexpr int kNeedsRootTextId = 180;
 constexpr int kNetNotStarted = 2102;
 constexpr int kServerNotStarted = 2114;
+constexpr int kNoLauncherTextId = 197;
 
 } // namespace
 
@@ -57,4 +58,13 @@ bool LanPage::IsRecordRow(const RowItem* row)
     RowTree& tree = GetDisplayTree();
     auto* item = const_cast<RowItem*>(row);
     return row && tree.GetParentItem(item) == ROW_ROOT && tree.GetItemImage(item) >= 0;
+}
+
+bool LanPage::ClosedByHelper(const PrivilegedHelper::Result& result, int notAuthorizedTextId)
+{
+    const QString said = PrivilegedHelper::Said(result, {.notAuthorized = notAuthorizedTextId,
+                                                         .noLauncher = kNoLauncherTextId});
+    if (!said.isEmpty())
+        ShowErrorText(nullptr, said);
+    return said.isEmpty();
 }

@@ -2,6 +2,7 @@
 
 #include "lan/LanApi.h"
 #include "pages/InfoPage.h"
+#include "platform/PrivilegedHelper.h"
 
 class PlatformModules;
 
@@ -30,6 +31,11 @@ protected:
     // Whether `row` of the display tree is a top-level row with a record
     // (not a child, nor the row that says why the page is empty).
     bool IsRecordRow(const RowItem* row);
+
+    // A close the server refused this user, done by the helper instead:
+    // whether it was, the program's words shown when not.
+    // `notAuthorizedTextId`: what stayed as it was.
+    static bool ClosedByHelper(const PrivilegedHelper::Result& result, int notAuthorizedTextId);
 
 private:
     const PlatformModules& m_modules;

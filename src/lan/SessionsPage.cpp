@@ -5,16 +5,19 @@
 #include "util/Format.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
 constexpr int kUserImage = 13;
 constexpr int kShareImage = 9;
 constexpr int kConfirmTextId = 159;
+constexpr int kSessionGoesOnTextId = 196;
 
 } // namespace
 
-SessionsPage::SessionsPage(const PlatformModules& modules) : LanPage(kPageSessions, modules)
+SessionsPage::SessionsPage(const PlatformModules& modules, PrivilegedHelper helper)
+    : LanPage(kPageSessions, modules), m_helper(std::move(helper))
 {
 }
 
@@ -82,5 +85,10 @@ bool SessionsPage::CloseSession(const QString& computerName, const QString& seco
 {
     // The worker holds this lock only while it merges a pass.
     const auto lock = LockUpdate();
-    return LanApi::DeleteSession(Modules(), computerName, second);
+    bool refusedForRights = false;
+    if (LanApi::DeleteSession(Modules(), computerName, second, &refusedForRights))
+        return true;
+    // Only the NT variant flags the refusal: `second` is a user name then.
+    return refusedForRights
+           && ClosedByHelper(m_helper.CloseSession(computerName, second), kSessionGoesOnTextId);
 }

@@ -8,7 +8,8 @@
 class SessionsPage : public LanPage
 {
 public:
-    explicit SessionsPage(const PlatformModules& modules);
+    // `helper` closes a session when the server refuses this user.
+    explicit SessionsPage(const PlatformModules& modules, PrivilegedHelper helper = PrivilegedHelper::System());
 
     bool BuildPass(RowTree& tree) override;
 
@@ -20,4 +21,7 @@ public:
     // `second`: the user name on NT (empty: every user of the computer),
     // the session key in decimal on 9x.
     bool CloseSession(const QString& computerName, const QString& second);
+
+private:
+    PrivilegedHelper m_helper;
 };

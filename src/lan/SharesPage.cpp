@@ -5,6 +5,7 @@
 #include "util/StringTable.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr int kPrintQueueImage = 10;
 constexpr int kOtherImage = 11;
 constexpr int kUserImage = 13;
 constexpr int kConfirmTextId = 158;
+constexpr int kStillSharedTextId = 195;
 
 constexpr std::uint32_t kDiskType = 0;
 constexpr std::uint32_t kPrintQueueType = 1;
@@ -23,7 +25,8 @@ constexpr std::uint16_t kDependsOnPassword = 3;
 
 } // namespace
 
-SharesPage::SharesPage(const PlatformModules& modules) : LanPage(kPageShares, modules)
+SharesPage::SharesPage(const PlatformModules& modules, PrivilegedHelper helper)
+    : LanPage(kPageShares, modules), m_helper(std::move(helper))
 {
 }
 
@@ -105,5 +108,8 @@ bool SharesPage::CloseShare(const QString& shareName)
 {
     // The worker holds this lock only while it merges a pass.
     const auto lock = LockUpdate();
-    return LanApi::DeleteShare(Modules(), shareName);
+    bool refusedForRights = false;
+    if (LanApi::DeleteShare(Modules(), shareName, &refusedForRights))
+        return true;
+    return refusedForRights && ClosedByHelper(m_helper.CloseShare(shareName), kStillSharedTextId);
 }

@@ -7,7 +7,8 @@
 class SharesPage : public LanPage
 {
 public:
-    explicit SharesPage(const PlatformModules& modules);
+    // `helper` closes a share when the server refuses this user.
+    explicit SharesPage(const PlatformModules& modules, PrivilegedHelper helper = PrivilegedHelper::System());
 
     // "RWCEDAP" letters of the NT permissions; the 9x access flags' text.
     static QString AccessText(const ShareEntry& share, LanApi::Variant variant);
@@ -23,4 +24,7 @@ public:
 
     // Stops sharing under the update lock; false when it did not.
     bool CloseShare(const QString& shareName);
+
+private:
+    PrivilegedHelper m_helper;
 };

@@ -1,5 +1,6 @@
 #include "platform/LinuxLanServer.h"
 
+#include "platform/PrivilegedHelper.h"
 #include "platform/RecordBlock.h"
 #include "platform/SambaCredentials.h"
 #include "platform/SambaShares.h"
@@ -8,12 +9,16 @@
 #include "platform/SmbListener.h"
 #include "platform/SystemPaths.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <algorithm>
 
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <unistd.h>
 
@@ -96,6 +101,67 @@ NET_API_STATUS ReadConfiguration(SambaTools::Process* process, SambaShares::Conf
 SambaTools::Process* StartConfiguration()
 {
     return SambaTools::Start(QStringLiteral("testparm"), {QStringLiteral("-s")});
+}
+
+// Both tools at once: a pass waits for the slower only.
+NET_API_STATUS ReadStateAndConfiguration(SambaState& state, SambaShares::Configuration& configuration)
+{
+    SambaTools::Process* configurationRun = StartConfiguration();
+    SambaTools::Process* statusRun = StartStatus();
+    const NET_API_STATUS configurationStatus = ReadConfiguration(configurationRun, configuration);
+    const NET_API_STATUS stateStatus = FinishStatus(statusRun, state);
+    return configurationStatus != NERR_Success ? configurationStatus : stateStatus;
+}
+
+std::mutex g_stateHelperLock;
+std::optional<PrivilegedHelper> g_stateHelper;
+
+PrivilegedHelper StateHelper()
+{
+    std::lock_guard lock(g_stateHelperLock);
+    if (!g_stateHelper)
+        g_stateHelper = PrivilegedHelper::System();
+    return *g_stateHelper;
+}
+
+// One helper per thread: a page's worker asks for authentication once per
+// showing, not once per pass, and a refusal is not asked again.
+thread_local std::unique_ptr<PrivilegedHelper::StateSession> t_stateSession;
+
+NET_API_STATUS ReadThroughHelper(SambaState& state, SambaShares::Configuration* configuration)
+{
+    if (!t_stateSession)
+        t_stateSession = std::make_unique<PrivilegedHelper::StateSession>(StateHelper());
+    QByteArray answer;
+    if (t_stateSession->Read(answer).outcome != PrivilegedHelper::Outcome::Done)
+        return NET_API_STATUS(EACCES);
+    if (answer.startsWith("failed ")) {
+        const int error = answer.split(' ').value(1).toInt();
+        return NET_API_STATUS(error > 0 ? error : EIO);
+    }
+    const QJsonObject read = QJsonDocument::fromJson(answer).object();
+    std::optional<SambaState> parsed =
+        SambaState::Parse(QJsonDocument(read.value(QLatin1String("status")).toObject()).toJson());
+    if (!parsed)
+        return NET_API_STATUS(EIO);
+    state = std::move(*parsed);
+    t_lastState = ThreadState{Clock::now(), state};
+    if (configuration)
+        *configuration = SambaShares::ParseConfiguration(read.value(QLatin1String("configuration")).toString().toUtf8());
+    return NERR_Success;
+}
+
+// What a page lists from: read directly, or through the helper when this
+// user may not read the server. Closing never comes here: its own
+// fallback asks for authentication only when the user closes something.
+NET_API_STATUS ReadForListing(SambaState& state, SambaShares::Configuration* configuration)
+{
+    const NET_API_STATUS reachable = ServerReachable();
+    if (reachable == NET_API_STATUS(EACCES))
+        return ReadThroughHelper(state, configuration);
+    if (reachable != NERR_Success)
+        return reachable;
+    return configuration ? ReadStateAndConfiguration(state, *configuration) : FinishStatus(StartStatus(), state);
 }
 
 template <typename Record>
@@ -198,19 +264,10 @@ NET_API_STATUS LinuxLanServer::NetShareEnum(const char16_t*, DWORD level, BYTE**
 {
     if (const NET_API_STATUS status = StartEnumeration(buffer, level, kShareLevel, resumeHandle))
         return status;
-    if (const NET_API_STATUS status = ServerReachable())
-        return status;
-    // Both tools at once: the pass waits for the slower only.
-    SambaTools::Process* configurationRun = StartConfiguration();
-    SambaTools::Process* statusRun = StartStatus();
     SambaShares::Configuration configuration;
     SambaState state;
-    const NET_API_STATUS configurationStatus = ReadConfiguration(configurationRun, configuration);
-    const NET_API_STATUS stateStatus = FinishStatus(statusRun, state);
-    if (configurationStatus != NERR_Success)
-        return configurationStatus;
-    if (stateStatus != NERR_Success)
-        return stateStatus;
+    if (const NET_API_STATUS status = ReadForListing(state, &configuration))
+        return status;
 
     QList<SambaShare> shares = configuration.shares;
     if (configuration.userShares)
@@ -244,7 +301,7 @@ NET_API_STATUS LinuxLanServer::NetSessionEnum(const char16_t*, const char16_t* c
     if (const NET_API_STATUS status = StartEnumeration(buffer, level, kSessionLevel, resumeHandle))
         return status;
     SambaState state;
-    if (const NET_API_STATUS status = ReadState(state))
+    if (const NET_API_STATUS status = ReadForListing(state, nullptr))
         return status;
     QString client = TextOf(clientName);
     while (client.startsWith(u'\\'))
@@ -279,7 +336,7 @@ NET_API_STATUS LinuxLanServer::NetFileEnum(const char16_t*, const char16_t* base
     if (const NET_API_STATUS status = StartEnumeration(buffer, level, kFileLevel))
         return status;
     SambaState state;
-    if (const NET_API_STATUS status = ReadState(state))
+    if (const NET_API_STATUS status = ReadForListing(state, nullptr))
         return status;
     const QString base = TextOf(basePath);
     const QString user = TextOf(userName);
@@ -311,7 +368,7 @@ NET_API_STATUS LinuxLanServer::NetConnectionEnum(const char16_t*, const char16_t
     const SambaState* known = nullptr;
     if (t_lastState && Clock::now() - t_lastState->taken < kStateLifetime)
         known = &t_lastState->state;
-    else if (const NET_API_STATUS status = ReadState(fresh))
+    else if (const NET_API_STATUS status = ReadForListing(fresh, nullptr))
         return status;
     const SambaState& state = known ? *known : fresh;
 
@@ -335,6 +392,31 @@ NET_API_STATUS LinuxLanServer::NetConnectionEnum(const char16_t*, const char16_t
         records.SetText(&CONNECTION_INFO_1::coni1_netname, byComputer ? connection.service : connection.machine);
     }
     return Hand(records, buffer, entriesRead, totalEntries);
+}
+
+NET_API_STATUS LinuxLanServer::ReadStateForHelper(QByteArray& answer)
+{
+    if (const NET_API_STATUS status = ServerReachable())
+        return status;
+    SambaTools::Process* configurationRun = StartConfiguration();
+    SambaTools::Process* statusRun = StartStatus();
+    const SambaTools::Run configuration = SambaTools::Finish(configurationRun);
+    const SambaTools::Run status = SambaTools::Finish(statusRun);
+    if (!configuration.started || !status.started)
+        return NERR_NetNotStarted;
+    const QJsonDocument state = QJsonDocument::fromJson(status.out);
+    if (configuration.exitCode != 0 || status.exitCode != 0 || !state.isObject())
+        return NET_API_STATUS(EIO);
+    answer = QJsonDocument(QJsonObject{{QLatin1String("status"), state.object()},
+                                       {QLatin1String("configuration"), QString::fromUtf8(configuration.out)}})
+                 .toJson(QJsonDocument::Compact);
+    return NERR_Success;
+}
+
+void LinuxLanServer::SetStateHelper(const PrivilegedHelper& helper)
+{
+    std::lock_guard lock(g_stateHelperLock);
+    g_stateHelper = helper;
 }
 
 NET_API_STATUS LinuxLanServer::NetShareDel(const char16_t*, const char16_t* netName, DWORD)
@@ -397,12 +479,16 @@ NET_API_STATUS LinuxLanServer::NetSessionDel(const char16_t*, const char16_t* cl
 
 NET_API_STATUS LinuxLanServer::NetFileClose2(const char16_t*, DWORD fileId)
 {
+    // A user who may not read the server's state can still close over RPC
+    // with the administrator's login: the server then says whether the
+    // file is open. No helper: root without that login cannot close one.
     SambaState state;
-    if (const NET_API_STATUS status = ReadState(state))
-        return status;
-    const bool open = std::any_of(state.opens.begin(), state.opens.end(),
-                                  [fileId](const SambaState::Open& o) { return o.FileId() == fileId; });
-    if (!open)
+    const NET_API_STATUS read = ReadState(state);
+    if (read != NERR_Success && read != NET_API_STATUS(EACCES))
+        return read;
+    if (read == NERR_Success && std::none_of(state.opens.begin(), state.opens.end(), [fileId](const SambaState::Open& o) {
+            return o.FileId() == fileId;
+        }))
         return NERR_FileIdNotFound;
     const std::optional<SambaLogin> login = SambaCredentials::Get();
     if (!login)
@@ -421,6 +507,10 @@ NET_API_STATUS LinuxLanServer::NetFileClose2(const char16_t*, DWORD fileId)
         SambaCredentials::Keep(*login);
         return NERR_Success;
     }
+    // The server's "no such file" (2) comes back as the tool's exit status.
+    constexpr int kFileNotFound = 2;
+    if (run.started && run.exitCode == kFileNotFound)
+        return NERR_FileIdNotFound;
     const QByteArray said = run.out + run.err;
     if (said.contains("LOGON_FAILURE") || said.contains("ACCESS_DENIED")) {
         SambaCredentials::Forget();

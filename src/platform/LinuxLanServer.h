@@ -2,6 +2,10 @@
 
 #include "platform/NetApiRecords.h"
 
+#include <QByteArray>
+
+class PrivilegedHelper;
+
 // The LAN-manager module's server-side entry points on Linux: the local SMB
 // server's shares, sessions, open files and share connections, and closing
 // them, through the server's own tools. The local computer is the only
@@ -37,4 +41,11 @@ public:
     // Over the server's RPC interface with the administrator's login
     // (SambaCredentials); ECANCELED when none was given.
     static NET_API_STATUS NetFileClose2(const char16_t* serverName, DWORD fileId);
+
+    // The server's state and configuration as one line of JSON: what the
+    // privileged helper hands a user who may not read them.
+    static NET_API_STATUS ReadStateForHelper(QByteArray& answer);
+    // The helper the enumerations read through when this user may not read
+    // the server (PrivilegedHelper::System() until set).
+    static void SetStateHelper(const PrivilegedHelper& helper);
 };

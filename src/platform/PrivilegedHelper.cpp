@@ -71,27 +71,51 @@ PrivilegedHelper::Result PrivilegedHelper::Unmount(const QString& mountPoint) co
     return Run({QString::fromLatin1(kUnmount), mountPoint});
 }
 
-PrivilegedHelper::Result PrivilegedHelper::Run(const QStringList& arguments) const
+PrivilegedHelper::Result PrivilegedHelper::CloseShare(const QString& shareName) const
+{
+    return Run({QString::fromLatin1(kCloseShare), shareName});
+}
+
+PrivilegedHelper::Result PrivilegedHelper::CloseSession(const QString& computer, const QString& user) const
+{
+    QStringList arguments{QString::fromLatin1(kCloseSession), computer};
+    if (!user.isEmpty())
+        arguments << user;
+    return Run(arguments);
+}
+
+PrivilegedHelper::Result PrivilegedHelper::Start(QProcess& process, const QStringList& arguments) const
 {
     if (m_launcher.isEmpty())
         return {Outcome::NoLauncher};
     if (!QFileInfo(m_helper).isExecutable())
         return {Outcome::NotStarted, ENOENT};
-    QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
     process.start(m_launcher, QStringList{m_helper} + arguments);
     if (!process.waitForStarted())
         return {Outcome::NotStarted, ENOENT};
+    return {Outcome::Done};
+}
+
+PrivilegedHelper::Result PrivilegedHelper::Run(const QStringList& arguments) const
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (const Result started = Start(process, arguments); started.outcome != Outcome::Done)
+        return started;
     if (!process.waitForFinished(kAuthenticationWaitMs)) {
         process.kill();
         process.waitForFinished();
         return {Outcome::NotAuthorized};
     }
+    return Ended(process, process.readAllStandardOutput().split('\n').constFirst());
+}
+
+PrivilegedHelper::Result PrivilegedHelper::Ended(QProcess& process, const QByteArray& line)
+{
     if (process.exitStatus() != QProcess::NormalExit)
         return {Outcome::NotStarted, EINTR};
-
-    const QList<QByteArray> said = process.readAllStandardOutput().split('\n').constFirst().split(' ');
+    const QList<QByteArray> said = line.split(' ');
     switch (process.exitCode()) {
     case kExitDone:
         return {Outcome::Done};
@@ -109,6 +133,51 @@ PrivilegedHelper::Result PrivilegedHelper::Run(const QStringList& arguments) con
         // pkexec's own failures and a helper that could not be run.
         return {Outcome::NotStarted, ENOEXEC};
     }
+}
+
+PrivilegedHelper::StateSession::StateSession(const PrivilegedHelper& helper) : m_process(std::make_unique<QProcess>())
+{
+    m_ended = helper.Start(*m_process, {QString::fromLatin1(kReadSmbState)});
+}
+
+PrivilegedHelper::StateSession::~StateSession()
+{
+    // The helper runs as root, out of this user's reach for signals: the
+    // end of its input is what ends it. A launcher still asking for the
+    // authentication runs for this user and can be ended.
+    constexpr int kEndWaitMs = 5000;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->closeWriteChannel();
+        if (!m_process->waitForFinished(kEndWaitMs)) {
+            m_process->kill();
+            m_process->waitForFinished(kEndWaitMs);
+        }
+    }
+}
+
+PrivilegedHelper::Result PrivilegedHelper::StateSession::Read(QByteArray& answer)
+{
+    if (m_ended.outcome != Outcome::Done)
+        return m_ended;
+    if (m_process->state() == QProcess::Running && m_process->write("\n") == 1) {
+        // The first answer waits for the authentication dialog.
+        while (!m_process->canReadLine() && m_process->waitForReadyRead(kAuthenticationWaitMs)) {
+        }
+        if (m_process->canReadLine()) {
+            answer = m_process->readLine().trimmed();
+            return {Outcome::Done};
+        }
+    }
+    if (m_process->state() != QProcess::NotRunning) {
+        // Given up: no answer within the wait is no authorization.
+        m_process->closeWriteChannel();
+        m_ended = {Outcome::NotAuthorized};
+        return m_ended;
+    }
+    m_ended = Ended(*m_process, m_process->readAllStandardOutput());
+    if (m_ended.outcome == Outcome::Done)
+        m_ended = {Outcome::NotStarted, EPROTO}; // ended without answering
+    return m_ended;
 }
 
 QString PrivilegedHelper::Said(const Result& result, const Texts& texts)

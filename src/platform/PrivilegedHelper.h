@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QProcess;
+
 // The few operations that need more rights than a desktop user has, done by
 // quillon-helper started through a launcher that asks the system to
 // authenticate the user (pkexec). The program tries each operation itself
@@ -18,6 +22,7 @@ public:
     static constexpr const char* kUnmount = "unmount";
     static constexpr const char* kCloseShare = "close-share";
     static constexpr const char* kCloseSession = "close-session";
+    static constexpr const char* kReadSmbState = "read-smb-state";
     static constexpr int kExitDone = 0;
     static constexpr int kExitFailed = 1;  // stdout: "failed ERRNO text"
     static constexpr int kExitRefused = 2; // stdout: "refused why"
@@ -63,9 +68,38 @@ public:
     Result DestroyTcp(const MIB_TCPROW& connection) const;
     // Takes away the network mount on `mountPoint`, forced and detached.
     Result Unmount(const QString& mountPoint) const;
+    // Stops sharing one share of the local SMB server.
+    Result CloseShare(const QString& shareName) const;
+    // Ends the sessions of `computer` (of its `user` only, if not empty).
+    Result CloseSession(const QString& computer, const QString& user) const;
+
+    // The local SMB server's state, read by one helper that answers for as
+    // long as this object lives: one authentication for many reads.
+    class StateSession
+    {
+    public:
+        explicit StateSession(const PrivilegedHelper& helper);
+        ~StateSession();
+        StateSession(const StateSession&) = delete;
+        StateSession& operator=(const StateSession&) = delete;
+
+        // One answer line of the helper ("failed ..." or the state as one
+        // JSON object). Once the helper has ended (not authorized, ...),
+        // every later call gives that outcome without asking again.
+        Result Read(QByteArray& answer);
+
+    private:
+        std::unique_ptr<QProcess> m_process;
+        Result m_ended{Outcome::Done};
+    };
 
 private:
     Result Run(const QStringList& arguments) const;
+    // Starts the helper through the launcher; an outcome other than Done
+    // when it could not be.
+    Result Start(QProcess& process, const QStringList& arguments) const;
+    // What an ended helper's exit status and its first line say.
+    static Result Ended(QProcess& process, const QByteArray& line);
 
     QString m_launcher;
     QString m_helper;

@@ -60,6 +60,12 @@ constexpr StringTableEntry kEntries[] = {
           "the resource is still mounted."},
     {194, "Disconnecting needs the right CAP_SYS_ADMIN, which this program does not have, and pkexec is not "
           "installed to ask for it."},
+    {195, "Closing the shared resource needs administrator rights, and the authentication was cancelled or "
+          "refused: the resource is still shared."},
+    {196, "Closing the session needs administrator rights, and the authentication was cancelled or refused: "
+          "the session goes on."},
+    {197, "Closing needs the rights of root, which the SMB server's tools require, and pkexec is not installed "
+          "to ask for them."},
 };
 
 static_assert(IsStrictlyAscending(kEntries));
