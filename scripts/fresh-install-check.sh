@@ -68,6 +68,8 @@ EOF
 cat >"$system/tmp/user.sh" <<'EOF'
 set -euo pipefail
 cd
+XDG_RUNTIME_DIR=$(mktemp -d) # as a desktop session has one
+export XDG_RUNTIME_DIR
 quillon-snapshot --list >pages.txt
 echo "quillon-snapshot --list: $(wc -l <pages.txt) pages"
 quillon-snapshot -n "Configuration/IP/Route" >route.txt
