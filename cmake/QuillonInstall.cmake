@@ -17,6 +17,7 @@ install(FILES ${PROJECT_BINARY_DIR}/app/quillon.qhc ${PROJECT_BINARY_DIR}/app/qu
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
 configure_file(${packaging}/org.orvane.Quillon.metainfo.xml.in ${generated}/org.orvane.Quillon.metainfo.xml @ONLY)
+configure_file(${packaging}/quillon.1.in ${generated}/quillon.1 @ONLY)
 configure_file(${packaging}/quillon-snapshot.1.in ${generated}/quillon-snapshot.1 @ONLY)
 install(FILES ${packaging}/org.orvane.Quillon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${generated}/org.orvane.Quillon.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -30,7 +31,7 @@ endif()
 install(CODE "set(QUILLON_HELPER_PATH \"${helper_path}\")
 configure_file(\"${packaging}/org.orvane.quillon.policy.in\" \"${generated}/org.orvane.quillon.policy\" @ONLY)")
 install(FILES ${generated}/org.orvane.quillon.policy DESTINATION ${CMAKE_INSTALL_DATADIR}/polkit-1/actions)
-install(FILES ${generated}/quillon-snapshot.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${generated}/quillon.1 ${generated}/quillon-snapshot.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The icon: scalable, and rendered at the sizes menus and docks ask for.
 set(icon ${PROJECT_SOURCE_DIR}/resources/icons/quillon.svg)
@@ -52,18 +53,32 @@ install(DIRECTORY ${generated}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
 install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # cpack -G DEB: dpkg-shlibdeps finds the libraries' packages; the rest are
-# programs the pages and tools start or read.
+# the Qt plugins the program loads (help database, SVG icons) and programs
+# the pages and tools start or read. pkexec runs the helper; without it the
+# program says which right is missing, so it is recommended, not required.
+# The Samba tools serve the LAN pages of a machine with an SMB server (the
+# server itself is the administrator's choice); sshfs mounts are one kind of
+# network mount the mounts page lists.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillon)
 set(CPACK_PACKAGE_VENDOR Orvane)
-set(CPACK_PACKAGE_CONTACT "Quillon developers <quillon@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "Quillon developers <quillon@orvane.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "network utility for the TCP/IP stack and the local network")
+set(CPACK_PACKAGE_DESCRIPTION "Quillon shows the state of the computer's TCP/IP stack: configuration,
+interfaces, statistics, the address, route and ARP tables, TCP connections
+and UDP listeners; a TCP connection can be disconnected. It shows the local
+SMB server's shares, sessions and open files and this computer's network
+mounts, and runs ping, trace route and a port scanner, by hand or at set
+times. quillon-snapshot writes one page's table from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, iputils-ping, netbase")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, samba, samba-common-bin, smbclient")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sshfs")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, samba-common-bin, smbclient")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "samba, sshfs")
+set(CPACK_QUILLON_PACKAGING_DIR ${packaging})
+set(CPACK_PRE_BUILD_SCRIPTS ${packaging}/DebianPackageFiles.cmake)
 include(CPack)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Quillon needs, only those that are missing.
-# Usage: scripts/setup.sh [run|test]   (run adds the X server for machines without a display)
+# Usage: scripts/setup.sh [run|test|package|fresh]   (run adds the X server for machines without a display)
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev-tools
@@ -8,6 +8,8 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-tools-
           fonts-dejavu-core netbase iproute2 libcap2-bin)
 case "${1:-test}" in
     run)  packages+=(xvfb) ;;
+    package) packages+=(dpkg-dev fakeroot lintian) ;;
+    fresh) packages+=(debootstrap imagemagick) ;;
     test) packages+=(libbenchmark-dev nftables iputils-ping traceroute nmap xvfb imagemagick x11-utils)
           packages+=(openssh-server sshfs) ;;
 esac

@@ -56,6 +56,8 @@ HelperResult Unmount(const QStringList& arguments)
     // The last of the mounts on one mount point is the one on top.
     for (auto mount = mounts.crbegin(); mount != mounts.crend(); ++mount) {
         if (mount->localName == mountPoint) {
+            // Forced, the unmount acts on this very mount, not on whatever
+            // the path leads to by then.
             const int error = MountRemoval::Unmount(*mount, true);
             return error == 0 ? HelperResult::Done() : HelperResult::Failed(error);
         }

@@ -34,11 +34,13 @@ QList<MountEntry> MountInfo::Parse(const QByteArray& text)
     for (const QByteArray& line : text.split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         const qsizetype separator = fields.indexOf(QByteArray("-"), kMountOptions + 1);
-        if (separator < 0 || separator + 2 >= fields.size())
+        bool idOk = false;
+        const int mountId = fields[0].toInt(&idOk);
+        if (separator < 0 || separator + 2 >= fields.size() || !idOk)
             continue;
         entries.append({Unescape(fields[kMountPoint]), Unescape(fields[kMountOptions]),
                         Unescape(fields[separator + 1]), Unescape(fields[separator + 2]),
-                        separator + 3 < fields.size() ? Unescape(fields[separator + 3]) : QByteArray()});
+                        separator + 3 < fields.size() ? Unescape(fields[separator + 3]) : QByteArray(), mountId});
     }
     return entries;
 }

@@ -12,6 +12,7 @@ struct MountEntry
     QByteArray fsType;       // "nfs4", "fuse.sshfs" ...
     QByteArray source;
     QByteArray superOptions; // the file system's own: addr=, vers=, user_id= ...
+    int mountId = -1;        // the kernel's id of this mount (statx's stx_mnt_id)
 };
 
 namespace MountInfo {

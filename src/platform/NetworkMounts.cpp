@@ -122,7 +122,7 @@ QList<NetworkMount> NetworkMounts::From(const QList<MountEntry>& entries)
             continue;
         const std::optional<uid_t> owner = Owner(entry);
         mounts.append({entry.mountPoint, entry.source, CommentOf(entry, fs->form, owner), fs->provider, entry.fsType,
-                       owner});
+                       owner, entry.mountId});
     }
     return mounts;
 }

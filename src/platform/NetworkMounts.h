@@ -19,6 +19,7 @@ struct NetworkMount
     QByteArray fsType;
     // The user a FUSE mount belongs to, who may unmount it without root.
     std::optional<uid_t> owner;
+    int mountId = -1; // which mount this is, whatever is mounted there later
 };
 
 namespace NetworkMounts {

@@ -16,7 +16,7 @@ for f in bin/quillon bin/quillon-snapshot libexec/quillon-helper; do
 done
 for f in share/quillon/quillon.qhc share/quillon/quillon.qch \
          share/applications/org.orvane.Quillon.desktop share/metainfo/org.orvane.Quillon.metainfo.xml \
-         share/polkit-1/actions/org.orvane.quillon.policy share/man/man1/quillon-snapshot.1 \
+         share/polkit-1/actions/org.orvane.quillon.policy share/man/man1/quillon.1 share/man/man1/quillon-snapshot.1 \
          share/icons/hicolor/scalable/apps/quillon.svg; do
     [ -s "$usr/$f" ] || fail "$f is not installed"
 done
@@ -41,8 +41,10 @@ for operation in destroy-tcp unmount close-share close-session read-smb-state; d
 done
 xmllint --noout "$policy" || fail "policy is not well-formed XML"
 
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/quillon-snapshot.1" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man page: $warnings"
+for page in quillon quillon-snapshot; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man page $page: $warnings"
+done
 
 # The installed programs run from where they are installed.
 "$usr/bin/quillon-snapshot" --list | grep -qx 'Connections/TCP' || fail "installed quillon-snapshot --list"
