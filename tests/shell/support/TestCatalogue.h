@@ -5,7 +5,7 @@
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "netstack/support/FakeIpTables.h"
-#include "pages/ColumnsOnlyPage.h"
+#include "ColumnsOnlyPage.h"
 #include "pages/PageCatalogue.h"
 #include "tools/ToolPages.h"
 

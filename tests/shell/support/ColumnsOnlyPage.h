@@ -2,8 +2,8 @@
 
 #include "pages/InfoPage.h"
 
-// Stands in for a page whose reader is not built yet: its table has the
-// page's column headers and no rows, so nothing invented is ever shown. Its
+// A page with the column headers of its catalogue line and no rows: the
+// view's tests drive the page protocol without reading the system. Its
 // worker ends at once, as a page with nothing to read would.
 class ColumnsOnlyPage : public InfoPage
 {

@@ -1,4 +1,4 @@
-#include "pages/ColumnsOnlyPage.h"
+#include "ColumnsOnlyPage.h"
 
 #include "pages/PageIds.h"
 
