@@ -33,13 +33,31 @@ QList<int> TcpColumns()
     return catalogue.Find(kPageTcpConnections)->columns;
 }
 
-PagePtrOf<TcpConnectionsPage> MakeTcpPage(int maxItems)
+// Counts the list updates the UI thread has applied.
+class CountedTcpPage : public TcpConnectionsPage
+{
+public:
+    using TcpConnectionsPage::TcpConnectionsPage;
+    int Applied() const { return m_applied; }
+
+protected:
+    void ApplyUpdate() override
+    {
+        TcpConnectionsPage::ApplyUpdate();
+        ++m_applied;
+    }
+
+private:
+    int m_applied = 0; // UI thread
+};
+
+PagePtrOf<CountedTcpPage> MakeTcpPage(int maxItems, int refreshPeriodMs = GeneralSettings::kDefaultRefreshPeriod)
 {
     static const QList<int> columns = TcpColumns();
     // Numbers only: no name is looked up.
-    auto page = MakePage<TcpConnectionsPage>(IpHelper::Instance(), std::make_shared<ConnectionSettings>());
+    auto page = MakePage<CountedTcpPage>(IpHelper::Instance(), std::make_shared<ConnectionSettings>());
     page->SetColumns(columns);
-    page->SetLimits({maxItems, GeneralSettings::kDefaultRefreshPeriod});
+    page->SetLimits({maxItems, refreshPeriodMs});
     return page;
 }
 
@@ -63,7 +81,8 @@ void BM_TcpPassFirst(benchmark::State& state)
 }
 BENCHMARK(BM_TcpPassFirst)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The pass the running program repeats every period: nothing changed.
+// A page shown again: a new worker starts over a fresh worker tree, the
+// list already shows every row and nothing changed.
 void BM_TcpPassSteady(benchmark::State& state)
 {
     auto page = MakeTcpPage(int(state.range(0)));
@@ -79,6 +98,27 @@ void BM_TcpPassSteady(benchmark::State& state)
     page->Detach();
 }
 BENCHMARK(BM_TcpPassSteady)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pass the running program repeats every period while the page is
+// shown, nothing changed: the worker keeps its tree from pass to pass. The
+// period is 0, so the passes follow each other and one iteration is one pass.
+void BM_TcpPassRunning(benchmark::State& state)
+{
+    auto page = MakeTcpPage(int(state.range(0)), 0);
+    OutputList list;
+    page->Attach(&list);
+    const auto waitForPass = [&page] {
+        const int target = page->Applied() + 1;
+        while (page->Applied() < target)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    waitForPass(); // the first pass lists every row
+    for (auto _ : state)
+        waitForPass();
+    state.counters["rows"] = double(list.GetItemCount());
+    page->Detach();
+}
+BENCHMARK(BM_TcpPassRunning)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_SsTan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
