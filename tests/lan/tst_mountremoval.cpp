@@ -2,6 +2,7 @@
 // tmpfs mounts in a private mount namespace, with the path to the checked
 // one changed between reading the mount table and the unmount, as a user
 // who owns a folder above a mount point could change it.
+#include "PrivateMounts.h"
 #include "platform/MountInfo.h"
 #include "platform/MountRemoval.h"
 #include "platform/NetworkMounts.h"
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -21,16 +21,6 @@
 #include <memory>
 
 namespace {
-
-// Before any thread: mounts made from here on are seen by this process only.
-QString EnterPrivateMounts()
-{
-    if (geteuid() != 0)
-        return QStringLiteral("mounting needs root");
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return QStringLiteral("private mount namespace: %1").arg(strerror(errno));
-    return {};
-}
 
 QList<MountEntry> Mounts()
 {

@@ -2,6 +2,7 @@
 // mounts in a private mount namespace, listed by the page and by
 // quillon-snapshot, then disconnected without the right, with it, and with
 // the server hung.
+#include "PrivateMounts.h"
 #include "lan/RemoteConnectionsEntry.h"
 #include "lan/RemoteConnectionsPage.h"
 #include "pages/CommandIds.h"
@@ -23,7 +24,6 @@
 
 #include <linux/capability.h>
 #include <netinet/in.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -42,17 +42,6 @@ const QString kSnapshot = QStringLiteral(QUILLON_BINARY_DIR "/app/snapshot/quill
 const QString kHelper = QStringLiteral(QUILLON_BINARY_DIR "/app/helper/quillon-helper");
 constexpr int kWaitMs = 10000;
 constexpr uid_t kNobody = 65534;
-
-// Before any thread: mounts made from here on are seen by this process and
-// its children only.
-QString EnterPrivateMounts()
-{
-    if (geteuid() != 0)
-        return QStringLiteral("mounting needs root");
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return QStringLiteral("private mount namespace: %1").arg(strerror(errno));
-    return {};
-}
 
 // The sshfs mounts of this namespace as mountinfo has them: mount point and
 // source.
