@@ -8,7 +8,7 @@
 #include "SambaLab.h"
 
 #include "LanPageRows.h"
-#include "RecordedErrors.h"
+#include "support/RecordedErrors.h"
 
 #include "lan/OpenFilesPage.h"
 #include "lan/RemoteConnectionsPage.h"

@@ -1,6 +1,6 @@
 #include "FakeLanModules.h"
 #include "LanPageRows.h"
-#include "RecordedErrors.h"
+#include "support/RecordedErrors.h"
 
 #include "lan/LanApi.h"
 #include "lan/OpenFilesPage.h"

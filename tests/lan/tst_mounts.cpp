@@ -2,6 +2,7 @@
 // mounts in a private mount namespace, listed by the page and by
 // quillon-snapshot, then disconnected without the right, with it, and with
 // the server hung.
+#include "support/RecordedErrors.h"
 #include "PrivateMounts.h"
 #include "lan/RemoteConnectionsEntry.h"
 #include "lan/RemoteConnectionsPage.h"
@@ -210,18 +211,6 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_mounts;
 };
 
-class RecordingSink : public ErrorSink
-{
-public:
-    RecordingSink() : m_previous(SetErrorSink(this)) {}
-    ~RecordingSink() override { SetErrorSink(m_previous); }
-    void ShowError(QObject*, const QString& text) override { texts << text; }
-    QStringList texts;
-
-private:
-    ErrorSink* m_previous;
-};
-
 } // namespace
 
 class TestMounts : public QObject
@@ -367,12 +356,12 @@ private Q_SLOTS:
             script.close();
             QCOMPARE(chmod(QFile::encodeName(launcher).constData(), 0755), 0);
         }
-        RecordingSink errors;
+        RecordedErrors errors;
         TestList list;
         PagePtr page = HelperPage(list, launcher);
         QTRY_VERIFY(RowOf(*page, m_spaced));
         DisconnectAsNobody(*page, m_spaced);
-        QCOMPARE(errors.texts, QStringList{LoadString(textId)});
+        QCOMPARE(errors.Texts(), QStringList{LoadString(textId)});
         QVERIFY(IsMounted(m_spaced));
         page->Detach();
     }
@@ -396,12 +385,12 @@ private Q_SLOTS:
         const QString launcher = m_lab->Path("setuid-env");
         QVERIFY(QFile::copy(QStringLiteral("/usr/bin/env"), launcher));
         QCOMPARE(chmod(QFile::encodeName(launcher).constData(), 04755), 0);
-        RecordingSink errors;
+        RecordedErrors errors;
         TestList list;
         PagePtr page = HelperPage(list, launcher);
         QTRY_VERIFY(RowOf(*page, mountPoint));
         DisconnectAsNobody(*page, mountPoint);
-        QCOMPARE(errors.texts, QStringList());
+        QCOMPARE(errors.Texts(), QStringList());
         QVERIFY(!IsMounted(mountPoint));
         page->Detach();
     }
@@ -411,7 +400,7 @@ private Q_SLOTS:
     // without an error; the next pass shows it.
     void disconnect()
     {
-        RecordingSink errors;
+        RecordedErrors errors;
         TestList list;
         PagePtr page = ShownPage(list);
         QTRY_VERIFY(RowOf(*page, m_spaced));
@@ -425,7 +414,7 @@ private Q_SLOTS:
                 page->Run(CommandId::kDisconnectResource, RowOf(*page, m_spaced));
         }).join();
         QVERIFY(ordinary);
-        QCOMPARE(errors.texts, QStringList());
+        QCOMPARE(errors.Texts(), QStringList());
         QVERIFY(!IsMounted(m_spaced));
         QVERIFY(IsMounted(m_plain));
         QTRY_COMPARE(LocalNames(*page), QStringList{m_plain});
@@ -437,12 +426,12 @@ private Q_SLOTS:
     void deadServer()
     {
         m_lab->StopServer();
-        RecordingSink errors;
+        RecordedErrors errors;
         TestList list;
         PagePtr page = ShownPage(list);
         QTRY_COMPARE(LocalNames(*page), QStringList{m_plain});
         page->Run(CommandId::kDisconnectResource, RowOf(*page, m_plain));
-        QCOMPARE(errors.texts, QStringList());
+        QCOMPARE(errors.Texts(), QStringList());
         QVERIFY(!IsMounted(m_plain));
         QTRY_COMPARE(LocalNames(*page), QStringList());
         QVERIFY(page->IsBusy());

@@ -1,5 +1,6 @@
 // The remote connections page over exact provider records: its rows, its
 // failed passes and Disconnect.
+#include "support/RecordedErrors.h"
 #include "lan/RemoteConnectionsEntry.h"
 #include "lan/RemoteConnectionsPage.h"
 #include "pages/CommandIds.h"
@@ -15,18 +16,6 @@
 #include <cerrno>
 
 namespace {
-
-class RecordingSink : public ErrorSink
-{
-public:
-    RecordingSink() : m_previous(SetErrorSink(this)) {}
-    ~RecordingSink() override { SetErrorSink(m_previous); }
-    void ShowError(QObject*, const QString& text) override { texts << text; }
-    QStringList texts;
-
-private:
-    ErrorSink* m_previous;
-};
 
 using Resource = FakeWNet::Resource;
 
@@ -151,7 +140,7 @@ private Q_SLOTS:
     {
         QFETCH(DWORD, openStatus);
         QFETCH(bool, oversized);
-        RecordingSink errors;
+        RecordedErrors errors;
         SetResources({kDrive});
         TestList list;
         PagePtr page = MakeShownPage(list);
@@ -165,7 +154,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->IsBusy());
         QCOMPARE(Rows(*page).size(), 1);
         QCOMPARE(list.GetItemCount(), 1);
-        QVERIFY(errors.texts.isEmpty());
+        QVERIFY(errors.Texts().isEmpty());
         std::lock_guard lock(m_fake.mutex);
         QCOMPARE(m_fake.openHandles, 0);
     }
@@ -211,7 +200,7 @@ private Q_SLOTS:
         QFETCH(QStringList, errors);
         QFETCH(QList<QByteArray>, left);
 
-        RecordingSink sink;
+        RecordedErrors sink;
         SetResources({kDrive, kDeviceless, {"", "//fileserver/public", "", "SMB file sharing (cifs)"}});
         if (!refused.isEmpty())
             m_fake.refusals.insert(refused, refusal);
@@ -225,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(page->ConfirmTextId(command, RowAt(*page, selected)), question);
         QCOMPARE(page->Run(command, RowAt(*page, selected)), QString());
 
-        QCOMPARE(sink.texts, errors);
+        QCOMPARE(sink.Texts(), errors);
         QList<QByteArray> remaining;
         {
             std::lock_guard lock(m_fake.mutex);

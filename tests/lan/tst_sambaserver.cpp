@@ -1,5 +1,5 @@
 #include "LanPageRows.h"
-#include "RecordedErrors.h"
+#include "support/RecordedErrors.h"
 #include "SambaLab.h"
 
 #include "lan/OpenFilesPage.h"

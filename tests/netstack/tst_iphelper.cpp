@@ -1,3 +1,4 @@
+#include "support/RecordedErrors.h"
 #include "netstack/IpHelper.h"
 #include "netstack/SizeProbe.h"
 #include "platform/FakeIcmp.h"
@@ -23,19 +24,6 @@
 #include <thread>
 
 namespace {
-
-// Collects the error reports instead of showing them.
-class RecordingSink : public ErrorSink
-{
-public:
-    RecordingSink() : m_previous(SetErrorSink(this)) {}
-    ~RecordingSink() override { SetErrorSink(m_previous); }
-    void ShowError(QObject*, const QString& text) override { texts << text; }
-    QStringList texts;
-
-private:
-    ErrorSink* m_previous;
-};
 
 struct WinsockCalls
 {
@@ -100,12 +88,12 @@ private Q_SLOTS:
         if (!hiddenModule.isEmpty())
             modules.Hide(hiddenModule);
 
-        RecordingSink sink;
+        RecordedErrors sink;
         WinsockCalls winsock;
         {
             const IpHelper helper(modules, winsock.Winsock());
             QCOMPARE(helper.GetStartupStatus(), status);
-            QCOMPARE(sink.texts, error.isEmpty() ? QStringList{} : QStringList{error});
+            QCOMPARE(sink.Texts(), error.isEmpty() ? QStringList{} : QStringList{error});
             QCOMPARE(winsock.startups, 1);
             QCOMPARE(winsock.cleanups, 0);
         }
@@ -116,12 +104,12 @@ private Q_SLOTS:
     {
         PlatformModules modules;
         RegisterFakes(modules);
-        RecordingSink sink;
+        RecordedErrors sink;
         WinsockCalls winsock;
         winsock.result = 10091;
         const IpHelper helper(modules, winsock.Winsock());
         QCOMPARE(helper.GetStartupStatus(), -2);
-        QCOMPARE(sink.texts, QStringList{"Winsock Error: 10091"});
+        QCOMPARE(sink.Texts(), QStringList{"Winsock Error: 10091"});
         // Name services answer nothing without the socket layer.
         QString text = QStringLiteral("unchanged");
         QCOMPARE(helper.ResolveAddress(text, inet_addr("127.0.0.1")), 0);
@@ -158,12 +146,12 @@ private Q_SLOTS:
     // The system's modules are complete: every entry table binds.
     void systemModulesComplete()
     {
-        RecordingSink sink;
+        RecordedErrors sink;
         const IpHelper helper(PlatformModules::System(), IpHelper::SystemWinsock());
         QCOMPARE(helper.GetStartupStatus(), 0);
         NetApiEntries netApi;
         QVERIFY(ModuleEntries::Bind(PlatformModules::System(), netApi));
-        QVERIFY(sink.texts.isEmpty());
+        QVERIFY(sink.Texts().isEmpty());
     }
 
     // A table that outgrew its buffer between the probe and the read is
@@ -275,12 +263,12 @@ private Q_SLOTS:
         const IpHelper helper(modules, winsock.Winsock());
         m_fakeIcmp.createError = EPERM;
         m_fakeIcmp.requests.clear();
-        RecordingSink sink;
+        RecordedErrors sink;
         ICMP_ECHO_REPLY reply[2]{};
         QCOMPARE(helper.EchoRequest(inet_addr("127.0.0.1"), reply, 100, 8, nullptr), DWORD(EPERM));
         QCOMPARE(helper.EchoRequest(inet_addr("127.0.0.1"), reply, 100, 8, nullptr), DWORD(EPERM));
         m_fakeIcmp.createError = 0;
-        QCOMPARE(sink.texts, QStringList(2, QStringLiteral("Operation not permitted")));
+        QCOMPARE(sink.Texts(), QStringList(2, QStringLiteral("Operation not permitted")));
         QVERIFY(m_fakeIcmp.requests.empty());
     }
 
@@ -364,7 +352,7 @@ private Q_SLOTS:
         PlatformModules modules;
         LinuxIpHelper::Register(modules);
         LinuxIcmp::Register(modules);
-        RecordingSink sink;
+        RecordedErrors sink;
         const IpHelper helper(modules, IpHelper::SystemWinsock());
         QCOMPARE(helper.GetStartupStatus(), 0);
 
@@ -398,7 +386,7 @@ private Q_SLOTS:
         thread.join();
         QCOMPARE(results[0], DWORD(EPERM));
         QCOMPARE(results[1], DWORD(EPERM));
-        QCOMPARE(sink.texts, QStringList(2, ErrorMessageText(EPERM)));
+        QCOMPARE(sink.Texts(), QStringList(2, ErrorMessageText(EPERM)));
 
         // With the right, the real module answers from loopback.
         ICMP_ECHO_REPLY* record = reinterpret_cast<ICMP_ECHO_REPLY*>(reply.data());

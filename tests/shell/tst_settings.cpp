@@ -1,3 +1,4 @@
+#include "support/RecordedErrors.h"
 #include "core/GeneralSettings.h"
 #include "core/Profile.h"
 #include "util/ErrorReport.h"
@@ -39,18 +40,6 @@ QByteArray FileBytes(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-class CapturingSink : public ErrorSink
-{
-public:
-    CapturingSink() : m_previous(SetErrorSink(this)) {}
-    ~CapturingSink() override { SetErrorSink(m_previous); }
-    void ShowError(QObject*, const QString& text) override { texts << text; }
-    QStringList texts;
-
-private:
-    ErrorSink* m_previous;
-};
 
 // Mounts that make the settings folder unwritable, in this process's own
 // mount namespace.
@@ -298,10 +287,10 @@ private Q_SLOTS:
             QVERIFY(MountFullDisk(folder, before));
         Profile::Reopen();
 
-        CapturingSink sink;
+        RecordedErrors sink;
         QVERIFY(!Profile::WriteInt(kNormal, QStringLiteral("MaxItems"), 800));
         QVERIFY(!Profile::WriteString(QStringLiteral("Settings\\Ping\\History"), QStringLiteral("0"), "10.0.0.1"));
-        QCOMPARE(sink.texts, QStringList{QStringLiteral("The settings could not be saved in %1:\n%2").arg(ConfPath(), reason)});
+        QCOMPARE(sink.Texts(), QStringList{QStringLiteral("The settings could not be saved in %1:\n%2").arg(ConfPath(), reason)});
         QCOMPARE(Profile::GetInt(kNormal, QStringLiteral("MaxItems"), -1), 800);
         if (setup != u"folder") {
             QCOMPARE(Profile::GetInt(QStringLiteral("Settings"), QStringLiteral("Splitter"), -1), 170);

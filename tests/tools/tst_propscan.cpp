@@ -1,3 +1,4 @@
+#include "Modals.h"
 #include "ToolColumns.h"
 #include "core/Profile.h"
 #include "tools/ScanPage.h"
@@ -48,37 +49,6 @@ QStringList TableRows(const QTableWidget& table)
     }
     return rows;
 }
-
-// Runs `action`; every message box that shows meanwhile is closed and its
-// text kept, and the first port dialog is handed to `handle`.
-struct Modals
-{
-    QStringList messages;
-    bool dialogSeen = false;
-
-    void Run(const std::function<void()>& action, const std::function<void(PortDialog&)>& handle)
-    {
-        // Two timers: Qt does not fire a timer again while its own slot runs,
-        // and the dialog's handler opens message boxes.
-        QTimer boxes, dialogs;
-        QObject::connect(&boxes, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                messages << box->text();
-                box->accept();
-            }
-        });
-        QObject::connect(&dialogs, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<PortDialog*>(QApplication::activeModalWidget());
-            if (dialog && !dialogSeen) {
-                dialogSeen = true;
-                handle(*dialog);
-            }
-        });
-        boxes.start(10);
-        dialogs.start(10);
-        action();
-    }
-};
 
 void Fill(PortDialog& dialog, const QString& port, int protocol, const QString& description)
 {
@@ -184,7 +154,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Show();
         TypeTimeOut(m_prop->TimeOutField(), typed);
-        Modals modals;
+        Modals<PortDialog> modals;
         bool valid = false;
         modals.Run([&] { valid = m_prop->Validate(); }, [](PortDialog&) {});
         QCOMPARE(valid, message.isEmpty());
@@ -211,7 +181,7 @@ private Q_SLOTS:
     void addAppendsACheckedRow()
     {
         Show();
-        Modals modals;
+        Modals<PortDialog> modals;
         QString caption, port, description;
         int protocol = -1;
         modals.Run([&] { m_prop->AddButton()->click(); }, [&](PortDialog& dialog) {
@@ -247,7 +217,7 @@ private Q_SLOTS:
         PortDialog dialog(QString(), PortEntry{}, nullptr);
         dialog.show();
         Fill(dialog, port, 0, "Something");
-        Modals modals;
+        Modals<PortDialog> modals;
         modals.Run([&] { dialog.accept(); }, [](PortDialog&) {});
         QCOMPARE(modals.messages, QStringList{message});
         QVERIFY(dialog.isVisible());
@@ -266,7 +236,7 @@ private Q_SLOTS:
         QFETCH(bool, doubleClick);
         Show();
         QTableWidget* table = m_prop->PortTable();
-        Modals modals;
+        Modals<PortDialog> modals;
         QString caption, port, description;
         int protocol = -1;
         const auto edit = [&](PortDialog& dialog) {
@@ -299,7 +269,7 @@ private Q_SLOTS:
     {
         Show();
         Select({});
-        Modals modals;
+        Modals<PortDialog> modals;
         modals.Run([&] { m_prop->EditButton()->click(); }, [](PortDialog& dialog) { dialog.reject(); });
         QVERIFY(!modals.dialogSeen);
     }

@@ -2,6 +2,7 @@
 // the inputs each address source shows, the enabling rules, the refusals,
 // and what OK hands the scheduler.
 #include "ManualClock.h"
+#include "Modals.h"
 
 #include "core/Profile.h"
 #include "pages/gui/RangeSpinBox.h"
@@ -30,35 +31,6 @@
 namespace {
 
 const QDateTime kNow(QDate(2026, 6, 1), QTime(12, 0), Qt::LocalTime);
-
-// Answers the modal windows an action opens: message boxes are noted and
-// closed, a host dialog is handed to `dialog` once.
-struct Modals
-{
-    QStringList messages;
-
-    void Run(const std::function<void()>& action, const std::function<void(HostDialog&)>& dialog = {})
-    {
-        bool dialogSeen = false;
-        QTimer boxes, dialogs;
-        QObject::connect(&boxes, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                messages << box->text();
-                box->accept();
-            }
-        });
-        QObject::connect(&dialogs, &QTimer::timeout, [&] {
-            auto* host = qobject_cast<HostDialog*>(QApplication::activeModalWidget());
-            if (host && dialog && !dialogSeen) {
-                dialogSeen = true;
-                dialog(*host);
-            }
-        });
-        boxes.start(10);
-        dialogs.start(10);
-        action();
-    }
-};
 
 } // namespace
 
@@ -180,7 +152,7 @@ private Q_SLOTS:
         page->EnabledBox()->setChecked(true);
         page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        Modals modals;
+        Modals<HostDialog> modals;
         page->HostField()->setFocus();
         page->HostField()->setText(QStringLiteral("host.example"));
         modals.Run([&] {
@@ -227,7 +199,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         HostDialog dialog(QStringLiteral("Add"), host, addressOnly);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Add"));
-        Modals modals;
+        Modals<HostDialog> modals;
         dialog.show();
         modals.Run([&] { dialog.accept(); });
         QCOMPARE(modals.messages, message.isEmpty() ? QStringList{} : QStringList{message});
@@ -240,7 +212,7 @@ private Q_SLOTS:
         auto page = MakePage();
         page->EnabledBox()->setChecked(true);
         page->SourceButton(2)->click();
-        Modals modals;
+        Modals<HostDialog> modals;
         modals.Run([&] { page->AddButton()->click(); },
                    [&](HostDialog& dialog) {
                        dialog.HostField()->setText(QStringLiteral("name"));
@@ -287,7 +259,7 @@ private Q_SLOTS:
         page->EnabledBox()->setChecked(true);
         page->RepeatBox()->setChecked(true);
         page->IntervalField()->findChild<QLineEdit*>()->setText(text);
-        Modals modals;
+        Modals<HostDialog> modals;
         bool valid = true;
         modals.Run([&] { valid = page->Validate(); });
         QVERIFY(!valid);
