@@ -47,7 +47,9 @@ for page in quillon quillon-snapshot; do
 done
 
 # The installed programs run from where they are installed.
-"$usr/bin/quillon-snapshot" --list | grep -qx 'Connections/TCP' || fail "installed quillon-snapshot --list"
+# Listed whole first: grep -q stopping early would end the program with SIGPIPE.
+pages=$("$usr/bin/quillon-snapshot" --list) || fail "installed quillon-snapshot --list"
+grep -qx 'Connections/TCP' <<<"$pages" || fail "installed quillon-snapshot --list: no Connections/TCP"
 page=$("$usr/bin/quillon-snapshot" -n Connections/UDP) || fail "installed quillon-snapshot page"
 [ "${page%%$'\r'*}" = Quillon ] || fail "installed quillon-snapshot wrote: ${page:0:80}"
 status=0

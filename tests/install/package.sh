@@ -30,6 +30,8 @@ for f in ./usr/bin/quillon ./usr/bin/quillon-snapshot ./usr/libexec/quillon-help
          ./usr/share/polkit-1/actions/org.orvane.quillon.policy ./usr/share/applications/org.orvane.Quillon.desktop; do
     grep -qx -- "$f" <<<"$files" || fail "$f is not in the package"
 done
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/polkit-1/actions/org.orvane.quillon.policy \
-    | grep -q '>/usr/libexec/quillon-helper<' || fail "the policy does not name /usr/libexec/quillon-helper"
+# Read whole before searching: grep -q would stop reading at the first match
+# and end tar with SIGPIPE, which pipefail reports as a failure.
+policy=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/polkit-1/actions/org.orvane.quillon.policy)
+grep -q '>/usr/libexec/quillon-helper<' <<<"$policy" || fail "the policy does not name /usr/libexec/quillon-helper"
 echo "package OK"
