@@ -39,11 +39,16 @@ bool PageSnapshot::Write(const QString& caption, const QStringList& headers, con
     return TableText::Write(out, headers, rows);
 }
 
-PageSnapshot::Result PageSnapshot::Take(PageWorker& page, const QString& caption, QIODevice& out, const QDateTime& now)
+PageSnapshot::Result PageSnapshot::Take(PageWorker& page, const QString& caption, QIODevice& out, const Settle& settle,
+                                        const QDateTime& now)
 {
     OutputList list;
     Result result = Result::NotRead;
-    if (OnePass::Run(page, list))
+    const bool read = OnePass::Run(page, list);
+    // A failed second pass keeps the first one's rows, as the window does.
+    if (read && settle && settle())
+        OnePass::Run(page, list);
+    if (read)
         result = WriteListed(page, list, caption, out, now) ? Result::Written : Result::WriteFailed;
     page.Detach();
     return result;

@@ -6,12 +6,17 @@
 #include "netstack/NetstackPages.h"
 #include "pages/PageCatalogue.h"
 #include "pages/PageNavigation.h"
+#include "pages/RowTree.h"
 #include "platform/PlatformModules.h"
 #include "util/StringTable.h"
 
 namespace {
 
 const QString kSeparator = QStringLiteral("/");
+// The row the local server's pages show when the server's state could not be
+// read for lack of rights: through the helper, that is after authentication
+// was cancelled or refused, or when there is no way to ask for it.
+constexpr int kNeedsRightsTextId = 180;
 
 // The pages this program reads: the information pages' catalogue lines.
 const PageCatalogue& Catalogue()
@@ -76,4 +81,15 @@ PagePtr SnapshotPages::Create(int pageId)
     if (page)
         page->SetLimits(PageLimits::Current());
     return page;
+}
+
+QString SnapshotPages::Refusal(PageWorker& page)
+{
+    auto lock = page.LockUpdate();
+    RowTree& tree = page.GetDisplayTree();
+    RowItem* row = tree.GetChildItem(ROW_ROOT);
+    if (!row || tree.GetCount() != 1)
+        return {};
+    const QString text = tree.GetItemText(row, 0);
+    return text == LoadString(kNeedsRightsTextId) ? text : QString();
 }

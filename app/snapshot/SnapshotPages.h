@@ -27,4 +27,9 @@ public:
     static std::optional<Entry> Find(const QString& name);
     // Null for an id without a page that reads the system.
     static PagePtr Create(int pageId);
+    // What a page says in its one row when this user may not read it (the
+    // local server's pages when authentication was cancelled or refused, or
+    // cannot be asked for); empty when it read the system. Its worker must
+    // have ended.
+    static QString Refusal(PageWorker& page);
 };

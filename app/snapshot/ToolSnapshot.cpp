@@ -4,6 +4,7 @@
 
 #include "pages/OutputList.h"
 #include "pages/PageCatalogue.h"
+#include "pages/PageLimits.h"
 #include "pages/RowItem.h"
 #include "tools/PingPage.h"
 #include "tools/ScanOnce.h"
@@ -23,8 +24,11 @@ struct Tool
 {
     int pageId;
     int textId;
+    const char* arguments;
 };
-constexpr Tool kTools[] = {{kPageScan, 51220}, {kPagePing, 51221}, {kPageTrace, 51222}};
+constexpr Tool kTools[] = {{kPageScan, 51220, "FIRST LAST [--timeout MS]"},
+                           {kPagePing, 51221, "HOST [--count N] [--timeout MS]"},
+                           {kPageTrace, 51222, "HOST [--count N] [--timeout MS] [--hops N]"}};
 
 // The tool's page as the window makes it, from its catalogue line; the line
 // of each tool id makes that tool's page.
@@ -33,7 +37,9 @@ PagePtrOf<Page> MakeTool(const IpHelper& ip, int pageId)
 {
     PageCatalogue catalogue;
     AddToolPages(catalogue, ip);
-    return PagePtrOf<Page>(static_cast<Page*>(catalogue.Create(pageId).release()));
+    PagePtrOf<Page> page(static_cast<Page*>(catalogue.Create(pageId).release()));
+    page->SetLimits(PageLimits::Current());
+    return page;
 }
 
 ToolSnapshot::Result WriteRows(const QString& caption, const QStringList& headers,
@@ -44,7 +50,7 @@ ToolSnapshot::Result WriteRows(const QString& caption, const QStringList& header
 }
 
 ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& request, QIODevice& out,
-                              const QDateTime& now)
+                              int& leftOut, const QDateTime& now)
 {
     const auto first = ToolSnapshot::ParseAddress(request.targets.value(0));
     const auto last = ToolSnapshot::ParseAddress(request.targets.value(1));
@@ -58,6 +64,7 @@ ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& r
     if (first && last && ScanOnce::Run(*page, *first, *last, list)) {
         auto lock = page->LockUpdate();
         const RowTree& tree = page->GetDisplayTree();
+        leftOut = tree.TrimmedCount();
         QStringList headers;
         for (int col = 0; col < tree.GetColumnCount(); ++col)
             headers << tree.GetColumnHeader(col);
@@ -71,11 +78,12 @@ ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& r
 }
 
 ToolSnapshot::Result TakeHostTool(HostToolPage& page, const ToolSnapshot::Request& request, QIODevice& out,
-                                  const QDateTime& now)
+                                  int& leftOut, const QDateTime& now)
 {
     const ToolRun::Result run = ToolRun::Once(page, request.targets.value(0), request.overrides);
     if (!run.started)
         return ToolSnapshot::Result::NotStarted;
+    leftOut = run.leftOut;
     QList<TableText::Row> rows;
     for (const ToolRun::Row& row : run.rows)
         rows.append({&row.cells, row.indent});
@@ -94,6 +102,14 @@ std::optional<ToolSnapshot::Request> ToolSnapshot::Find(const QString& name)
     return std::nullopt;
 }
 
+QStringList ToolSnapshot::Synopses()
+{
+    QStringList lines;
+    for (const Tool& tool : kTools)
+        lines << LoadString(tool.textId) + u' ' + QLatin1String(tool.arguments);
+    return lines;
+}
+
 int ToolSnapshot::TargetCount(int pageId)
 {
     return pageId == kPageScan ? 2 : 1;
@@ -107,21 +123,22 @@ std::optional<quint32> ToolSnapshot::ParseAddress(const QString& text)
     return ntohl(address.s_addr);
 }
 
-ToolSnapshot::Result ToolSnapshot::Take(const IpHelper& ip, const Request& request, QIODevice& out,
+ToolSnapshot::Result ToolSnapshot::Take(const IpHelper& ip, const Request& request, QIODevice& out, int& leftOut,
                                         const QDateTime& now)
 {
+    leftOut = 0;
     switch (request.pageId) {
     case kPageScan:
-        return TakeScan(ip, request, out, now);
+        return TakeScan(ip, request, out, leftOut, now);
     case kPagePing: {
         auto page = MakeTool<PingPage>(ip, kPagePing);
-        return TakeHostTool(*page, request, out, now);
+        return TakeHostTool(*page, request, out, leftOut, now);
     }
     default: {
         auto page = MakeTool<TracePage>(ip, kPageTrace);
         if (request.numeric)
             page->Settings().SetShowHostName(false); // this run only
-        return TakeHostTool(*page, request, out, now);
+        return TakeHostTool(*page, request, out, leftOut, now);
     }
     }
 }

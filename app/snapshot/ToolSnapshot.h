@@ -30,11 +30,16 @@ public:
     // The tool's page id for its navigation name ("Ping", "Trace",
     // "Scanner", any case), with its caption; nullopt for another name.
     static std::optional<Request> Find(const QString& name);
+    // Every tool with its arguments and options, one a line, in navigation
+    // order: "Ping HOST [--count N] [--timeout MS]".
+    static QStringList Synopses();
     // How many targets the tool takes (1 or 2).
     static int TargetCount(int pageId);
     // An IPv4 address in dotted form, host byte order; nullopt otherwise.
     static std::optional<quint32> ParseAddress(const QString& text);
 
-    static Result Take(const IpHelper& ip, const Request& request, QIODevice& out,
+    // The run with the stored "MaxItems" applied as the window applies it;
+    // `leftOut` is the number of rows that limit trimmed.
+    static Result Take(const IpHelper& ip, const Request& request, QIODevice& out, int& leftOut,
                        const QDateTime& now = QDateTime::currentDateTime());
 };

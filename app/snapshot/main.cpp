@@ -6,6 +6,7 @@
 #include "ToolSnapshot.h"
 
 #include "netstack/ConnectionPage.h"
+#include "netstack/TcpConnectionsPage.h"
 #include "netstack/IpHelper.h"
 #include "pages/InfoPage.h"
 #include "core/GeneralSettings.h"
@@ -20,16 +21,26 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// The most a snapshot waits for the host names its pass asked for, all of
+// them together: a resolver that does not answer would block each lookup for
+// its own time-out.
+constexpr std::chrono::seconds kNamesWait{5};
+
+void Say(const QString& text)
+{
+    std::fprintf(stderr, "quillon-snapshot: %s\n", qPrintable(text));
+}
 
 int Fail(int code, const QString& text)
 {
-    std::fprintf(stderr, "quillon-snapshot: %s\n", qPrintable(text));
+    Say(text);
     return code;
 }
 
@@ -103,12 +114,34 @@ int RunTool(const IpHelper& access, const QCommandLineParser& parser, ToolSnapsh
     GeneralSettings::Load();
     QBuffer text;
     text.open(QIODevice::WriteOnly);
-    const ToolSnapshot::Result result = ToolSnapshot::Take(access, request, text);
+    int leftOut = 0;
+    const ToolSnapshot::Result result = ToolSnapshot::Take(access, request, text, leftOut);
     if (result == ToolSnapshot::Result::NotStarted)
         return Fail(kExitFailed, QStringLiteral("%1 could not run").arg(tool));
     if (result == ToolSnapshot::Result::WriteFailed)
         return Fail(kExitFailed, QStringLiteral("cannot write the output"));
-    return WriteResult(parser.value(QStringLiteral("o")), text.data());
+    const int written = WriteResult(parser.value(QStringLiteral("o")), text.data());
+    // The table alone does not show that its oldest rows are missing.
+    if (written == 0 && leftOut > 0)
+        Say(QStringLiteral("%1 %2 left out: MaxItems is %3")
+                .arg(leftOut)
+                .arg(leftOut == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                .arg(GeneralSettings::MaxItems()));
+    return written;
+}
+
+// With host names on, the TCP page's pass shows numbers where a lookup had
+// not answered yet: wait for them, bounded, and read the page once more.
+PageSnapshot::Settle WaitForNames(PageWorker& page)
+{
+    auto* connections = dynamic_cast<TcpConnectionsPage*>(&page);
+    if (!connections || !connections->Settings().ShowHostName())
+        return {};
+    return [connections] {
+        AddressNames& names = connections->Names();
+        names.WaitUntilAnswered(std::chrono::steady_clock::now() + kNamesWait);
+        return names.Arrivals() > 0;
+    };
 }
 
 } // namespace
@@ -123,9 +156,12 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Reads one information page once and writes its table as the window's File > Save does."));
+        "Reads one information page once, or runs one network tool once, and writes its table as the "
+        "window's File > Save does."));
     parser.addHelpOption();
-    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Print the page names and exit."));
+    const QCommandLineOption list(QStringLiteral("list"),
+                                  QStringLiteral("Print the page names, then the tools with their arguments, "
+                                                 "and exit."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("Write to <file> instead of standard output."),
                                     QStringLiteral("file"));
@@ -154,6 +190,8 @@ int main(int argc, char** argv)
         QByteArray names;
         for (const SnapshotPages::Entry& entry : SnapshotPages::All())
             names += entry.name.toUtf8() + '\n';
+        for (const QString& tool : ToolSnapshot::Synopses())
+            names += tool.toUtf8() + '\n';
         QString error;
         return WriteOut({}, names, error) ? 0 : kExitFailed;
     }
@@ -182,10 +220,14 @@ int main(int argc, char** argv)
 
     QBuffer text;
     text.open(QIODevice::WriteOnly);
-    const PageSnapshot::Result result = PageSnapshot::Take(*page, entry->caption, text);
+    const PageSnapshot::Result result = PageSnapshot::Take(*page, entry->caption, text, WaitForNames(*page));
+    // The page says why in its one row; to a script that is no table.
+    const QString refused = result == PageSnapshot::Result::Written ? SnapshotPages::Refusal(*page) : QString();
     page.reset();
     if (result == PageSnapshot::Result::NotRead)
         return Fail(kExitFailed, QStringLiteral("the system did not answer for \"%1\"").arg(entry->name));
+    if (!refused.isEmpty())
+        return Fail(kExitFailed, QStringLiteral("\"%1\" could not be read: %2").arg(entry->name, refused));
     if (result != PageSnapshot::Result::Written)
         return Fail(kExitFailed, QStringLiteral("cannot write the output"));
     return WriteResult(parser.value(output), text.data());

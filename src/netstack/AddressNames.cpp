@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -62,6 +63,7 @@ struct AddressNames::Shared
     std::atomic<quint64> arrivals{0};
 
     std::mutex mutex;
+    std::condition_variable answered; // an address left `asked`
     std::unordered_map<quint32, Entry> known;
     std::deque<quint32> waiting;
     std::unordered_set<quint32> asked; // waiting or being looked up
@@ -125,6 +127,13 @@ quint64 AddressNames::Arrivals() const
     return m_shared->arrivals.load();
 }
 
+bool AddressNames::WaitUntilAnswered(std::chrono::steady_clock::time_point deadline) const
+{
+    Shared& shared = *m_shared;
+    std::unique_lock lock(shared.mutex);
+    return shared.answered.wait_until(lock, deadline, [&shared] { return shared.asked.empty(); });
+}
+
 void AddressNames::Work(const std::shared_ptr<Shared>& shared)
 {
     for (;;) {
@@ -141,6 +150,7 @@ void AddressNames::Work(const std::shared_ptr<Shared>& shared)
         const QString name = shared->lookup(address);
         std::lock_guard lock(shared->mutex);
         shared->asked.erase(address);
+        shared->answered.notify_all();
         if (shared->closed)
             continue;
         shared->Store(address, name);

@@ -55,6 +55,11 @@ public:
     // last time knows that some number it showed may now have a name.
     quint64 Arrivals() const;
 
+    // Waits until no address is queued or being looked up, or until
+    // `deadline`; false when some lookup is still unanswered then. For a
+    // program that shows one pass and ends: the window never waits.
+    bool WaitUntilAnswered(std::chrono::steady_clock::time_point deadline) const;
+
 private:
     struct Shared;
     static void Work(const std::shared_ptr<Shared>& shared);

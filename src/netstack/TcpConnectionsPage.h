@@ -35,6 +35,9 @@ public:
 
     bool BuildPass(RowTree& tree) override;
 
+    // The remote names the passes asked for, for a caller that waits for them.
+    AddressNames& Names() { return m_names; }
+
 private:
     void WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW& entry, bool remoteIsLocal, Pass& pass);
     // Whether `row` of the worker tree carries `entry` as its block.

@@ -87,8 +87,10 @@ RowItem* RowTree::InsertItem(const RowCells& cells, RowItem* parent)
     while (keep != ROW_ROOT && keep->m_parent != ROW_ROOT)
         keep = keep->m_parent;
     const int maxItems = m_maxItems.load();
+    const int countBefore = m_count;
     while (m_count >= maxItems && m_first && m_first != keep)
         DeleteItem(m_first);
+    m_trimmed += countBefore - m_count;
 
     RowItem* row = nullptr;
     try {

@@ -45,6 +45,8 @@ public:
     // thread and applies from the next insertion on.
     void SetMaxItems(int maxItems) { m_maxItems.store(maxItems); }
     int MaxItems() const { return m_maxItems.load(); }
+    // Rows (children included) the limit has trimmed since the tree was made.
+    int TrimmedCount() const { return m_trimmed; }
 
     // Rows. A null parent means ROW_ROOT; the new row is the parent's last
     // child. Oldest top-level rows are trimmed first to stay below
@@ -136,6 +138,7 @@ private:
     RowItem* m_first = nullptr;
     RowItem* m_last = nullptr;
     int m_count = 0;
+    int m_trimmed = 0;
     int m_columnCount = 0;
     QList<QString> m_headers;
     QList<int> m_widths; // empty until the first SetColumnWidth

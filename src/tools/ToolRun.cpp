@@ -8,6 +8,7 @@ ToolRun::Result ToolRun::Once(HostToolPage& page, const QString& host, const Run
     Result result;
     OutputList list;
     page.Attach(&list);
+    const int trimmedBefore = page.GetDisplayTree().TrimmedCount();
     result.started = page.StartRun(host, overrides) == PageWorker::kStarted;
     if (result.started) {
         // The worker hands each update to this thread: serve them until it ends.
@@ -21,6 +22,7 @@ ToolRun::Result ToolRun::Once(HostToolPage& page, const QString& host, const Run
             result.headers << tree.GetColumnHeader(col);
         for (const RowItem* row : list.Items())
             result.rows.append({row->Cells(), row->Indent()});
+        result.leftOut = tree.TrimmedCount() - trimmedBefore;
     }
     page.Detach();
     return result;

@@ -22,6 +22,7 @@ public:
         bool reached = false; // ping: a reply came; trace: the destination answered
         QStringList headers;
         QList<Row> rows;      // in list order, as File > Save writes them
+        int leftOut = 0;      // rows the page's MaxItems trimmed during the run
     };
 
     // UI thread of a QCoreApplication; the page must not be shown anywhere

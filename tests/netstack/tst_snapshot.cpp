@@ -1,9 +1,11 @@
 // The snapshot program against the system's own tools, in a network namespace
 // of the test's own: its interfaces, routes and neighbours are set up here and
 // its only sockets are the ones the test opens, so `ip` and `ss` see exactly
-// what the pages should show.
+// what the pages should show. Names are looked up only at a stub name server
+// on that namespace's loopback.
 #include "ListedPage.h"
 #include "PrivateResolver.h"
+#include "StubNameServer.h"
 
 #include "netstack/ConnectionSettings.h"
 #include "netstack/IpHelper.h"
@@ -13,17 +15,23 @@
 #include "pages/OutputList.h"
 #include "pages/RowItem.h"
 #include "core/Profile.h"
+#include "util/StringTable.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <grp.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,14 +60,31 @@ neigh add 198.18.7.10 lladdr 02:00:00:00:00:0a dev qs0 nud reachable
 neigh add 198.18.7.11 lladdr 02:00:00:00:00:0b dev qs1 nud stale
 )";
 
+// A lookup that reaches the name server and is not answered gives up after
+// this: far beyond what a snapshot waits for names.
+constexpr int kResolverTimeoutS = 20;
+
 // Enters a namespace of its own and builds the lab there. Before any thread,
 // so that the whole process and its children live in it.
 QString EnterLab()
 {
-    // Its own mounts with an empty resolver first: nothing is ever looked up.
-    QString error = EnterPrivateResolver("127.0.0.1 localhost\n", "");
+    // Its own mounts first, with a resolver that asks only the stub some tests
+    // run on this namespace's loopback (refused at once while none runs).
+    QString error = EnterPrivateResolver("127.0.0.1 localhost\n",
+                                         "nameserver 127.0.0.1\noptions attempts:1 timeout:"
+                                             + QByteArray::number(kResolverTimeoutS) + '\n');
     if (!error.isEmpty())
         return error;
+    // Names come from the hosts file and the name server only.
+    const char nsswitch[] = "/tmp/quillon-snapshot-nsswitch.conf";
+    FILE* hostsOrder = std::fopen(nsswitch, "w");
+    const bool written = hostsOrder && std::fputs("hosts: files dns\n", hostsOrder) >= 0;
+    if (hostsOrder)
+        std::fclose(hostsOrder);
+    const bool bound = written && mount(nsswitch, "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr) == 0;
+    unlink(nsswitch);
+    if (!bound)
+        return QStringLiteral("nsswitch.conf: %1").arg(strerror(errno));
     if (unshare(CLONE_NEWNET) != 0)
         return QStringLiteral("unshare: %1").arg(strerror(errno));
     // /sys shows the namespace that mounted it.
@@ -79,9 +104,22 @@ struct Run
     QByteArray err;
 };
 
-Run Execute(const QString& program, const QStringList& arguments)
+// `asNobody`: the program runs as an ordinary user without groups, with
+// `path` as its PATH.
+Run Execute(const QString& program, const QStringList& arguments, bool asNobody = false, const QString& path = {})
 {
     QProcess process;
+    if (asNobody) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), path);
+        process.setProcessEnvironment(environment);
+        process.setChildProcessModifier([] {
+            constexpr uid_t kNobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0
+                || setresuid(kNobody, kNobody, kNobody) != 0)
+                _exit(125);
+        });
+    }
     process.start(program, arguments);
     Run run;
     // A periodic page that is not stopped after its first pass sleeps for
@@ -102,6 +140,24 @@ Run Snapshot(const QStringList& arguments)
 {
     return Execute(kSnapshot, arguments);
 }
+
+// The tools' lines of --list, in navigation order.
+const QStringList kToolLines = {"Scanner FIRST LAST [--timeout MS]", "Ping HOST [--count N] [--timeout MS]",
+                                "Trace HOST [--count N] [--timeout MS] [--hops N]"};
+
+// A stored value the test changes for a while; the default comes back.
+struct StoredSetting
+{
+    StoredSetting(const char* section, const char* name, int value, int restored)
+        : section(QLatin1String(section)), name(QLatin1String(name)), restored(restored)
+    {
+        Profile::WriteInt(this->section, this->name, value);
+    }
+    ~StoredSetting() { Profile::WriteInt(section, name, restored); }
+    QString section;
+    QString name;
+    int restored;
+};
 
 QStringList Lines(const QByteArray& text)
 {
@@ -278,6 +334,15 @@ public:
 private:
     QString m_labError;
 
+    // The lines of --list that name pages, not tools.
+    static QStringList PageNames()
+    {
+        QStringList names = Lines(Snapshot({QStringLiteral("--list")}).out);
+        for (const QString& tool : kToolLines)
+            names.removeOne(tool);
+        return names;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -293,10 +358,12 @@ private Q_SLOTS:
         const Run list = Snapshot({QStringLiteral("--list")});
         QCOMPARE(list.exitCode, 0);
         const QStringList names = Lines(list.out);
-        QCOMPARE(names.size(), 19);
+        // The 19 pages, then the tools with what they take.
+        QCOMPARE(names.size(), 19 + 3);
         for (const char* name : {"Configuration/Host", "Configuration/IP/IP", "Configuration/IP/Route",
                                  "Statistic/ICMP", "Connections/TCP", "Connections/ARP", "Opened Files"})
             QVERIFY2(names.contains(QLatin1String(name)), name);
+        QCOMPARE(names.mid(19), kToolLines);
 
         const Run unknown = Snapshot({QStringLiteral("Connections/Telnet")});
         QCOMPARE(unknown.exitCode, 2);
@@ -353,7 +420,7 @@ private Q_SLOTS:
     // Every page runs one pass without a window, also the periodic ones.
     void everyPageOnce()
     {
-        for (const QString& name : Lines(Snapshot({QStringLiteral("--list")}).out)) {
+        for (const QString& name : PageNames()) {
             const Run run = Snapshot({QStringLiteral("-n"), name});
             QVERIFY2(run.exitCode == 0, qPrintable(name + u": " + QString::fromUtf8(run.err)));
             QVERIFY2(!SnapshotRows(run.out).contains(QStringLiteral("<no table>")), qPrintable(name));
@@ -588,6 +655,141 @@ private Q_SLOTS:
         char byte = 0;
         QCOMPARE(::recv(client.fd, &byte, 1, 0), ssize_t(-1));
         QCOMPARE(errno, ECONNABORTED);
+    }
+
+    // With host names on, the pass's lookups run beside it: the snapshot
+    // waits for them, but not for a name server that never answers.
+    void hostNamesAfterLookups()
+    {
+        // Only while this test runs: its socket would be one more UDP row.
+        StubNameServer nameServer;
+        const QString started = nameServer.Start();
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        nameServer.Answer("127.0.0.2", "peer-two.lab.test", std::chrono::milliseconds(1500));
+        nameServer.NeverAnswer("127.0.0.3");
+        const StoredSetting hostNames("Settings\\Connections", "ShowHostName", 1, 0);
+
+        Socket listener(AF_INET, SOCK_STREAM);
+        QVERIFY(Bind4(listener, "127.0.0.2") && ::listen(listener.fd, 8) == 0);
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(std::uint16_t(listener.Port()));
+        inet_pton(AF_INET, "127.0.0.2", &peer.sin_addr);
+        Socket named(AF_INET, SOCK_STREAM);
+        QVERIFY(::connect(named.fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0);
+        Socket namedPeer(::accept(listener.fd, nullptr, nullptr));
+        Socket unanswered(AF_INET, SOCK_STREAM);
+        QVERIFY(Bind4(unanswered, "127.0.0.3"));
+        QVERIFY(::connect(unanswered.fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0);
+        Socket unansweredPeer(::accept(listener.fd, nullptr, nullptr));
+
+        QElapsedTimer timer;
+        timer.start();
+        const Run run = Snapshot({QStringLiteral("Connections/TCP")});
+        const qint64 took = timer.elapsed();
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QStringList rows = SnapshotRows(run.out);
+        const QString port = QString::number(listener.Port());
+        // Both connections to the named address show its name.
+        QCOMPARE(rows.filter(QStringLiteral("|peer-two.lab.test|") + port).size(), 2);
+        QCOMPARE(rows.filter(QStringLiteral("|127.0.0.2|")).size(), 0);
+        // The address the server never answers for shows as a number, after
+        // the snapshot's own bound rather than the resolver's time-out.
+        QCOMPARE(rows.filter(QStringLiteral("|127.0.0.3|%1").arg(unanswered.Port())).size(), 1);
+        QVERIFY2(took < (kResolverTimeoutS - 5) * 1000, qPrintable(QString::number(took)));
+    }
+
+    // A tool run keeps the stored MaxItems as the window's page does, and
+    // says on standard error how many rows it left out.
+    void toolRowsKeepMaxItems_data()
+    {
+        QTest::addColumn<int>("maxItems");
+        QTest::addColumn<bool>("trimmed");
+        QTest::newRow("5 of 20 addresses") << 5 << true;
+        QTest::newRow("the default") << 5000 << false;
+    }
+
+    void toolRowsKeepMaxItems()
+    {
+        QFETCH(int, maxItems);
+        QFETCH(bool, trimmed);
+        const StoredSetting limit("Settings\\Normal", "MaxItems", maxItems, 5000);
+        const Run scan = Snapshot({QStringLiteral("-n"), QStringLiteral("Scanner"), QStringLiteral("127.0.0.1"),
+                                   QStringLiteral("127.0.0.20"), QStringLiteral("--timeout"), QStringLiteral("1000")});
+        QVERIFY2(scan.exitCode == 0, scan.err.constData());
+        QStringList addresses;
+        for (const QString& row : SnapshotRows(scan.out))
+            addresses << row.section(u'|', 0, 0).trimmed();
+        QVERIFY2(!addresses.isEmpty() && addresses.size() <= maxItems, qPrintable(addresses.join(u' ')));
+        // The newest rows stay, in order.
+        QCOMPARE(addresses.last(), QStringLiteral("127.0.0.20"));
+        const int leftOut = 20 - int(addresses.size());
+        QCOMPARE(leftOut > 0, trimmed);
+        for (int i = 0; i < addresses.size(); ++i)
+            QCOMPARE(addresses[i], QStringLiteral("127.0.0.%1").arg(leftOut + i + 1));
+        const QByteArray note = QStringLiteral("quillon-snapshot: %1 rows left out: MaxItems is %2\n")
+                                    .arg(leftOut)
+                                    .arg(maxItems)
+                                    .toUtf8();
+        QCOMPARE(scan.err, trimmed ? note : QByteArray());
+    }
+
+    // The local server's pages as an ordinary user: read through the
+    // helper, whose authentication is refused, dismissed or cannot be asked
+    // for. The page says so in its one row; the program writes no table and
+    // exits 1, as a page that cannot be read does.
+    void refusedAuthorizationFails_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("launcherExit"); // -1: no pkexec installed
+        QTest::newRow("shares, refused") << "Local Shared Resource" << 127;
+        QTest::newRow("sessions, dismissed") << "Sessions" << 126;
+        QTest::newRow("open files, no pkexec") << "Opened Files" << -1;
+    }
+
+    void refusedAuthorizationFails()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, launcherExit);
+        const QString smbstatus = QStandardPaths::findExecutable(QStringLiteral("smbstatus"));
+        QVERIFY2(!smbstatus.isEmpty(), "the SMB server's tools are needed (scripts/setup.sh installs samba)");
+        // A PATH with the server's tool and, when asked for, a launcher that
+        // answers as an authentication dialog that is refused or dismissed.
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        QCOMPARE(chmod(QFile::encodeName(bin.path()).constData(), 0755), 0);
+        QVERIFY(QFile::link(smbstatus, bin.filePath(QStringLiteral("smbstatus"))));
+        if (launcherExit >= 0) {
+            QFile launcher(bin.filePath(QStringLiteral("pkexec")));
+            QVERIFY(launcher.open(QIODevice::WriteOnly));
+            launcher.write("#!/bin/sh\nexit " + QByteArray::number(launcherExit) + '\n');
+            launcher.close();
+            QVERIFY(launcher.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        }
+        QTemporaryDir dir;
+        const QString earlier = dir.filePath(QStringLiteral("earlier.txt"));
+        QFile earlierFile(earlier);
+        QVERIFY(earlierFile.open(QIODevice::WriteOnly) && earlierFile.write("earlier table\r\n") > 0);
+        earlierFile.close();
+        QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        QCOMPARE(chmod(QFile::encodeName(earlier).constData(), 0666), 0);
+
+        for (const QString& output : {QString(), earlier}) {
+            QStringList arguments{page};
+            if (!output.isEmpty())
+                arguments << QStringLiteral("-o") << output;
+            const Run run = Execute(kSnapshot, arguments, true, bin.path());
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.out.isEmpty());
+            // After the page's own report of the refusal.
+            const QString said = QString::fromUtf8(run.err);
+            QVERIFY2(said.endsWith(QStringLiteral("quillon-snapshot: \"%1\" could not be read: %2\n")
+                                       .arg(page, LoadString(180))),
+                     qPrintable(said));
+            QVERIFY2(!said.contains(QLatin1String("Sanitizer")), qPrintable(said));
+        }
+        QVERIFY(earlierFile.open(QIODevice::ReadOnly));
+        QCOMPARE(earlierFile.readAll(), QByteArray("earlier table\r\n"));
     }
 };
 
