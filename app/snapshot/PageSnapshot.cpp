@@ -1,5 +1,7 @@
 #include "PageSnapshot.h"
 
+#include "DataTable.h"
+
 #include "pages/PageWorker.h"
 #include "pages/OnePass.h"
 #include "pages/OutputList.h"
@@ -11,7 +13,7 @@
 
 namespace {
 
-bool WriteListed(PageWorker& page, const OutputList& list, const QString& caption, QIODevice& out,
+bool WriteListed(PageWorker& page, const OutputList& list, const PageSnapshot::Form& form, QIODevice& out,
                  const QDateTime& now)
 {
     auto lock = page.LockUpdate();
@@ -23,15 +25,30 @@ bool WriteListed(PageWorker& page, const OutputList& list, const QString& captio
     rows.reserve(list.GetItemCount());
     for (const RowItem* row : list.Items())
         rows.append({&row->Cells(), row->Indent()});
-    return PageSnapshot::Write(caption, headers, rows, out, now);
+    return PageSnapshot::Write(form, headers, rows, out, now);
 }
 
 } // namespace
 
-bool PageSnapshot::Write(const QString& caption, const QStringList& headers, const QList<TableText::Row>& rows,
+std::optional<PageSnapshot::Format> PageSnapshot::FormatNamed(const QString& name)
+{
+    if (name == u"text")
+        return Format::Text;
+    if (name == u"json")
+        return Format::Json;
+    if (name == u"csv")
+        return Format::Csv;
+    return std::nullopt;
+}
+
+bool PageSnapshot::Write(const Form& form, const QStringList& headers, const QList<TableText::Row>& rows,
                          QIODevice& out, const QDateTime& now)
 {
-    for (const QString& part : TableText::FileHead(caption, now)) {
+    if (form.format == Format::Json)
+        return DataTable::WriteJson(out, form.page, form.caption, now, headers, rows);
+    if (form.format == Format::Csv)
+        return DataTable::WriteCsv(out, headers, rows);
+    for (const QString& part : TableText::FileHead(form.caption, now)) {
         const QByteArray bytes = part.toUtf8();
         if (out.write(bytes) != bytes.size())
             return false;
@@ -39,7 +56,7 @@ bool PageSnapshot::Write(const QString& caption, const QStringList& headers, con
     return TableText::Write(out, headers, rows);
 }
 
-PageSnapshot::Result PageSnapshot::Take(PageWorker& page, const QString& caption, QIODevice& out, const Settle& settle,
+PageSnapshot::Result PageSnapshot::Take(PageWorker& page, const Form& form, QIODevice& out, const Settle& settle,
                                         const QDateTime& now)
 {
     OutputList list;
@@ -49,7 +66,7 @@ PageSnapshot::Result PageSnapshot::Take(PageWorker& page, const QString& caption
     if (read && settle && settle())
         OnePass::Run(page, list);
     if (read)
-        result = WriteListed(page, list, caption, out, now) ? Result::Written : Result::WriteFailed;
+        result = WriteListed(page, list, form, out, now) ? Result::Written : Result::WriteFailed;
     page.Detach();
     return result;
 }

@@ -42,11 +42,12 @@ PagePtrOf<Page> MakeTool(const IpHelper& ip, int pageId)
     return page;
 }
 
-ToolSnapshot::Result WriteRows(const QString& caption, const QStringList& headers,
+ToolSnapshot::Result WriteRows(const ToolSnapshot::Request& request, const QStringList& headers,
                                const QList<TableText::Row>& rows, QIODevice& out, const QDateTime& now)
 {
-    return PageSnapshot::Write(caption, headers, rows, out, now) ? ToolSnapshot::Result::Written
-                                                                 : ToolSnapshot::Result::WriteFailed;
+    const PageSnapshot::Form form{request.name, request.caption, request.format};
+    return PageSnapshot::Write(form, headers, rows, out, now) ? ToolSnapshot::Result::Written
+                                                              : ToolSnapshot::Result::WriteFailed;
 }
 
 ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& request, QIODevice& out,
@@ -71,7 +72,7 @@ ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& r
         QList<TableText::Row> rows;
         for (const RowItem* row : list.Items())
             rows.append({&row->Cells(), row->Indent()});
-        result = WriteRows(request.caption, headers, rows, out, now);
+        result = WriteRows(request, headers, rows, out, now);
     }
     page->Detach();
     return result;
@@ -87,7 +88,7 @@ ToolSnapshot::Result TakeHostTool(HostToolPage& page, const ToolSnapshot::Reques
     QList<TableText::Row> rows;
     for (const ToolRun::Row& row : run.rows)
         rows.append({&row.cells, row.indent});
-    return WriteRows(request.caption, run.headers, rows, out, now);
+    return WriteRows(request, run.headers, rows, out, now);
 }
 
 } // namespace
@@ -97,7 +98,7 @@ std::optional<ToolSnapshot::Request> ToolSnapshot::Find(const QString& name)
     for (const Tool& tool : kTools) {
         const QString text = LoadString(tool.textId);
         if (text.compare(name, Qt::CaseInsensitive) == 0)
-            return Request{tool.pageId, LoadString(kToolsFolderText) + QStringLiteral(" - ") + text, {}, {}};
+            return Request{tool.pageId, text, LoadString(kToolsFolderText) + QStringLiteral(" - ") + text, {}, {}};
     }
     return std::nullopt;
 }

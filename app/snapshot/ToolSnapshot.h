@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageSnapshot.h"
+
 #include "tools/HostToolPage.h"
 
 #include <QDateTime>
@@ -21,10 +23,12 @@ public:
     struct Request
     {
         int pageId;
+        QString name;         // "Ping", "Trace", "Scanner"
         QString caption;      // "folder - item", as the view's caption
         QStringList targets;  // the host, or the first and last address
         RunOverrides overrides;
         bool numeric = false; // addresses only, nothing looked up
+        PageSnapshot::Format format = PageSnapshot::Format::Text;
     };
 
     // The tool's page id for its navigation name ("Ping", "Trace",

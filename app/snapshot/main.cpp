@@ -51,7 +51,8 @@ bool WriteAll(QIODevice& out, const QByteArray& bytes)
 
 // Standard output, or the file in place of an earlier one; `error` says why
 // a file could not be written.
-bool WriteOut(const QString& fileName, const QByteArray& bytes, QString& error)
+bool WriteOut(const QString& fileName, const QByteArray& bytes, QString& error,
+              PageSnapshot::Format format = PageSnapshot::Format::Text)
 {
     if (!fileName.isEmpty())
         return ReplaceFile(fileName, bytes, error);
@@ -60,16 +61,16 @@ bool WriteOut(const QString& fileName, const QByteArray& bytes, QString& error)
         return false;
     // Names and descriptions come from the system and may hold control
     // sequences: a terminal shows them escaped, a file or pipe gets them as
-    // they are.
-    if (isatty(STDOUT_FILENO))
+    // they are. JSON holds nothing to act on: it is written escaped already.
+    if (isatty(STDOUT_FILENO) && format != PageSnapshot::Format::Json)
         return WriteAll(out, TerminalText(QString::fromUtf8(bytes)).toUtf8());
     return WriteAll(out, bytes);
 }
 
-int WriteResult(const QString& fileName, const QByteArray& bytes)
+int WriteResult(const QString& fileName, const QByteArray& bytes, PageSnapshot::Format format)
 {
     QString error;
-    if (WriteOut(fileName, bytes, error))
+    if (WriteOut(fileName, bytes, error, format))
         return 0;
     const QString what = fileName.isEmpty() ? QStringLiteral("the output") : fileName;
     return Fail(kExitFailed, error.isEmpty() ? QStringLiteral("cannot write %1").arg(what)
@@ -89,7 +90,8 @@ bool ReadOverride(const QCommandLineParser& parser, const QString& name, int low
     return true;
 }
 
-int RunTool(const IpHelper& access, const QCommandLineParser& parser, ToolSnapshot::Request request)
+int RunTool(const IpHelper& access, const QCommandLineParser& parser, PageSnapshot::Format format,
+            ToolSnapshot::Request request)
 {
     const QString tool = parser.positionalArguments().constFirst();
     request.targets = parser.positionalArguments().mid(1);
@@ -108,6 +110,7 @@ int RunTool(const IpHelper& access, const QCommandLineParser& parser, ToolSnapsh
         || !ReadOverride(parser, QStringLiteral("hops"), 1, 255, request.overrides.hops))
         return Fail(kExitUsage, QStringLiteral("--count is 1 to 1000, --timeout 1 to 60000, --hops 1 to 255"));
     request.numeric = parser.isSet(QStringLiteral("n"));
+    request.format = format;
 
     if (access.GetStartupStatus() < 0)
         return Fail(kExitFailed, QStringLiteral("the network access layer did not start"));
@@ -120,7 +123,7 @@ int RunTool(const IpHelper& access, const QCommandLineParser& parser, ToolSnapsh
         return Fail(kExitFailed, QStringLiteral("%1 could not run").arg(tool));
     if (result == ToolSnapshot::Result::WriteFailed)
         return Fail(kExitFailed, QStringLiteral("cannot write the output"));
-    const int written = WriteResult(parser.value(QStringLiteral("o")), text.data());
+    const int written = WriteResult(parser.value(QStringLiteral("o")), text.data(), format);
     // The table alone does not show that its oldest rows are missing.
     if (written == 0 && leftOut > 0)
         Say(QStringLiteral("%1 %2 left out: MaxItems is %3")
@@ -177,7 +180,11 @@ int main(int argc, char** argv)
                                      QStringLiteral("ms"));
     const QCommandLineOption hops(QStringLiteral("hops"), QStringLiteral("Trace: the most hops, this run only."),
                                   QStringLiteral("n"));
-    parser.addOptions({list, output, numeric, count, timeout, hops});
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("Write the table as text (the default, as File > Save "
+                                                   "writes it), json or csv."),
+                                    QStringLiteral("format"), QStringLiteral("text"));
+    parser.addOptions({list, output, numeric, count, timeout, hops, format});
     parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("The page, named as the navigation does, "
                                                                         "e.g. \"Connections/TCP\"; or Ping HOST, "
                                                                         "Trace HOST, Scanner FIRST LAST."));
@@ -195,10 +202,13 @@ int main(int argc, char** argv)
         QString error;
         return WriteOut({}, names, error) ? 0 : kExitFailed;
     }
+    const std::optional<PageSnapshot::Format> form = PageSnapshot::FormatNamed(parser.value(format));
+    if (!form)
+        return Fail(kExitUsage, QStringLiteral("--format is text, json or csv"));
     const QStringList pageNames = parser.positionalArguments();
     if (!pageNames.isEmpty()) {
         if (auto tool = ToolSnapshot::Find(pageNames.constFirst()))
-            return RunTool(access, parser, *tool);
+            return RunTool(access, parser, *form, *tool);
     }
     if (pageNames.size() != 1)
         return Fail(kExitUsage, QStringLiteral("name one page (--list shows the names)"));
@@ -220,7 +230,8 @@ int main(int argc, char** argv)
 
     QBuffer text;
     text.open(QIODevice::WriteOnly);
-    const PageSnapshot::Result result = PageSnapshot::Take(*page, entry->caption, text, WaitForNames(*page));
+    const PageSnapshot::Result result =
+        PageSnapshot::Take(*page, {entry->name, entry->caption, *form}, text, WaitForNames(*page));
     // The page says why in its one row; to a script that is no table.
     const QString refused = result == PageSnapshot::Result::Written ? SnapshotPages::Refusal(*page) : QString();
     page.reset();
@@ -230,5 +241,5 @@ int main(int argc, char** argv)
         return Fail(kExitFailed, QStringLiteral("\"%1\" could not be read: %2").arg(entry->name, refused));
     if (result != PageSnapshot::Result::Written)
         return Fail(kExitFailed, QStringLiteral("cannot write the output"));
-    return WriteResult(parser.value(output), text.data());
+    return WriteResult(parser.value(output), text.data(), *form);
 }

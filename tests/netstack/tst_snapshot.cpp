@@ -18,6 +18,9 @@
 #include "util/StringTable.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -37,6 +40,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -199,6 +204,49 @@ QStringList SnapshotRows(const QByteArray& snapshot)
         rows << cells.join(u'|');
     }
     return rows;
+}
+
+// The records of an RFC 4180 text: quoted fields may hold commas, quotes
+// (doubled) and line ends; records end in CR LF.
+QList<QStringList> CsvRecords(const QString& text, bool& wellFormed)
+{
+    QList<QStringList> records;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    wellFormed = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += text[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"' && field.isEmpty()) {
+            quoted = true;
+        } else if (c == u',') {
+            fields << std::exchange(field, QString());
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            fields << std::exchange(field, QString());
+            records << std::exchange(fields, QStringList());
+            ++i;
+        } else if (c == u'"' || c == u'\r' || c == u'\n') {
+            wellFormed = false;
+        } else {
+            field += c;
+        }
+    }
+    wellFormed = wellFormed && !quoted && field.isEmpty() && fields.isEmpty();
+    return records;
+}
+
+// A JSON cell as the text table shows it: whole numbers lose the thousands
+// commas the table writes.
+QString CellAsText(const QJsonValue& value)
+{
+    return value.isDouble() ? QString::number(qint64(value.toDouble())) : value.toString(QStringLiteral("<not text>"));
 }
 
 QStringList Sorted(QStringList rows)
@@ -697,6 +745,103 @@ private Q_SLOTS:
         // the snapshot's own bound rather than the resolver's time-out.
         QCOMPARE(rows.filter(QStringLiteral("|127.0.0.3|%1").arg(unanswered.Port())).size(), 1);
         QVERIFY2(took < (kResolverTimeoutS - 5) * 1000, qPrintable(QString::number(took)));
+    }
+
+    // JSON and CSV carry the same table as the text form: JSON with children
+    // nested and whole numbers as numbers, CSV with each child's parent key.
+    void dataFormats_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("numberColumn"); // a column whose cells are all numbers
+        QTest::addColumn<int>("children");         // of the first row
+        QTest::newRow("address table") << QStringList{"Configuration/IP/Address"} << "Configuration/IP/Address"
+                                       << "Reassemble Max Size" << 0;
+        QTest::newRow("ping, a reply per child")
+            << QStringList{"-n", "ping", "127.0.0.1", "--count", "2"} << "Ping" << "" << 2;
+    }
+
+    void dataFormats()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, page);
+        QFETCH(QString, numberColumn);
+        QFETCH(int, children);
+        const Run text = Snapshot(arguments);
+        const Run json = Snapshot(arguments + QStringList{"--format", "json"});
+        const Run csv = Snapshot(arguments + QStringList{"--format", "csv"});
+        for (const Run* run : {&text, &json, &csv})
+            QVERIFY2(run->exitCode == 0, run->err.constData());
+        // Text stays the default.
+        const Run textAsked = Snapshot(arguments + QStringList{"--format", "text"});
+        QVERIFY(textAsked.out.startsWith("Quillon\r\n"));
+        QCOMPARE(SnapshotRows(textAsked.out), SnapshotRows(text.out));
+        const QStringList textLines = QString::fromUtf8(text.out).split(QStringLiteral("\r\n"));
+        const QString caption = textLines.value(2);
+        const int rule = int(textLines.indexOf(QRegularExpression(QStringLiteral("^=+$"))));
+        const QStringList headers = textLines.value(rule - 1).split(QRegularExpression(QStringLiteral(" {2,}")));
+        const QStringList textRows = SnapshotRows(text.out);
+        QVERIFY(!textRows.isEmpty());
+
+        QJsonParseError error{};
+        const QJsonObject document = QJsonDocument::fromJson(json.out, &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        QCOMPARE(document.value(QLatin1String("schema")).toInt(), 1);
+        QCOMPARE(document.value(QLatin1String("page")).toString(), page);
+        QCOMPARE(document.value(QLatin1String("caption")).toString(), caption);
+        const QString time = document.value(QLatin1String("time")).toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d$"))
+                     .match(time)
+                     .hasMatch(),
+                 qPrintable(time));
+        QVERIFY(QDateTime::fromString(time, Qt::ISODate).secsTo(QDateTime::currentDateTime()) < 60);
+        QStringList columns;
+        for (const QJsonValue& column : document.value(QLatin1String("columns")).toArray())
+            columns << column.toString();
+        QCOMPARE(columns, headers);
+
+        // Depth first, as the text lists them; each child's parent key beside it.
+        QStringList jsonRows;
+        QStringList parents;
+        const std::function<void(const QJsonArray&, const QString&)> flatten = [&](const QJsonArray& rows,
+                                                                                  const QString& parent) {
+            for (const QJsonValue& value : rows) {
+                const QJsonObject row = value.toObject();
+                QStringList cells;
+                for (const QString& column : columns) {
+                    QVERIFY2(row.contains(column), qPrintable(column));
+                    cells << CellAsText(row.value(column));
+                }
+                jsonRows << cells.join(u'|');
+                parents << parent;
+                flatten(row.value(QLatin1String("children")).toArray(), cells.value(0));
+            }
+        };
+        const QJsonArray rows = document.value(QLatin1String("rows")).toArray();
+        flatten(rows, QString());
+        QStringList textWithoutCommas = textRows;
+        for (QString& row : textWithoutCommas)
+            row.replace(QRegularExpression(QStringLiteral("(\\d),(\\d{3})")), QStringLiteral("\\1\\2"));
+        QCOMPARE(jsonRows, textWithoutCommas);
+        QCOMPARE(rows.first().toObject().value(QLatin1String("children")).toArray().size(), children);
+        if (!numberColumn.isEmpty()) {
+            for (const QJsonValue& row : rows)
+                QVERIFY(row.toObject().value(numberColumn).isDouble());
+        }
+        // Addresses stay text.
+        QVERIFY(rows.first().toObject().value(columns.first()).isString());
+
+        bool wellFormed = false;
+        const QList<QStringList> records = CsvRecords(QString::fromUtf8(csv.out), wellFormed);
+        QVERIFY2(wellFormed, csv.out.constData());
+        QCOMPARE(records.value(0), QStringList{"Parent"} + headers);
+        QCOMPARE(records.size(), textRows.size() + 1);
+        for (int i = 1; i < records.size(); ++i) {
+            QCOMPARE(records[i].size(), headers.size() + 1);
+            QCOMPARE(records[i].first(), parents[i - 1]);
+            QCOMPARE(records[i].mid(1).join(u'|'), textRows[i - 1]);
+        }
+        QCOMPARE(Snapshot(arguments + QStringList{"--format", "xml"}).exitCode, 2);
     }
 
     // A tool run keeps the stored MaxItems as the window's page does, and
