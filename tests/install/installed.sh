@@ -50,6 +50,7 @@ done
 # Listed whole first: grep -q stopping early would end the program with SIGPIPE.
 pages=$("$usr/bin/quillon-snapshot" --list) || fail "installed quillon-snapshot --list"
 grep -qx 'Connections/TCP' <<<"$pages" || fail "installed quillon-snapshot --list: no Connections/TCP"
+grep -Fqx 'Scanner FIRST LAST [--timeout MS]' <<<"$pages" || fail "installed quillon-snapshot --list: no Scanner"
 page=$("$usr/bin/quillon-snapshot" -n Connections/UDP) || fail "installed quillon-snapshot page"
 [ "${page%%$'\r'*}" = Quillon ] || fail "installed quillon-snapshot wrote: ${page:0:80}"
 status=0
