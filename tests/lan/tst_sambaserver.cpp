@@ -259,7 +259,7 @@ private Q_SLOTS:
     }
 
     // The window-less program prints the pages; an ordinary user gets one
-    // report and the page says why it is empty; without a running server
+    // report and the page's reason, and no table; without a running server
     // the page says so.
     void snapshot()
     {
@@ -275,9 +275,11 @@ private Q_SLOTS:
         QVERIFY2(files.out.contains(Share("share1") + "/h.txt"), qPrintable(files.out));
         QVERIFY(Snapshot({}, "Sessions").out.contains("127.0.0.2"));
 
+        // A page it may not read is no table: status 1 and the page's words.
         const Run user = Snapshot("setpriv --reuid=65534 --regid=65534 --clear-groups", "Sessions");
-        QCOMPARE(user.exitCode, 0);
-        QVERIFY2(user.out.contains("needs administrator rights"), qPrintable(user.out));
+        QCOMPARE(user.exitCode, 1);
+        QVERIFY(user.out.isEmpty());
+        QVERIFY2(user.err.contains("needs administrator rights"), qPrintable(user.err));
         QCOMPARE(user.err.count("Permission denied"), 1);
 
         const Run noServer = Snapshot("unshare -n", "Opened Files");
