@@ -2,6 +2,10 @@
 
 #include "platform/NetlinkParser.h"
 #include "platform/NetlinkSocket.h"
+#include "platform/SystemPaths.h"
+
+#include <QList>
+#include <QString>
 
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
@@ -50,18 +54,44 @@ QByteArray Request(int family)
     return message;
 }
 
+bool IsSmbPort(std::uint16_t port)
+{
+    return port == kSmbPort || port == kNetbiosSessionPort;
+}
+
+// A recorded system has only the kernel's text tables: "sl local_address
+// rem_address st ...", state 0A listening.
+bool ListensInRecordedTables()
+{
+    for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        const QList<QByteArray> lines = SystemPaths::Read(QString::fromLatin1(path)).split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines[i].simplified().split(' ');
+            if (fields.size() < 4 || fields[3] != "0A")
+                continue;
+            const qsizetype colon = fields[1].lastIndexOf(':');
+            bool ok = false;
+            const std::uint16_t port = fields[1].mid(colon + 1).toUShort(&ok, 16);
+            if (ok && colon > 0 && IsSmbPort(port))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool SmbListener::Listens()
 {
+    if (SystemPaths::Root() != QLatin1String("/"))
+        return ListensInRecordedTables();
     NetlinkSocket socket(NETLINK_SOCK_DIAG);
     for (int family : {AF_INET, AF_INET6}) {
         QByteArray messages;
         if (socket.Dump(Request(family), messages) != 0)
             continue;
         for (const SocketRecord& record : NetlinkParser::Sockets(messages)) {
-            if (record.state == TCP_LISTEN
-                && (record.sourcePort == htons(kSmbPort) || record.sourcePort == htons(kNetbiosSessionPort)))
+            if (record.state == TCP_LISTEN && IsSmbPort(ntohs(record.sourcePort)))
                 return true;
         }
     }

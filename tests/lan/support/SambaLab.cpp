@@ -208,9 +208,10 @@ SmbClient::~SmbClient()
 
 bool SmbClient::Send(const QString& command)
 {
-    // The client's shell opens the FIFO for reading right after it starts.
+    // The client's shell opens the FIFO for reading right after it starts,
+    // which takes seconds on a loaded machine.
     int fd = -1;
-    const QDeadlineTimer deadline(3000);
+    const QDeadlineTimer deadline(10000);
     do {
         fd = open(m_dir.filePath(QStringLiteral("commands")).toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
     } while (fd < 0 && errno == ENXIO && !deadline.hasExpired() && (QThread::msleep(10), true));
