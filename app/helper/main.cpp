@@ -10,12 +10,18 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromUtf8(argv[i]);
-    const HelperResult result = HelperOperations::Perform(arguments);
+    // Started by anyone but pkexec (or root), its operations would half
+    // work at best; it does nothing rather than probe the system for them.
+    const HelperResult result = geteuid() == 0
+                                    ? HelperOperations::Perform(arguments)
+                                    : HelperResult::Refused(QStringLiteral("the helper runs only as root, through pkexec"));
     std::printf("%s\n", result.line.toUtf8().constData());
     return std::fflush(stdout) == 0 ? result.status : 1;
 }

@@ -7,6 +7,7 @@
 #include "util/PlatformFamily.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -27,6 +28,21 @@ constexpr int kMostShareNameChars = 80;
 void Report(NET_API_STATUS status)
 {
     ShowErrorMessage(nullptr, int(status));
+}
+
+// No server running (or none installed) is how the computer is, not a
+// fault of one read: the first enumeration of a run reports it and the
+// pages' rows say it after that, however often they are shown.
+std::atomic<bool> g_serverNotStartedReported{false};
+std::atomic<bool> g_netNotStartedReported{false};
+
+void ReportRead(NET_API_STATUS status)
+{
+    if (status == NERR_ServerNotStarted && g_serverNotStartedReported.exchange(true))
+        return;
+    if (status == NERR_NetNotStarted && g_netNotStartedReported.exchange(true))
+        return;
+    Report(status);
 }
 
 QString Wide(const char16_t* text)
@@ -73,7 +89,7 @@ LanList<Entry> ReadNt(const PlatformModules& modules, const char* entryName, Cal
     if (buffer)
         freeBuffer(buffer);
     if (!result.ok)
-        Report(status);
+        ReportRead(status);
     return result;
 }
 
@@ -97,7 +113,7 @@ LanList<Entry> Read9x(const PlatformModules& modules, const char* entryName, int
         return result;
     }
     if (status != ERROR_MORE_DATA) {
-        Report(status);
+        ReportRead(status);
         result.status = int(status);
         return result;
     }
@@ -109,7 +125,7 @@ LanList<Entry> Read9x(const PlatformModules& modules, const char* entryName, int
     read = 0;
     status = call(function, reinterpret_cast<char*>(buffer.get()), static_cast<unsigned short>(size), &read, &total);
     if (status != NERR_Success && !(cut && status == ERROR_MORE_DATA)) {
-        Report(status);
+        ReportRead(status);
         result.status = int(status);
         return result;
     }
@@ -133,6 +149,12 @@ bool Succeeded(NET_API_STATUS status, bool* refusedForRights = nullptr)
 }
 
 } // namespace
+
+void LanApi::ForgetReportsOfThisRun()
+{
+    g_serverNotStartedReported = false;
+    g_netNotStartedReported = false;
+}
 
 LanApi::Variant LanApi::Choose()
 {

@@ -10,12 +10,17 @@ class PlatformModules;
 // module (on this system backed by the local SMB server) and the 9x
 // family's (ANSI records in a caller's buffer). Every call chooses the
 // variant anew, looks its entry point up by name in `modules`, and keeps
-// no state. A missing module or entry point fails without a report; every
-// other failing status is reported (ShowErrorMessage) before the call
-// returns.
+// no state but one: a missing module or entry point fails without a
+// report; every other failing status is reported (ShowErrorMessage) before
+// the call returns, except that an enumeration reports a server not started
+// or not installed once per run only.
 namespace LanApi {
 
 enum class Variant { Neither, Win9x, NT };
+
+// As at the start of a run: the next enumeration that finds no server
+// reports it again.
+void ForgetReportsOfThisRun();
 
 // The 9x family first, then the NT family, else neither.
 Variant Choose();

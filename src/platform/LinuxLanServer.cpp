@@ -140,14 +140,15 @@ NET_API_STATUS ReadThroughHelper(SambaState& state, SambaShares::Configuration* 
         return NET_API_STATUS(error > 0 ? error : EIO);
     }
     const QJsonObject read = QJsonDocument::fromJson(answer).object();
-    std::optional<SambaState> parsed =
-        SambaState::Parse(QJsonDocument(read.value(QLatin1String("status")).toObject()).toJson());
-    if (!parsed)
+    std::optional<SambaState> parsed = SambaState::FromCompact(read.value(QLatin1String("status")).toObject());
+    const std::optional<SambaShares::Configuration> shares =
+        SambaShares::FromCompact(read.value(QLatin1String("configuration")).toObject());
+    if (!parsed || !shares)
         return NET_API_STATUS(EIO);
     state = std::move(*parsed);
     t_lastState = ThreadState{Clock::now(), state};
     if (configuration)
-        *configuration = SambaShares::ParseConfiguration(read.value(QLatin1String("configuration")).toString().toUtf8());
+        *configuration = *shares;
     return NERR_Success;
 }
 
@@ -398,17 +399,14 @@ NET_API_STATUS LinuxLanServer::ReadStateForHelper(QByteArray& answer)
 {
     if (const NET_API_STATUS status = ServerReachable())
         return status;
-    SambaTools::Process* configurationRun = StartConfiguration();
-    SambaTools::Process* statusRun = StartStatus();
-    const SambaTools::Run configuration = SambaTools::Finish(configurationRun);
-    const SambaTools::Run status = SambaTools::Finish(statusRun);
-    if (!configuration.started || !status.started)
-        return NERR_NetNotStarted;
-    const QJsonDocument state = QJsonDocument::fromJson(status.out);
-    if (configuration.exitCode != 0 || status.exitCode != 0 || !state.isObject())
-        return NET_API_STATUS(EIO);
-    answer = QJsonDocument(QJsonObject{{QLatin1String("status"), state.object()},
-                                       {QLatin1String("configuration"), QString::fromUtf8(configuration.out)}})
+    // Parsed here, as root, so that only what the pages show leaves: the
+    // checker's output holds every setting, files it includes too.
+    SambaState state;
+    SambaShares::Configuration configuration;
+    if (const NET_API_STATUS status = ReadStateAndConfiguration(state, configuration))
+        return status;
+    answer = QJsonDocument(QJsonObject{{QLatin1String("status"), state.ToCompact()},
+                                       {QLatin1String("configuration"), SambaShares::ToCompact(configuration)}})
                  .toJson(QJsonDocument::Compact);
     return NERR_Success;
 }

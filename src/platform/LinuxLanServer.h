@@ -42,8 +42,9 @@ public:
     // (SambaCredentials); ECANCELED when none was given.
     static NET_API_STATUS NetFileClose2(const char16_t* serverName, DWORD fileId);
 
-    // The server's state and configuration as one line of JSON: what the
-    // privileged helper hands a user who may not read them.
+    // What the pages show of the server's state and shares, and nothing
+    // else, as one line of JSON: what the privileged helper hands a user
+    // who may not read them.
     static NET_API_STATUS ReadStateForHelper(QByteArray& answer);
     // The helper the enumerations read through when this user may not read
     // the server (PrivilegedHelper::System() until set).

@@ -1,5 +1,7 @@
 #include "platform/MountInfo.h"
 
+#include <QIODevice>
+
 namespace {
 
 bool IsOctal(char c)
@@ -25,24 +27,64 @@ QByteArray MountInfo::Unescape(const QByteArray& field)
     return bytes;
 }
 
-QList<MountEntry> MountInfo::Parse(const QByteArray& text)
+std::optional<MountEntry> MountInfo::ParseLine(const QByteArray& line)
 {
     // "36 35 98:0 /root /mnt/point rw,noatime [optional fields] - fstype source super-options"
     constexpr qsizetype kMountPoint = 4;
     constexpr qsizetype kMountOptions = 5;
+    const QList<QByteArray> fields = line.split(' ');
+    const qsizetype separator = fields.indexOf(QByteArray("-"), kMountOptions + 1);
+    bool idOk = false;
+    const int mountId = fields[0].toInt(&idOk);
+    if (separator < 0 || separator + 2 >= fields.size() || !idOk)
+        return std::nullopt;
+    return MountEntry{Unescape(fields[kMountPoint]), Unescape(fields[kMountOptions]), Unescape(fields[separator + 1]),
+                      Unescape(fields[separator + 2]),
+                      separator + 3 < fields.size() ? Unescape(fields[separator + 3]) : QByteArray(), mountId};
+}
+
+QList<MountEntry> MountInfo::Parse(const QByteArray& text)
+{
     QList<MountEntry> entries;
     for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        const qsizetype separator = fields.indexOf(QByteArray("-"), kMountOptions + 1);
-        bool idOk = false;
-        const int mountId = fields[0].toInt(&idOk);
-        if (separator < 0 || separator + 2 >= fields.size() || !idOk)
-            continue;
-        entries.append({Unescape(fields[kMountPoint]), Unescape(fields[kMountOptions]),
-                        Unescape(fields[separator + 1]), Unescape(fields[separator + 2]),
-                        separator + 3 < fields.size() ? Unescape(fields[separator + 3]) : QByteArray(), mountId});
+        if (std::optional<MountEntry> entry = ParseLine(line))
+            entries.append(std::move(*entry));
     }
     return entries;
+}
+
+bool MountInfo::Read(QIODevice& device, const std::function<void(MountEntry&&)>& each)
+{
+    constexpr qint64 kChunkBytes = 64 * 1024;
+    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+    QByteArray line;
+    qint64 total = 0;
+    const auto handOn = [&each, &line] {
+        if (std::optional<MountEntry> entry = ParseLine(line))
+            each(std::move(*entry));
+        line.clear();
+    };
+    for (;;) {
+        const qint64 read = device.read(chunk.data(), kChunkBytes);
+        if (read < 0)
+            return false;
+        if (read == 0)
+            break;
+        total += read;
+        if (total > kMostBytes)
+            return false;
+        const QByteArrayView text(chunk.constData(), read);
+        qsizetype from = 0;
+        for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', from)) {
+            line.append(text.sliced(from, end - from));
+            handOn();
+            from = end + 1;
+        }
+        line.append(text.sliced(from));
+    }
+    if (!line.isEmpty())
+        handOn();
+    return true;
 }
 
 QByteArray MountInfo::Option(const QByteArray& options, const QByteArray& key)

@@ -2,6 +2,8 @@
 
 #include "platform/SystemPaths.h"
 
+#include <QFile>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -111,27 +113,41 @@ QByteArray CommentOf(const MountEntry& entry, SourceForm form, const std::option
     return parts.join(", ");
 }
 
+std::optional<NetworkMount> NetworkMountOf(const MountEntry& entry)
+{
+    const FileSystem* fs = NetworkFileSystem(entry);
+    if (!fs)
+        return std::nullopt;
+    const std::optional<uid_t> owner = Owner(entry);
+    return NetworkMount{entry.mountPoint, entry.source, CommentOf(entry, fs->form, owner), fs->provider,
+                        entry.fsType, owner, entry.mountId};
+}
+
 } // namespace
 
 QList<NetworkMount> NetworkMounts::From(const QList<MountEntry>& entries)
 {
     QList<NetworkMount> mounts;
     for (const MountEntry& entry : entries) {
-        const FileSystem* fs = NetworkFileSystem(entry);
-        if (!fs)
-            continue;
-        const std::optional<uid_t> owner = Owner(entry);
-        mounts.append({entry.mountPoint, entry.source, CommentOf(entry, fs->form, owner), fs->provider, entry.fsType,
-                       owner, entry.mountId});
+        if (std::optional<NetworkMount> mount = NetworkMountOf(entry))
+            mounts.append(std::move(*mount));
     }
     return mounts;
 }
 
 bool NetworkMounts::Read(QList<NetworkMount>& mounts)
 {
-    bool ok = false;
-    const QByteArray text = SystemPaths::Read(QStringLiteral("/proc/self/mountinfo"), &ok);
-    if (ok)
-        mounts = From(MountInfo::Parse(text));
-    return ok;
+    // Read as it comes: a host with containers has thousands of local
+    // mounts, of which only the few network ones are kept.
+    QFile file(SystemPaths::Path(QStringLiteral("/proc/self/mountinfo")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    QList<NetworkMount> found;
+    const bool read = MountInfo::Read(file, [&found](MountEntry&& entry) {
+        if (std::optional<NetworkMount> mount = NetworkMountOf(entry))
+            found.append(std::move(*mount));
+    });
+    if (read)
+        mounts = std::move(found);
+    return read;
 }

@@ -27,7 +27,8 @@ namespace NetworkMounts {
 // The network file systems among `entries`, in their order.
 QList<NetworkMount> From(const QList<MountEntry>& entries);
 // This process's network mounts from /proc/self/mountinfo (under
-// SystemPaths); false when it cannot be read. Never touches a mount point:
+// SystemPaths), read line by line; false when it cannot be read or is
+// larger than any mount table (MountInfo::kMostBytes). Never touches a mount point:
 // a dead server would hang the call.
 bool Read(QList<NetworkMount>& mounts);
 

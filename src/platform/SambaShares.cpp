@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 
 namespace {
 
@@ -67,6 +68,50 @@ SambaShares::Configuration SambaShares::ParseConfiguration(const QByteArray& tex
             configuration.userSharePath = value;
         else if (inGlobal && key == QLatin1String("usersharemaxshares"))
             configuration.userShares = value.toInt() > 0;
+    }
+    return configuration;
+}
+
+namespace {
+
+const QLatin1String kShares("shares");
+const QLatin1String kUserSharePath("usershare_path");
+const QLatin1String kUserShares("usershares");
+const QLatin1String kName("name");
+const QLatin1String kPath("path");
+const QLatin1String kComment("comment");
+const QLatin1String kReadOnly("read_only");
+const QLatin1String kPrintable("printable");
+
+} // namespace
+
+QJsonObject SambaShares::ToCompact(const Configuration& configuration)
+{
+    QJsonArray shares;
+    for (const SambaShare& share : configuration.shares)
+        shares.append(QJsonObject{{kName, share.name},
+                                  {kPath, share.path},
+                                  {kComment, share.comment},
+                                  {kReadOnly, share.readOnly},
+                                  {kPrintable, share.printable}});
+    return {{kShares, shares}, {kUserSharePath, configuration.userSharePath}, {kUserShares, configuration.userShares}};
+}
+
+std::optional<SambaShares::Configuration> SambaShares::FromCompact(const QJsonObject& compact)
+{
+    if (!compact.value(kShares).isArray() || !compact.value(kUserSharePath).isString()
+        || !compact.value(kUserShares).isBool())
+        return std::nullopt;
+    Configuration configuration;
+    configuration.userSharePath = compact.value(kUserSharePath).toString();
+    configuration.userShares = compact.value(kUserShares).toBool();
+    for (const QJsonValue& item : compact.value(kShares).toArray()) {
+        const QJsonObject share = item.toObject();
+        configuration.shares.append({.name = share.value(kName).toString(),
+                                     .path = share.value(kPath).toString(),
+                                     .comment = share.value(kComment).toString(),
+                                     .readOnly = share.value(kReadOnly).toBool(true),
+                                     .printable = share.value(kPrintable).toBool()});
     }
     return configuration;
 }

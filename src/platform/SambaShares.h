@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // The shares the SMB server offers: those of its configuration (its file
 // and its registry, as the configuration checker prints them) and the
@@ -29,6 +32,11 @@ public:
         bool userShares = true; // "usershare max shares" is not 0
     };
     static Configuration ParseConfiguration(const QByteArray& text);
+    // The fields above and nothing else of the configuration: what is
+    // handed to a user who may not read it. Null for an object that is not
+    // of that form.
+    static QJsonObject ToCompact(const Configuration& configuration);
+    static std::optional<Configuration> FromCompact(const QJsonObject& compact);
 
     // One user-share file ("path=", "comment=", "usershare_acl=", and
     // "sharename=" for the name's case); `fileName` is the share's name in

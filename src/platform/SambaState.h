@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -46,6 +47,12 @@ struct SambaState
 
     // Null for JSON that is not the status tool's.
     static std::optional<SambaState> Parse(const QByteArray& json);
+
+    // The fields above and nothing else of the server's report: what is
+    // handed to a user who may not read the server. FromCompact is null
+    // for an object that is not of that form.
+    QJsonObject ToCompact() const;
+    static std::optional<SambaState> FromCompact(const QJsonObject& compact);
 
     const Session* SessionById(const QString& id) const;
     const Session* SessionByPid(qint64 pid) const;

@@ -153,6 +153,23 @@ private Q_SLOTS:
         QVERIFY2(answer.line.startsWith(QStringLiteral("refused ")), qPrintable(answer.line));
     }
 
+    // Anyone but root is refused before the request is looked at: the
+    // connection lives on.
+    void refusesAnyoneButRoot()
+    {
+        LoopbackConnection connection;
+        QVERIFY(connection.Open());
+        QProcess helper;
+        helper.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                            QStringLiteral("--clear-groups"), kHelper}
+                                                    + connection.HelperArguments());
+        QVERIFY(helper.waitForFinished(10'000));
+        const QByteArray line = helper.readAllStandardOutput();
+        QCOMPARE(helper.exitCode(), PrivilegedHelper::kExitRefused);
+        QVERIFY2(line.startsWith("refused "), line.constData());
+        QVERIFY(!connection.client.Aborted());
+    }
+
     // A real connection reset through the helper; asked again, the system's
     // refusal comes back with its errno value.
     void destroysRealConnection()

@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -322,6 +323,42 @@ private Q_SLOTS:
         }
         QCOMPARE(errors.Texts(), QStringList(4, ErrorMessageText(EACCES)));
         LinuxLanServer::SetStateHelper(PrivilegedHelper::System());
+    }
+
+    // The helper hands over what the pages show and nothing else: not the
+    // server's whole report, none of its other settings, nothing of a file
+    // only root may read that its configuration includes.
+    void helperHandsOnlyWhatPagesShow()
+    {
+        SmbClient client(*m_lab, QStringLiteral("confshare"));
+        QVERIFY(client.Send(QStringLiteral("open h.txt")));
+        QVERIFY2(client.WaitFor(QStringLiteral("fnum 1")), qPrintable(client.Output()));
+        QProcess helper;
+        helper.start(kHelper, {QStringLiteral("read-smb-state")});
+        QVERIFY(helper.waitForStarted());
+        helper.write("\n");
+        QVERIFY(QTest::qWaitFor([&] { return helper.canReadLine() || (helper.waitForReadyRead(100), false); }, 20000));
+        const QByteArray line = helper.readLine();
+        helper.closeWriteChannel();
+        QVERIFY(helper.waitForFinished(5000));
+        QCOMPARE(helper.exitCode(), PrivilegedHelper::kExitDone);
+
+        QVERIFY2(!line.contains(SambaLab::RootOnlySetting().toUtf8()), line.constData());
+        const QJsonObject answer = QJsonDocument::fromJson(line).object();
+        QCOMPARE(answer.keys(), QStringList({"configuration", "status"}));
+        const QJsonObject status = answer.value(QLatin1String("status")).toObject();
+        const QJsonObject configuration = answer.value(QLatin1String("configuration")).toObject();
+        QCOMPARE(status.keys(), QStringList({"connections", "opens", "sessions"}));
+        QCOMPARE(configuration.keys(), QStringList({"shares", "usershare_path", "usershares"}));
+        const auto first = [](const QJsonObject& object, const char* key) {
+            return object.value(QLatin1String(key)).toArray().first().toObject();
+        };
+        QCOMPARE(first(status, "sessions").keys(), QStringList({"id", "machine", "pid", "user"}));
+        QCOMPARE(first(status, "connections").keys(),
+                 QStringList({"connected_at", "machine", "pid", "service", "session"}));
+        QCOMPARE(first(status, "opens").keys(), QStringList({"access_mask", "path", "pid", "share_file_id", "uid"}));
+        QCOMPARE(first(status, "opens").value(QLatin1String("path")).toString(), m_lab->SharePath("share1") + "/h.txt");
+        QCOMPARE(first(configuration, "shares").keys(), QStringList({"comment", "name", "path", "printable", "read_only"}));
     }
 
     // Closing one file needs the server administrator's login, not root:

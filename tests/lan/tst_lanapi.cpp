@@ -37,7 +37,11 @@ class TestLanApi : public QObject
 
 private Q_SLOTS:
     void initTestCase() { m_modules = FakeLan::Modules(); }
-    void init() { FakeLan::Reset(); }
+    void init()
+    {
+        FakeLan::Reset();
+        LanApi::ForgetReportsOfThisRun();
+    }
 
     // NT records: images by type (flag bit gives 11), permission letters,
     // three connected users under their share; every block freed.
@@ -225,6 +229,44 @@ private Q_SLOTS:
                               "rights."}));
         QCOMPARE(errors.Texts().size(), 3);
         QVERIFY(!page->CanRun(CommandId::kCloseShare, page->GetDisplayTree().GetChildItem(ROW_ROOT)));
+    }
+
+    // Without a running server (or without one installed) the box comes
+    // once in a run, whichever page is shown first; every showing after
+    // that says it in the page's row only. Other failures are reported
+    // each time.
+    void serverNotRunningReportedOnce_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("not started") << 2114;
+        QTest::newRow("not installed") << 2102;
+    }
+    void serverNotRunningReportedOnce()
+    {
+        QFETCH(int, status);
+        FakeLan::Family nt(2);
+        RecordedErrors errors;
+        FakeLan::TheServer().failWith = status;
+        const QStringList row{"-1: " + ErrorMessageText(status)};
+        auto shares = ListedLanPage<SharesPage>(*m_modules);
+        auto sessions = ListedLanPage<SessionsPage>(*m_modules);
+        auto files = ListedLanPage<OpenFilesPage>(*m_modules);
+        for (int showing = 0; showing < 2; ++showing) {
+            QCOMPARE(OnePass(*sessions), row);
+            QCOMPARE(OnePass(*shares), row);
+            QCOMPARE(OnePass(*files), row);
+        }
+        QCOMPARE(errors.Texts(), QStringList{ErrorMessageText(status)});
+
+        FakeLan::TheServer().failWith = EIO;
+        OnePass(*shares);
+        OnePass(*shares);
+        QCOMPARE(errors.Texts().size(), 3);
+        // A close the user asked for always says why it failed.
+        FakeLan::TheServer().failWith = status;
+        QVERIFY(!LanApi::DeleteShare(*m_modules, "docs"));
+        QVERIFY(!LanApi::DeleteShare(*m_modules, "docs"));
+        QCOMPARE(errors.Texts().size(), 5);
     }
 
     // Each page offers its command on its records only (not on a child

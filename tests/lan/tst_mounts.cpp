@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -419,6 +420,42 @@ private Q_SLOTS:
         QVERIFY(IsMounted(m_plain));
         QTRY_COMPARE(LocalNames(*page), QStringList{m_plain});
         page->Detach();
+    }
+
+    // Hosts with containers have mount tables of several MiB: past 1 MiB of
+    // local mounts, the page still lists a network mount and the helper
+    // still takes it away.
+    void largeMountTable()
+    {
+        const QString crowd = m_lab->Path("crowd");
+        QVERIFY(QDir().mkpath(crowd));
+        QCOMPARE(mount("crowd", QFile::encodeName(crowd).constData(), "tmpfs", 0, nullptr), 0);
+        // Detached, the folder takes every mount below it along.
+        const auto unmountCrowd = qScopeGuard([&] { umount2(QFile::encodeName(crowd).constData(), MNT_DETACH); });
+        const QString name(200, u'd');
+        for (int i = 0; i < 4000; ++i) {
+            const QByteArray folder = QFile::encodeName(crowd + QStringLiteral("/%1-%2").arg(name).arg(i));
+            QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+            QVERIFY2(mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0, strerror(errno));
+        }
+        QFile table(QStringLiteral("/proc/self/mountinfo"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QVERIFY(table.readAll().size() > 1024 * 1024);
+
+        const QString mountPoint = m_lab->Path("mnt-d");
+        const QString failed = m_lab->Mount(QStringLiteral("export-four"), mountPoint);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        RecordedErrors errors;
+        TestList list;
+        PagePtr page = ShownPage(list);
+        QTRY_VERIFY_WITH_TIMEOUT(RowOf(*page, mountPoint), kWaitMs);
+        page->Detach();
+        QProcess helper;
+        helper.start(kHelper, {QStringLiteral("unmount"), mountPoint});
+        QVERIFY(helper.waitForFinished(kWaitMs));
+        QCOMPARE(helper.readAllStandardOutput().trimmed(), QByteArray("done"));
+        QVERIFY(!IsMounted(mountPoint));
+        QCOMPARE(errors.Texts(), QStringList());
     }
 
     // A hung server: the page still reads every period (it never touches a

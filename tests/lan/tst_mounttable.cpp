@@ -5,6 +5,9 @@
 #include "platform/NetworkMounts.h"
 #include "platform/SystemPaths.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
@@ -63,6 +66,48 @@ private Q_SLOTS:
         // Only FUSE mounts have an owner who may take them away.
         QCOMPARE(mounts[0].owner, std::nullopt);
         QCOMPARE(mounts[2].owner, std::optional<uid_t>(4000123));
+    }
+
+    // Past 1 MiB of local mounts (a host running containers) the network
+    // ones are all found, a line split across reads too; a table larger than
+    // any real one is refused, not read whole.
+    void largeTable()
+    {
+        QList<NetworkMount> recorded;
+        QVERIFY(NetworkMounts::Read(recorded));
+        QFile fixture(kFixtures + QStringLiteral("/proc/self/mountinfo"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray networkLines = fixture.readAll();
+
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("proc/self")));
+        QFile table(root.filePath(QStringLiteral("proc/self/mountinfo")));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        QByteArray local;
+        for (int i = 0; i < 6000; ++i)
+            local += QByteArray::number(1000 + i) + " 25 0:" + QByteArray::number(100 + i)
+                     + " / /var/lib/containers/storage/overlay/" + QByteArray(64, 'a' + char(i % 26))
+                     + "/merged rw,relatime - overlay overlay rw,lowerdir=/l/" + QByteArray(80, 'l') + ",upperdir=/u\n";
+        table.write(local);
+        table.write(networkLines);
+        table.write(local);
+        table.close();
+        QVERIFY(table.size() > 2 * 1024 * 1024);
+        SystemPaths::SetRoot(root.path());
+        QList<NetworkMount> mounts;
+        const bool read = NetworkMounts::Read(mounts);
+        QVERIFY(table.resize(MountInfo::kMostBytes + 1));
+        QList<NetworkMount> tooMany;
+        const bool readTooMany = NetworkMounts::Read(tooMany);
+        SystemPaths::SetRoot(kFixtures);
+
+        QVERIFY(read);
+        QCOMPARE(mounts.size(), recorded.size());
+        for (qsizetype i = 0; i < mounts.size(); ++i) {
+            QCOMPARE(mounts[i].localName, recorded[i].localName);
+            QCOMPARE(mounts[i].comment, recorded[i].comment);
+        }
+        QVERIFY(!readTooMany);
     }
 
     void unescape_data()

@@ -36,6 +36,39 @@ private Q_SLOTS:
         QCOMPARE(state->SessionByPid(70000)->userName, QString("ann"));
     }
 
+    // Numbers outside what a field holds read as 0, never converted out of
+    // range (UBSan stops the test on a float cast overflow).
+    void numbersOutOfRange_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<qint64>("pid");
+        QTest::addColumn<quint32>("uid");
+        QTest::newRow("minus one") << QByteArray("-1") << qint64(0) << 0u;
+        QTest::newRow("1e20") << QByteArray("1e20") << qint64(0) << 0u;
+        QTest::newRow("2^64") << QByteArray("18446744073709551616") << qint64(0) << 0u;
+        QTest::newRow("not whole") << QByteArray("1.5") << qint64(0) << 0u;
+        QTest::newRow("past 32 bits") << QByteArray("4294967296") << qint64(0) << 0u;
+        QTest::newRow("largest uid") << QByteArray("4294967295") << qint64(0) << 4294967295u;
+        QTest::newRow("largest pid") << QByteArray("2147483647") << qint64(2147483647) << 2147483647u;
+        QTest::newRow("as a string") << QByteArray("\"-1\"") << qint64(0) << 0u;
+    }
+    void numbersOutOfRange()
+    {
+        QFETCH(QByteArray, number);
+        QFETCH(qint64, pid);
+        QFETCH(quint32, uid);
+        const QByteArray json = R"({"sessions": {"1": {"session_id": "1", "server_id": {"pid": N}}}, "tcons": {
+            "2": {"service": "s", "session_id": "1", "server_id": {"pid": N}}},
+            "open_files": {"/f": {"service_path": "/", "filename": "f", "opens": {"x": {
+                "server_id": {"pid": N}, "uid": N, "share_file_id": N, "access_mask": {"hex": N}}}}}})";
+        const auto state = SambaState::Parse(QByteArray(json).replace("N", number));
+        QVERIFY(state);
+        QCOMPARE(state->sessions.value(0).pid, pid);
+        QCOMPARE(state->connections.value(0).pid, pid);
+        QCOMPARE(state->opens.value(0).pid, pid);
+        QCOMPARE(state->opens.value(0).uid, uid);
+    }
+
     // The checker prints only settings that differ from their defaults.
     void configuration()
     {

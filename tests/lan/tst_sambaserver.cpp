@@ -17,7 +17,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -86,6 +95,64 @@ Run Snapshot(const QString& wrapper, const QString& page)
     process.waitForFinished(30000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// `count` TCP connections over the loopback of `family`, both ends held
+// open: what any user can do to crowd the kernel's socket lists.
+class LoopbackCrowd
+{
+public:
+    LoopbackCrowd(int family, int count)
+    {
+        sockaddr_storage address{};
+        socklen_t length = 0;
+        if (family == AF_INET) {
+            auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+            v4.sin_family = AF_INET;
+            v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            length = sizeof v4;
+        } else {
+            auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+            v6.sin6_family = AF_INET6;
+            v6.sin6_addr = in6addr_loopback;
+            length = sizeof v6;
+        }
+        const int listener = Keep(socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        auto* any = reinterpret_cast<sockaddr*>(&address);
+        if (listener < 0 || bind(listener, any, length) != 0 || listen(listener, 4096) != 0
+            || getsockname(listener, any, &length) != 0) {
+            error = strerror(errno);
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            const int client = Keep(socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            if (client < 0 || ::connect(client, any, length) != 0 || Keep(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) < 0) {
+                error = QStringLiteral("connection %1: %2").arg(i).arg(strerror(errno));
+                return;
+            }
+        }
+    }
+    ~LoopbackCrowd()
+    {
+        for (int fd : m_fds)
+            close(fd);
+    }
+    QString error;
+
+private:
+    int Keep(int fd)
+    {
+        if (fd >= 0)
+            m_fds.push_back(fd);
+        return fd;
+    }
+    std::vector<int> m_fds;
+};
+
+qsizetype FileSize(const char* path)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().size() : 0;
 }
 
 } // namespace
@@ -175,6 +242,26 @@ private Q_SLOTS:
                  view.openIds.value(path));
         tree.DiscardChanges();
         QVERIFY2(errors.Texts().isEmpty(), qPrintable(errors.Texts().join('\n')));
+    }
+
+    // Thousands of loopback connections, which any user can open, do not
+    // hide the running server: the kernel is asked for SMB listeners only,
+    // not for its text tables of every socket.
+    void serverSeenAmongManyConnections()
+    {
+        const rlimit files{20000, 20000};
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &files), 0);
+        const LoopbackCrowd v4(AF_INET, 3600);
+        QVERIFY2(v4.error.isEmpty(), qPrintable(v4.error));
+        const LoopbackCrowd v6(AF_INET6, 3600);
+        QVERIFY2(v6.error.isEmpty(), qPrintable(v6.error));
+        QVERIFY(FileSize("/proc/net/tcp") > 1024 * 1024 && FileSize("/proc/net/tcp6") > 1024 * 1024);
+
+        RecordedErrors errors;
+        auto sessions = ListedLanPage<SessionsPage>(PlatformModules::System());
+        const QString rows = OnePass(*sessions).join('\n');
+        QVERIFY2(!rows.contains("not started"), qPrintable(rows));
+        QCOMPARE(errors.Texts(), QStringList());
     }
 
     // Close File asks for the administrator's login (again after a wrong

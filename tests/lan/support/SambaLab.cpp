@@ -114,6 +114,7 @@ usershare max shares = 100
 usershare allow guests = yes
 load printers = no
 map to guest = bad user
+include = %1/root-only.conf
 [confshare]
 path = %1/share1
 comment = From the file
@@ -128,9 +129,10 @@ guest ok = yes
     const QString script = QStringLiteral(
         "set -e; cd %1; chmod 755 .; mkdir -p private lock state cache pid ncalrpc usershares share1 share2 share3;"
         "chmod 1775 usershares; chmod 777 share1 share2 share3; echo hello > share1/h.txt; chmod 666 share1/h.txt;"
+        "(umask 077; printf '[global]\\nldap admin dn = %3\\n' > root-only.conf);"
         "mount --bind %1/smb.conf %2; mkdir -p /run/netns; mount -t tmpfs none /run/netns;"
         "ip link set lo up; smbd -D")
-                               .arg(d, kSystemConfiguration);
+                               .arg(d, kSystemConfiguration, RootOnlySetting());
     if (!Run(script))
         return false;
     // Port 445 answers within a fraction of a second.
@@ -206,9 +208,10 @@ SmbClient::~SmbClient()
 
 bool SmbClient::Send(const QString& command)
 {
-    // The client's shell opens the FIFO for reading right after it starts.
+    // The client's shell opens the FIFO for reading right after it starts,
+    // which takes seconds on a loaded machine.
     int fd = -1;
-    const QDeadlineTimer deadline(3000);
+    const QDeadlineTimer deadline(10000);
     do {
         fd = open(m_dir.filePath(QStringLiteral("commands")).toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
     } while (fd < 0 && errno == ENXIO && !deadline.hasExpired() && (QThread::msleep(10), true));

@@ -11,7 +11,8 @@
 // network namespaces, the server's default configuration replaced there by
 // a temporary one (so the program's tools read it too), a share of the
 // configuration file ("confshare", writable, with "h.txt"), a registry
-// share ("regshare") and a user share ("ushare"), and a client computer
+// share ("regshare") and a user share ("ushare"), a setting in an included
+// file only root may read, and a client computer
 // 127.0.0.2 in a namespace of its own joined by a veth pair.
 class SambaLab
 {
@@ -40,6 +41,10 @@ public:
     QString ClientNamespace() const { return m_client; }
     // The server's state as its status tool prints it now.
     QByteArray Status() const;
+
+    // A setting the configuration takes from an included file only root
+    // may read.
+    static QString RootOnlySetting() { return QStringLiteral("cn=root-only-0600"); }
 
     // The administrator's login the server accepts for closing files.
     static QString AdminPassword() { return QStringLiteral("lab-admin-pw"); }
