@@ -10,7 +10,7 @@ case "${1:-test}" in
     run)  packages+=(xvfb) ;;
     package) packages+=(dpkg-dev fakeroot lintian) ;;
     fresh) packages+=(debootstrap imagemagick) ;;
-    test) packages+=(libbenchmark-dev nftables iputils-ping traceroute nmap xvfb imagemagick x11-utils)
+    test) packages+=(libbenchmark-dev nftables iputils-ping traceroute nmap xvfb imagemagick x11-utils xdotool)
           packages+=(openssh-server sshfs) ;;
 esac
 # The installed tree's checks, and the Debian package.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void cancelledDialogsChangeNothing();
     void useDefaultActsAtOnceButSavesNothing();
     void fileChooserPutsTheChoiceInThePath();
+    void labelsTakeTheFocusToTheirFields_data();
+    void labelsTakeTheFocusToTheirFields();
 
 private:
     AppList m_apps;
@@ -267,6 +270,35 @@ void TestPropApp::fileChooserPutsTheChoiceInThePath()
     QCOMPARE(runnable, QStringList{"prog"});
     QCOMPARE(all, (QStringList{"notes.txt", "prog"}));
     QCOMPARE(dialog.Path(), program);
+}
+
+void TestPropApp::labelsTakeTheFocusToTheirFields_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("field"); // 0 description, 1 path, 2 parameter
+    QTest::newRow("description") << "&Description:" << int(Qt::Key_D) << 0;
+    QTest::newRow("path, one ampersand shown") << "&Path && Name:" << int(Qt::Key_P) << 1;
+    QTest::newRow("parameter") << "P&rarameter:" << int(Qt::Key_R) << 2;
+}
+
+void TestPropApp::labelsTakeTheFocusToTheirFields()
+{
+    QFETCH(QString, label);
+    QFETCH(int, key);
+    QFETCH(int, field);
+    AppEditDialog dialog{QString(), QString(), QString(), QString()};
+    const QLineEdit* fields[] = {dialog.DescriptionField(), dialog.PathField(), dialog.ParameterField()};
+    const QLabel* shown = nullptr;
+    for (const QLabel* candidate : dialog.findChildren<QLabel*>())
+        shown = candidate->text() == label ? candidate : shown;
+    QVERIFY(shown);
+    // With a buddy the label reads its ampersands as a mnemonic and "&&" as one.
+    QCOMPARE(shown->buddy(), fields[field]);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key(key), Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), fields[field]);
 }
 
 QTEST_MAIN(TestPropApp)

@@ -5,7 +5,9 @@
 #include "RecordedArgv.h"
 #include "RecordingOpener.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void defaultExplorerOnAnAddress();
     void installedPrograms_data();
     void installedPrograms();
+    void programThatCannotStartSaysWhy_data();
+    void programThatCannotStartSaysWhy();
 };
 
 void TestStartApp::programGetsExactArgumentsWithoutAShell()
@@ -168,6 +172,59 @@ void TestStartApp::installedPrograms()
     QFETCH(QString, path);
     QFETCH(bool, installed);
     QCOMPARE(IsProgramInstalled(path), installed);
+}
+
+void TestStartApp::programThatCannotStartSaysWhy_data()
+{
+    QTest::addColumn<QString>("path"); // "@" stands for the test's PATH folder
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("reason"); // empty: it starts
+    const int notFound = int(ProgramState::kNotFound);
+    const int notExecutable = int(ProgramState::kNotExecutable);
+    QTest::newRow("opener missing from PATH") << "xdg-open" << notFound << "it was not found";
+    QTest::newRow("terminal missing from PATH") << "x-terminal-emulator" << notFound << "it was not found";
+    QTest::newRow("in PATH, not executable") << "plain" << notExecutable << "it is not executable";
+    QTest::newRow("in PATH, a folder") << "folder" << notExecutable << "it is not executable";
+    QTest::newRow("missing file") << "@/gone" << notFound << "it was not found";
+    QTest::newRow("file not executable") << "@/plain" << notExecutable << "it is not executable";
+    QTest::newRow("runnable name") << "runner" << int(ProgramState::kRunnable) << "";
+}
+
+// The real start, under a PATH that holds only what each row needs.
+void TestStartApp::programThatCannotStartSaysWhy()
+{
+    QFETCH(QString, path);
+    QFETCH(int, state);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bin = dir.path();
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.write("#!/bin/sh\nexit 0\n");
+    plain.close();
+    QVERIFY(QFile::copy(plain.fileName(), dir.filePath(QStringLiteral("runner"))));
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("runner")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QDir(bin).mkdir(QStringLiteral("folder")));
+    const QByteArray oldPath = qgetenv("PATH");
+    const auto restore = qScopeGuard([&] { qputenv("PATH", oldPath); });
+    qputenv("PATH", QFile::encodeName(bin));
+    path.replace(u'@', bin);
+
+    QCOMPARE(int(CheckProgram(path)), state);
+    QString whyNot;
+    QCOMPARE(StartApp(OneEntry(path, QStringLiteral("%addr%")), 0, QStringLiteral("127.0.0.1"),
+                      DesktopOpener::System(), &whyNot),
+             reason.isEmpty());
+    if (reason.isEmpty()) {
+        QVERIFY(whyNot.isEmpty());
+        QVERIFY(CannotStartText(path, ProgramState(state)).isEmpty());
+        return;
+    }
+    QCOMPARE(whyNot, QStringLiteral("The program %1 could not be started: %2.").arg(path, reason));
+    QCOMPARE(CannotStartText(path, ProgramState(state)),
+             QStringLiteral("The program %1 cannot be started: %2.").arg(path, reason));
 }
 
 QTEST_GUILESS_MAIN(TestStartApp)

@@ -293,6 +293,43 @@ private Q_SLOTS:
                 inked = image.pixelColor(x, y) != base;
         QVERIFY(inked);
     }
+
+    // A row of a full table whose only text is a message too wide for the
+    // first column runs across the table, uncut and with no edges through it;
+    // one that fits, or that has other cells, keeps its columns.
+    void messageRowRunsAcrossWhenItDoesNotFit()
+    {
+        Fixture f;
+        f.tree.InsertItem(Cells({QStringLiteral("The Server service is not started."), QString(), QString()}));
+        f.tree.InsertItem(Cells({QStringLiteral("ab"), QString(), QString()}));
+        f.tree.InsertItem(Cells({QStringLiteral("The Server service is not started."), QStringLiteral("x"), QString()}));
+        f.tree.RebuildList();
+        f.list.header()->resizeSection(0, 60);
+        f.list.header()->resizeSection(1, 200);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+
+        const QImage image = f.list.viewport()->grab().toImage();
+        const int edge = f.list.header()->sectionViewportPosition(0) + 59;
+        const auto rowMid = [&](int row) { return f.list.visualRect(f.list.model()->index(row, 0)).center().y(); };
+        const QColor base = f.list.palette().color(QPalette::Base);
+        const auto inkedPast = [&](int row) {
+            for (int x = edge + 2; x < edge + 150; ++x)
+                for (int y = rowMid(row) - 3; y <= rowMid(row) + 3; ++y)
+                    if (image.pixelColor(x, y) != base)
+                        return true;
+            return false;
+        };
+        QVERIFY(inkedPast(0));
+        QCOMPARE(image.pixelColor(edge, rowMid(0) + 5), base);
+        QVERIFY(!inkedPast(1));
+        QVERIFY(image.pixelColor(edge, rowMid(1) + 5) != base);
+        QVERIFY(image.pixelColor(edge, rowMid(2) + 5) != base);
+
+        // Wide enough, the message stays in its column, edge and all.
+        f.list.header()->resizeSection(0, 400);
+        const QImage wide = f.list.viewport()->grab().toImage();
+        QVERIFY(wide.pixelColor(f.list.header()->sectionViewportPosition(0) + 399, rowMid(0) + 5) != base);
+    }
 };
 
 QTEST_MAIN(TestExListCtrl)

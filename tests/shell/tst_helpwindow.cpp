@@ -199,6 +199,19 @@ private Q_SLOTS:
         QCOMPARE(HelpTopics::ForPage(kPageSchedule), QStringLiteral("index.html"));
     }
 
+    void everyOptionsPageHasItsOwnTopic()
+    {
+        QSet<QString> topics;
+        for (int kind = kOptionsNormal; kind <= kOptionsSchedule; ++kind) {
+            const QString topic = HelpTopics::ForOptionsPage(kind);
+            QVERIFY2(QFileInfo::exists(QStringLiteral(QUILLON_SOURCE_DIR "/docs/help/html/") + topic), qPrintable(topic));
+            topics.insert(topic);
+        }
+        QCOMPARE(topics.size(), kOptionsSchedule - kOptionsNormal + 1);
+        QCOMPARE(HelpTopics::ForOptionsPage(kOptionsApplications), QStringLiteral("page-application-options.html"));
+        QCOMPARE(HelpTopics::ForOptionsPage(-1), QStringLiteral("options.html"));
+    }
+
     void f1ShowsTheTopicAsked()
     {
         HelpWindowLauncher launcher(kCollection);

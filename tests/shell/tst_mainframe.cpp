@@ -8,6 +8,7 @@
 #include "shell/gui/CMainFrame.h"
 #include "shell/gui/CMainFrameState.h"
 #include "shell/gui/CNavigationBar.h"
+#include "shell/gui/COptionsSheet.h"
 #include "shell/gui/CStatusBar.h"
 #include "shell/gui/CStatusBarIconPane.h"
 #include "shell/gui/CStatusBarTextPane.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
@@ -30,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolBox>
 #include <QToolButton>
@@ -88,6 +91,18 @@ public:
         return true;
     }
     QStringList opened;
+};
+
+class TitledPage : public COptionsSheetPage
+{
+public:
+    explicit TitledPage(QString title) : m_title(std::move(title)) {}
+    QString Title() const override { return m_title; }
+    bool Validate() override { return true; }
+    void Apply() override {}
+
+private:
+    QString m_title;
 };
 
 class PaintCounter : public QObject
@@ -587,6 +602,52 @@ private Q_SLOTS:
         app.MainFrame()->SendCommand(CommandId::kHelp);
         QCOMPARE(help->Browser()->source().fileName(), QStringLiteral("page-route.html"));
         qunsetenv("XDG_DATA_HOME");
+    }
+
+    // In the Options sheet, opened as the view opens it, F1 shows the topic
+    // of the sheet's page, and the manual takes input while the sheet waits.
+    void f1InTheOptionsOpensTheSheetPagesTopic()
+    {
+        QTemporaryDir data;
+        QVERIFY(QFile::link(QStringLiteral(QUILLON_BINARY_DIR "/app"), data.filePath(QStringLiteral("quillon"))));
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        QuillonApp app([this](ViewHost&, QWidget* parent) { return new RecordingView(m_log, parent); }, [] { return 0; });
+        QVERIFY(app.InitInstance());
+        m_log.pageId = kPagePing;
+        COptionsSheet sheet(app.MainFrame());
+        for (int kind = kOptionsNormal; kind <= kOptionsSchedule; ++kind)
+            sheet.AddPage(kind, new TitledPage(QString::number(kind)));
+        sheet.SetHelpCommand(app.MainFrame()->Action(CommandId::kHelp));
+        sheet.SetOpeningPage(kOptionsSchedule);
+
+        QStringList shown;
+        bool helpTookInput = false;
+        QTimer::singleShot(0, &sheet, [&] {
+            const auto topic = [&] {
+                HelpWindow* help = app.Help()->Window();
+                return help && help->isVisible() ? help->Browser()->source().fileName() : QString();
+            };
+            if (QTest::qWaitForWindowActive(&sheet)) {
+                QTest::keyClick(&sheet, Qt::Key_F1);
+                shown << topic();
+                sheet.findChild<QTabWidget*>()->setCurrentIndex(kOptionsScanner);
+                sheet.activateWindow();
+                if (QTest::qWaitForWindowActive(&sheet))
+                    QTest::keyClick(&sheet, Qt::Key_F1);
+                shown << topic();
+                if (HelpWindow* help = app.Help()->Window()) {
+                    help->activateWindow();
+                    (void)QTest::qWaitForWindowActive(help);
+                    QTest::keyClick(help->windowHandle(), Qt::Key_Home, Qt::AltModifier);
+                    helpTookInput = topic() == QStringLiteral("index.html");
+                }
+            }
+            sheet.reject();
+        });
+        sheet.exec();
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(shown, (QStringList{"page-schedule-options.html", "page-scanner-options.html"}));
+        QVERIFY(helpTookInput);
     }
 
     void startUpReadsSettingsAndShowsTheFrame()

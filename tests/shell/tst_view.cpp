@@ -199,6 +199,7 @@ private Q_SLOTS:
     void nothingStartsOnceClosingHasBegun();
     void sendTo();
     void appCommandsStartTheProgramOnTheRow();
+    void appCommandWithoutItsProgramSaysWhy();
     void hidingAPageDuringALargeUpdateReturns();
     void busyIndicatorAnimatesAndStops();
     void addressField_data();
@@ -767,6 +768,65 @@ void TestView::appCommandsStartTheProgramOnTheRow()
     QVERIFY(third->isEnabled());
     third->trigger();
     QCOMPARE(RecordedArguments(record), (QStringList{"-n", "2", "127.0.0.1"}));
+}
+
+void TestView::appCommandWithoutItsProgramSaysWhy()
+{
+    // PATH holds a terminal that may not be run and no opener at all.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString runner = bin.filePath(QStringLiteral("runner"));
+    for (const QString& name : {QStringLiteral("x-terminal-emulator"), QStringLiteral("runner")}) {
+        QFile file(bin.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexit 0\n");
+    }
+    QVERIFY(QFile::setPermissions(runner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const QString section = QStringLiteral("Settings\\Application");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", oldPath);
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvane"), QStringLiteral("Quillon"))
+            .remove(QStringLiteral("Settings/Application"));
+        Profile::Reopen();
+    });
+    const auto name = [](int i, int field) { return QStringLiteral("%1").arg(10 * i + field, 2, 10, QLatin1Char('0')); };
+    const QStringList paths{"xdg-open", "x-terminal-emulator", runner};
+    Profile::WriteInt(section, QStringLiteral("AppNumber"), 3);
+    for (int i = 0; i < 3; ++i) {
+        Profile::WriteString(section, name(i, 0), QStringList{"Browser", "Telnet", "Runner"}.at(i));
+        Profile::WriteString(section, name(i, 1), paths.at(i));
+        Profile::WriteString(section, name(i, 2), QStringLiteral("%addr%"));
+    }
+    m_frame.reset();
+    init();
+
+    m_view->Show(2, 1, QStringLiteral("Network Tools - Ping"));
+    FillPage(*m_view, kPagePing, {{"Ping localhost ......"}, {"127.0.0.1", "32 bytes", "0 ms", "64"}});
+    m_view->List()->SelectOnly(1);
+    QMenu* tools = m_frame->ToolsMenu();
+    const QList<QAction*> entries = tools->actions().mid(ViewHost::kToolsMenuFixedEntries + 1);
+    QCOMPARE(entries.size(), 3);
+    QVERIFY(tools->toolTipsVisible());
+    QVERIFY(!entries.at(0)->isEnabled());
+    QCOMPARE(entries.at(0)->toolTip(), QStringLiteral("The program xdg-open cannot be started: it was not found."));
+    QVERIFY(!entries.at(1)->isEnabled());
+    QCOMPARE(entries.at(1)->toolTip(),
+             QStringLiteral("The program x-terminal-emulator cannot be started: it is not executable."));
+    QVERIFY(entries.at(2)->isEnabled());
+
+    // Gone from under its command: the status bar says so.
+    QVERIFY(QFile::setPermissions(runner, QFile::ReadOwner | QFile::WriteOwner));
+    entries.at(2)->trigger();
+    QCOMPARE(m_frame->StatusBar()->currentMessage(),
+             QStringLiteral("The program %1 could not be started: it is not executable.").arg(runner));
+    // The menu looks again when it opens.
+    Q_EMIT tools->aboutToShow();
+    QVERIFY(!entries.at(2)->isEnabled());
+    QVERIFY(QFile::setPermissions(runner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    Q_EMIT tools->aboutToShow();
+    QVERIFY(entries.at(2)->isEnabled());
 }
 
 void TestView::hidingAPageDuringALargeUpdateReturns()

@@ -4,10 +4,13 @@
 #include "pages/PageIds.h"
 #include "shell/gui/COptionsSheet.h"
 #include "shell/gui/CPropNormal.h"
+#include "util/StringTable.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -57,6 +60,7 @@ private Q_SLOTS:
     void onlyPagesShownTakePartInOk();
     void storedNormalOutOfRangeDoesNotBlockOkElsewhere();
     void cancelAppliesNothing();
+    void firstSizeShowsEveryTab();
 };
 
 void TestViewOptions::titleAndButtons()
@@ -186,6 +190,31 @@ void TestViewOptions::cancelAppliesNothing()
     sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(applied, 0);
     QCOMPARE(sheet.result(), int(QDialog::Rejected));
+}
+
+// The program's six pages by their own titles, at the size the sheet takes
+// by itself: no tab lies beyond the strip, and no scroll arrow is needed.
+void TestViewOptions::firstSizeShowsEveryTab()
+{
+    int applied = 0;
+    QWidget owner;
+    COptionsSheet sheet(&owner);
+    const std::pair<int, int> pages[] = {{kOptionsNormal, 157},   {kOptionsConnections, 137},
+                                         {kOptionsScanner, 140},  {kOptionsPingTrace, 138},
+                                         {kOptionsApplications, 141}, {kOptionsSchedule, 155}};
+    for (const auto& [kind, dialog] : pages)
+        sheet.AddPage(kind, new FakePage(LoadDialogText(dialog, 0), &applied));
+    QCOMPARE(TabTitles(sheet).last(), QStringLiteral("Schedule"));
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+
+    const QTabBar* bar = sheet.findChild<QTabWidget*>()->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(bar->tabText(i)));
+        QCOMPARE(bar->tabText(i), TabTitles(sheet).at(i)); // never cut short
+    }
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+        QVERIFY(!arrow->isVisible());
 }
 
 QTEST_MAIN(TestViewOptions)

@@ -8,6 +8,7 @@
 #include <QFileSystemModel>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
@@ -84,7 +85,11 @@ AppEditDialog::AppEditDialog(const QString& caption, const QString& description,
 
     auto* form = new QFormLayout;
     form->addRow(LoadDialogText(kDialog, kDescriptionLabel), m_description);
-    form->addRow(LoadDialogText(kDialog, kPathLabel), pathRow);
+    // A row of a layout gets no buddy of its own: without one the label
+    // would show its ampersands as they are written.
+    auto* pathLabel = new QLabel(LoadDialogText(kDialog, kPathLabel), this);
+    pathLabel->setBuddy(m_path);
+    form->addRow(pathLabel, pathRow);
     form->addRow(LoadDialogText(kDialog, kParameterLabel), m_parameter);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &AppEditDialog::accept);

@@ -1,6 +1,7 @@
 #include "apps/gui/AppPopup.h"
 
 #include "apps/gui/AppList.h"
+#include "apps/gui/StartApp.h"
 #include "pages/CommandIds.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@ AppPopup::AppPopup(const AppList& apps, QObject* parent)
         action->setData(id);
         connect(action, &QAction::triggered, this, [this, id] { Q_EMIT Triggered(id); });
         m_actions.append(action);
+        m_runnable.append(true);
     }
 }
 
@@ -28,6 +30,10 @@ QList<QAction*> AppPopup::Rebuild()
             continue;
         QAction* action = m_actions.at(i);
         action->setText(QStringLiteral("&%1: %2").arg(i).arg(m_apps.GetDescription(i)));
+        const ProgramState state = CheckProgram(m_apps.GetPath(i));
+        m_runnable[i] = state == ProgramState::kRunnable;
+        action->setToolTip(CannotStartText(m_apps.GetPath(i), state));
+        action->setEnabled(m_enabled && m_runnable[i]);
         entries.append(action);
     }
     return entries;
@@ -35,6 +41,7 @@ QList<QAction*> AppPopup::Rebuild()
 
 void AppPopup::SetEnabled(bool enabled)
 {
-    for (QAction* action : std::as_const(m_actions))
-        action->setEnabled(enabled);
+    m_enabled = enabled;
+    for (int i = 0; i < m_actions.size(); ++i)
+        m_actions.at(i)->setEnabled(enabled && m_runnable.at(i));
 }

@@ -32,8 +32,6 @@ constexpr int kEditCaption = 150;
 enum Column { kDescriptionColumn, kPathColumn, kParameterColumn, kColumnCount };
 constexpr int kInitialWidths[kColumnCount] = {60, 120, 120};
 
-const QString kNotFound = QStringLiteral("Not found: no program of this name can be started.");
-
 } // namespace
 
 CPropApp::CPropApp(AppList& apps, QWidget* parent)
@@ -114,13 +112,13 @@ void CPropApp::SetRow(int row, const QString& description, const QString& path, 
 {
     m_list->item(row, kDescriptionColumn)->setText(description);
     m_list->item(row, kParameterColumn)->setText(parameter);
-    // Starting gives no message when it fails, so a program that is not
-    // there shows here.
+    // A program that is not there shows here, before its command is chosen.
     QTableWidgetItem* pathItem = m_list->item(row, kPathColumn);
     pathItem->setText(path);
-    const bool installed = IsProgramInstalled(path);
+    const ProgramState state = CheckProgram(path);
+    const bool installed = state == ProgramState::kRunnable;
     pathItem->setIcon(installed ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    pathItem->setToolTip(installed ? QString() : kNotFound);
+    pathItem->setToolTip(CannotStartText(path, state));
     pathItem->setData(Qt::ForegroundRole, installed ? QVariant() : QVariant(QColor(Qt::red)));
 }
 

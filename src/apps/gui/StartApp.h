@@ -24,9 +24,19 @@ QString RowAddress(const QString& cell);
 // every address mark in them replaced by the address. Starts nothing, and
 // returns false, for an index not in use, an address IsAddressText refuses
 // or a parameter line that cannot be split; otherwise returns whether the
-// program started.
-bool StartApp(const AppList& apps, int index, const QString& address, DesktopOpener& opener);
+// program started. When it did not, `whyNot` (if given) gets the status
+// bar's words for it.
+bool StartApp(const AppList& apps, int index, const QString& address, DesktopOpener& opener,
+              QString* whyNot = nullptr);
+
+enum class ProgramState { kRunnable, kNotFound, kNotExecutable };
 
 // Whether a program path names something that can be started: an
-// executable file, or for a bare name one found in PATH.
+// executable file, or for a bare name one found in PATH. A name PATH holds
+// only as a file that may not be run (or a folder) is not executable.
+ProgramState CheckProgram(const QString& path);
 bool IsProgramInstalled(const QString& path);
+
+// Why `path` cannot be started, as a command's tooltip says it; empty for a
+// runnable program.
+QString CannotStartText(const QString& path, ProgramState state);

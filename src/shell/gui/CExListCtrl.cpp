@@ -434,7 +434,7 @@ void CExListCtrl::paintEvent(QPaintEvent* event)
     DrawGrid(painter);
 }
 
-// Lines between rows, and column edges only over rows that fill every column:
+// Lines between rows, and column edges only over rows drawn in their columns:
 // a row drawn as one text across the table is not cut by them.
 void CExListCtrl::DrawGrid(QPainter& painter) const
 {
@@ -466,7 +466,7 @@ void CExListCtrl::DrawGrid(QPainter& painter) const
     int y = first.top();
     for (int index = top.row(); index < m_model->GetItemCount() && y < height; ++index, y += rowHeight) {
         const RowItem* row = m_model->ItemRow(index);
-        const bool full = row->Cells().ColumnCount() == columns;
+        const bool full = !m_delegate->DrawsAcross(*row, columns, fontMetrics());
         if (full && runStart < 0)
             runStart = y;
         else if (!full)

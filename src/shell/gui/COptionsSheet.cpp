@@ -1,7 +1,10 @@
 #include "shell/gui/COptionsSheet.h"
 
+#include "pages/PageIds.h"
+#include "shell/gui/HelpTopics.h"
 #include "util/StringTable.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -19,6 +22,11 @@ COptionsSheet::COptionsSheet(QWidget* parent)
     , m_tabs(new QTabWidget(this))
 {
     setWindowTitle(LoadString(kTitleId));
+    setWindowModality(Qt::WindowModal);
+    // Scroll arrows would hide the last tabs at the sheet's first size:
+    // the tabs' full width is the sheet's least width instead.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideNone);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &COptionsSheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &COptionsSheet::reject);
@@ -60,6 +68,18 @@ void COptionsSheet::SetOpeningPage(int kind)
 COptionsSheetPage* COptionsSheet::CurrentPage() const
 {
     return static_cast<COptionsSheetPage*>(m_tabs->currentWidget());
+}
+
+void COptionsSheet::SetHelpCommand(QAction* help)
+{
+    if (help)
+        addAction(help);
+}
+
+QString COptionsSheet::HelpTopic() const
+{
+    const int index = m_tabs->currentIndex();
+    return HelpTopics::ForOptionsPage(index >= 0 ? m_kinds.at(index) : kOptionsNormal);
 }
 
 void COptionsSheet::accept()

@@ -5,12 +5,15 @@
 #include <QDialog>
 #include <QList>
 
+class QAction;
 class QTabWidget;
 
 // The Options dialog: a tabbed sheet with OK and Cancel, no Apply. Pages are
 // kept in the sheet's order (kOptionsNormal ...) whatever order they are
 // added in. Only the pages the user was shown take part in OK: a page never
-// looked at neither refuses it nor writes its values.
+// looked at neither refuses it nor writes its values. The sheet is never
+// narrower than its tabs, and it blocks only its own window, so that the
+// manual it opens on F1 can be read beside it.
 class COptionsSheet : public QDialog
 {
     Q_OBJECT
@@ -25,6 +28,11 @@ public:
     void SetOpeningPage(int kind);
 
     COptionsSheetPage* CurrentPage() const;
+
+    // The frame's help command, taken in so that F1 reaches it from here.
+    void SetHelpCommand(QAction* help);
+    // The manual's topic of the page shown.
+    QString HelpTopic() const;
 
 public Q_SLOTS:
     void accept() override;

@@ -66,6 +66,17 @@ void CQuillonView::ConnectCommands()
     for (int id : std::as_const(pageCommands))
         on(id, [this, id] { OnPageCommand(id); });
     connect(m_appPopup, &AppPopup::Triggered, this, &CQuillonView::OnApp);
+    if (QMenu* tools = m_host.ToolsMenu()) {
+        // A disabled App command says why in its tooltip.
+        tools->setToolTipsVisible(true);
+        // Programs come and go while a page stays shown.
+        connect(tools, &QMenu::aboutToShow, this, [this] {
+            if (IsToolShown()) {
+                m_appPopup->Rebuild();
+                UpdateCommands();
+            }
+        });
+    }
     if (QAction* schedule = m_host.Action(CommandId::kSchedule))
         schedule->setCheckable(true);
 
@@ -189,6 +200,7 @@ void CQuillonView::OnPageCommand(int commandId)
 void CQuillonView::OnOptions()
 {
     COptionsSheet sheet(m_host.MainWindow());
+    sheet.SetHelpCommand(m_host.Action(CommandId::kHelp));
     for (const auto& [kind, create] : m_catalogue.OptionsPages()) {
         if (COptionsSheetPage* page = create(*m_pages))
             sheet.AddPage(kind, page);
@@ -232,15 +244,20 @@ void CQuillonView::OnApp(int commandId)
     const int selected = FirstSelectedIndex();
     if (m_folder != PageNavigation::kTools || selected < 0)
         return;
-    // A failed start says nothing, as a program that is not there is
-    // already marked in the list of the Options page.
-    StartApp(m_apps, commandId - CommandId::kFirstApp, RowAddress(m_list->CellText(selected, 0)),
-             DesktopOpener::System());
+    // The program may have gone since its command was offered.
+    QString whyNot;
+    if (!StartApp(m_apps, commandId - CommandId::kFirstApp, RowAddress(m_list->CellText(selected, 0)),
+                  DesktopOpener::System(), &whyNot)
+        && !whyNot.isEmpty()) {
+        if (CStatusBar* status = m_host.StatusBar())
+            status->showMessage(whyNot);
+    }
 }
 
 void CQuillonView::ShowContextMenu(const QPoint& globalPos)
 {
     QMenu menu(m_host.MainWindow());
+    menu.setToolTipsVisible(true);
     const auto add = [&](int id) {
         if (QAction* action = m_host.Action(id))
             menu.addAction(action);

@@ -31,6 +31,15 @@ constexpr std::pair<int, const char*> kTopics[] = {
     {kPageTrace, "trace.html"},
 };
 
+constexpr std::pair<int, const char*> kOptionsTopics[] = {
+    {kOptionsNormal, "options.html"},
+    {kOptionsConnections, "page-connection-options.html"},
+    {kOptionsScanner, "page-scanner-options.html"},
+    {kOptionsPingTrace, "page-pingtrace-options.html"},
+    {kOptionsApplications, "page-application-options.html"},
+    {kOptionsSchedule, "page-schedule-options.html"},
+};
+
 } // namespace
 
 QString HelpTopics::ForPage(int pageId)
@@ -40,4 +49,13 @@ QString HelpTopics::ForPage(int pageId)
             return QString::fromLatin1(topic);
     }
     return QString::fromLatin1(kStartPage);
+}
+
+QString HelpTopics::ForOptionsPage(int kind)
+{
+    for (const auto& [id, topic] : kOptionsTopics) {
+        if (id == kind)
+            return QString::fromLatin1(topic);
+    }
+    return QStringLiteral("options.html");
 }

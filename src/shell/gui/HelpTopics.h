@@ -13,4 +13,8 @@ inline constexpr char kStartPage[] = "index.html";
 // page shown yet) and for any id without a page of its own in the manual.
 QString ForPage(int pageId);
 
+// The topic of an Options sheet page (kOptionsNormal ...); the Options
+// overview for a place the sheet does not have.
+QString ForOptionsPage(int kind);
+
 } // namespace HelpTopics

@@ -7,9 +7,11 @@
 #include "core/Profile.h"
 #include "pages/CommandIds.h"
 #include "shell/gui/CMainFrame.h"
+#include "shell/gui/COptionsSheet.h"
 #include "shell/gui/HelpTopics.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 
 QuillonApp::QuillonApp(ViewFactory makeView, std::function<int()> accessStatus)
@@ -38,9 +40,14 @@ bool QuillonApp::InitInstance()
 
     m_frame = std::make_unique<CMainFrame>(m_makeView, DesktopOpener::System());
     connect(m_frame->Action(CommandId::kAbout), &QAction::triggered, this, &QuillonApp::OnAbout);
-    // F1 opens the topic of the page shown.
+    // F1 opens the topic of the page shown, or in the Options sheet that of
+    // the sheet's page.
     connect(m_frame->Action(CommandId::kHelp), &QAction::triggered, this, [this] {
-        m_help->WinHelp(HelpWindowLauncher::kHelpCommand, m_frame.get(), HelpTopics::ForPage(m_frame->View()->CurrentPageId()));
+        if (auto* sheet = qobject_cast<COptionsSheet*>(QApplication::activeModalWidget()))
+            m_help->WinHelp(HelpWindowLauncher::kHelpCommand, sheet, sheet->HelpTopic());
+        else
+            m_help->WinHelp(HelpWindowLauncher::kHelpCommand, m_frame.get(),
+                            HelpTopics::ForPage(m_frame->View()->CurrentPageId()));
     });
     const std::pair<int, int> helpCommands[] = {
         {CommandId::kHelpTopics, HelpWindowLauncher::kHelpIndex},

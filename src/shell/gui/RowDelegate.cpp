@@ -37,6 +37,25 @@ QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInde
     return QSize(0, RowHeight(option.fontMetrics));
 }
 
+bool RowDelegate::DrawsAcross(const RowItem& row, int columns, const QFontMetrics& metrics) const
+{
+    const RowCells& cells = row.Cells();
+    if (cells.ColumnCount() != columns)
+        return true;
+    if (columns < 2 || cells.IsFlagCell(0) || cells.Text(0).isEmpty())
+        return false;
+    for (int col = 1; col < columns; ++col) {
+        if (cells.IsFlagCell(col) || !cells.Text(col).isEmpty())
+            return false;
+    }
+    int needed = 2 * kCellMargin + row.Indent() * kIndentWidth + metrics.horizontalAdvance(cells.Text(0));
+    if (row.HasChildren())
+        needed += kBoxAdvance;
+    if (cells.Image() >= 0)
+        needed += kIconAdvance;
+    return needed > m_header->sectionSize(0);
+}
+
 void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = qobject_cast<const OutputList*>(index.model());
@@ -55,8 +74,9 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
 
     const int cells = row->Cells().ColumnCount();
     const int columns = model->columnCount();
-    const bool fullRow = cells == columns;
-    const int last = std::min(cells, columns) - 1;
+    const bool fullRow = !DrawsAcross(*row, columns, option.fontMetrics);
+    // A lone first cell drawn across leaves the empty ones behind it out.
+    const int last = fullRow || cells != columns ? std::min(cells, columns) - 1 : 0;
     for (int col = 0; col <= last; ++col) {
         QRect rect;
         if (fullRow) {

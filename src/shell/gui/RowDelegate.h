@@ -33,6 +33,11 @@ public:
     // Row height for a font: its height and leading plus 4, room for an icon.
     static int RowHeight(const QFontMetrics& metrics);
 
+    // Whether a row is drawn as one text across the table: a row with fewer
+    // cells than columns, and a row whose only text, in its first cell, is
+    // too wide for the first column (a message in a table of records).
+    bool DrawsAcross(const RowItem& row, int columns, const QFontMetrics& metrics) const;
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

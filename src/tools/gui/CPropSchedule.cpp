@@ -6,6 +6,7 @@
 #include "tools/DateTimeRecord.h"
 #include "tools/SchedulePage.h"
 #include "tools/gui/AddressField.h"
+#include "tools/gui/DateTimeField.h"
 #include "tools/gui/HostDialog.h"
 #include "util/Format.h"
 #include "util/StringTable.h"
@@ -55,7 +56,7 @@ const QDate kLastDate(2048, 12, 31);
 
 QDateEdit* MakeDateEdit()
 {
-    auto* edit = new QDateEdit;
+    auto* edit = new DateField;
     edit->setDateRange(kFirstDate, kLastDate);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
@@ -64,7 +65,7 @@ QDateEdit* MakeDateEdit()
 
 QTimeEdit* MakeTimeEdit()
 {
-    auto* edit = new QTimeEdit;
+    auto* edit = new TimeField;
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     return edit;
 }
