@@ -81,7 +81,7 @@ void ScanPage::Scan()
     quint32 last = m_last;
     if (last == 0)
         last = first & 0xFF;
-    ScanEngine engine(*m_probes, m_settings, m_ports);
+    ScanEngine engine(*m_probes, m_settings, m_ports, ScanEngine::ForFileLimit());
     m_lastRunSucceeded = engine.Run(first, last, *this, [this] { return IsStopRequested(); });
 }
 

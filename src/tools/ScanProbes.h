@@ -11,9 +11,10 @@ class ScanProbes
 public:
     enum class Echo
     {
-        Alive,  // an echo reply arrived in time
-        Silent, // no reply: a time-out, an error message or an unroutable address
-        Failed, // no echo could be sent at all (already reported)
+        Alive,    // an echo reply arrived in time
+        Silent,   // no reply: a time-out, an error message or an unroutable address
+        Failed,   // no echo could be sent at all (already reported)
+        NoSocket, // not sent: out of sockets or buffers for now; ask again later
     };
 
     virtual ~ScanProbes() = default;
@@ -22,6 +23,6 @@ public:
     virtual Echo EchoHost(DWORD address, DWORD timeout) = 0;
     // The host name, or the dotted address when none is found.
     virtual QString HostName(DWORD address) = 0;
-    // 0 open, 1 closed, -1 no socket (see ProbePort).
+    // kPortOpen, kPortClosed, kPortError or kPortNoSocket (see ProbePort).
     virtual int Port(DWORD address, WORD port, int protocol, DWORD timeout) = 0;
 };

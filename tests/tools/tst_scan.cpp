@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -45,10 +46,14 @@ public:
     std::set<std::pair<quint32, int>> open; // address, port
     std::function<int(quint32)> echoDelayMs = [](quint32) { return 0; };
     bool failEchoes = false;
+    // Questions beyond this many at once find no socket.
+    int sockets = INT_MAX;
 
     Echo EchoHost(DWORD address, DWORD) override
     {
         const Asking asking(*this);
+        if (!asking.HasSocket())
+            return Echo::NoSocket;
         const quint32 host = ntohl(address);
         {
             std::lock_guard guard(m_lock);
@@ -65,6 +70,8 @@ public:
     int Port(DWORD address, WORD port, int, DWORD) override
     {
         const Asking asking(*this);
+        if (!asking.HasSocket())
+            return kPortNoSocket;
         const std::pair<quint32, int> probe{ntohl(address), ntohs(port)};
         {
             std::lock_guard guard(m_lock);
@@ -88,6 +95,7 @@ public:
         return sorted;
     }
     int MostAtOnce() const { return m_most.load(); }
+    int Refused() const { return m_refused.load(); }
 
 private:
     class Asking
@@ -99,11 +107,16 @@ private:
             int most = m_probes.m_most.load();
             while (now > most && !m_probes.m_most.compare_exchange_weak(most, now)) {
             }
+            m_hasSocket = now <= m_probes.sockets;
+            if (!m_hasSocket)
+                ++m_probes.m_refused;
         }
         ~Asking() { --m_probes.m_asking; }
+        bool HasSocket() const { return m_hasSocket; }
 
     private:
         FakeProbes& m_probes;
+        bool m_hasSocket = true;
     };
 
     mutable std::mutex m_lock;
@@ -111,6 +124,7 @@ private:
     std::vector<int> m_ports;
     std::atomic<int> m_asking{0};
     std::atomic<int> m_most{0};
+    std::atomic<int> m_refused{0};
 };
 
 // The page with fake probes, which the test keeps a hand on.
@@ -362,15 +376,18 @@ private Q_SLOTS:
         page.Detach();
     }
 
+    // A UDP port is closed only when the host says so (an ICMP port
+    // unreachable); a bound socket that never answers is open.
     void probePortOnLoopback_data()
     {
         QTest::addColumn<int>("protocol");
         QTest::addColumn<bool>("listening");
         QTest::addColumn<int>("result");
-        QTest::newRow("TCP listener") << 0 << true << 0;
-        QTest::newRow("TCP closed") << 0 << false << 1;
-        QTest::newRow("UDP, nothing sent") << 1 << false << 0;
-        QTest::newRow("other protocol") << 2 << true << -1;
+        QTest::newRow("TCP listener") << 0 << true << kPortOpen;
+        QTest::newRow("TCP closed") << 0 << false << kPortClosed;
+        QTest::newRow("UDP listener, silent") << 1 << true << kPortOpen;
+        QTest::newRow("UDP closed") << 1 << false << kPortClosed;
+        QTest::newRow("other protocol") << 2 << true << kPortError;
     }
 
     void probePortOnLoopback()
@@ -378,17 +395,99 @@ private Q_SLOTS:
         QFETCH(int, protocol);
         QFETCH(bool, listening);
         QFETCH(int, result);
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        int listener = ::socket(AF_INET, protocol == 1 ? SOCK_DGRAM : SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
         QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), size) == 0);
         QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) == 0);
-        if (listening)
+        if (listening && protocol == 0)
             QVERIFY(::listen(listener, 4) == 0);
-        QCOMPARE(ProbePort(address.sin_addr.s_addr, address.sin_port, protocol, 500), result);
-        ::close(listener);
+        if (!listening && protocol == 1) {
+            // A datagram port is closed once nothing is bound to it.
+            ::close(listener);
+            listener = -1;
+        }
+        QCOMPARE(ProbePort(address.sin_addr.s_addr, address.sin_port, protocol, 300), result);
+        if (listener >= 0)
+            ::close(listener);
+    }
+
+    // A UDP port that answers is open at once, without waiting out the
+    // time-out.
+    void probeUdpAnswered()
+    {
+        const int server = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        QVERIFY(::bind(server, reinterpret_cast<sockaddr*>(&address), size) == 0);
+        QVERIFY(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &size) == 0);
+        // The answerer gives up if no datagram ever comes.
+        const timeval wait{20, 0};
+        QVERIFY(::setsockopt(server, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) == 0);
+        std::thread answer([server] {
+            char byte = 0;
+            sockaddr_in from{};
+            socklen_t fromSize = sizeof from;
+            if (::recvfrom(server, &byte, 1, 0, reinterpret_cast<sockaddr*>(&from), &fromSize) >= 0)
+                ::sendto(server, "x", 1, 0, reinterpret_cast<sockaddr*>(&from), fromSize);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const int result = ProbePort(address.sin_addr.s_addr, address.sin_port, 1, 60000);
+        const qint64 took = clock.elapsed();
+        answer.join();
+        ::close(server);
+        QCOMPARE(result, kPortOpen);
+        QVERIFY2(took < 30000, qPrintable(QString::number(took)));
+    }
+
+    // Probes that cannot get a socket (the process is at its file limit)
+    // wait and are made again: the rows are those of a scan with sockets
+    // to spare, never a port or host missed for want of one.
+    void socketsRunShort_data()
+    {
+        QTest::addColumn<int>("sockets");
+        QTest::newRow("one socket") << 1;
+        QTest::newRow("five sockets") << 5;
+        QTest::newRow("as many as probes") << 16;
+    }
+
+    void socketsRunShort()
+    {
+        QFETCH(int, sockets);
+        FakeProbes probes;
+        probes.sockets = sockets;
+        for (quint32 a = Ip(10, 0, 0, 1); a <= Ip(10, 0, 0, 40); a += 3)
+            probes.alive.insert(a);
+        probes.echoDelayMs = [](quint32 address) { return 5 + int(address & 3); };
+        probes.open = {{Ip(10, 0, 0, 4), 80}, {Ip(10, 0, 0, 4), 21}, {Ip(10, 0, 0, 40), 110}};
+        ScanSettings settings;
+        settings.SetScanPorts(true);
+        PortList ports;
+        ports.SetItems(PortList::Defaults());
+        ScanEngine engine(probes, settings, ports, 16);
+        RecordingSink sink(Ip(10, 0, 0, 1));
+        QVERIFY(engine.Run(Ip(10, 0, 0, 1), Ip(10, 0, 0, 40), sink, {}));
+
+        QCOMPARE(sink.Faults(), QStringList());
+        QCOMPARE(sink.hosts.size(), 40);
+        QStringList rows;
+        for (const ScanEngine::Host& host : sink.hosts) {
+            if (host.alive)
+                rows << Dotted(host.address) + ' ' + host.ports;
+        }
+        QCOMPARE(rows, (QStringList{"10.0.0.1 ", "10.0.0.4 FTP,HTTP", "10.0.0.7 ", "10.0.0.10 ", "10.0.0.13 ",
+                                    "10.0.0.16 ", "10.0.0.19 ", "10.0.0.22 ", "10.0.0.25 ", "10.0.0.28 ",
+                                    "10.0.0.31 ", "10.0.0.34 ", "10.0.0.37 ", "10.0.0.40 POP3"}));
+        // Each answer counted once: 40 echoes, five ports on each of 14 hosts.
+        QCOMPARE(probes.Echoed().size(), size_t(40));
+        QCOMPARE(probes.PortsProbed().size(), size_t(70));
+        if (sockets < 16)
+            QVERIFY(probes.Refused() > 0);
     }
 };
 

@@ -9,7 +9,9 @@
 #include "pages/RowItem.h"
 #include "tools/ScanOnce.h"
 #include "tools/ScanPage.h"
+#include "support/RecordedErrors.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QTest>
 
@@ -17,6 +19,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +27,7 @@ namespace {
 
 constexpr quint16 kOpenPort = 8080;
 constexpr quint16 kClosedPort = 8081;
+constexpr quint16 kUdpPort = 8082;
 
 quint32 HostOrder(const char* dotted)
 {
@@ -41,14 +45,16 @@ bool JoinNamespace(const QString& name)
     return joined;
 }
 
-int Listen(const char* address, quint16 port)
+// A TCP listener, or a bound datagram socket that never answers.
+int Listen(const char* address, quint16 port, int type = SOCK_STREAM)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(port);
     local.sin_addr.s_addr = inet_addr(address);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || ::listen(fd, 16) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
+        || (type == SOCK_STREAM && ::listen(fd, 16) != 0)) {
         if (fd >= 0)
             ::close(fd);
         return -1;
@@ -66,6 +72,30 @@ QStringList Rows(const OutputList& list)
     return rows;
 }
 
+int OpenFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// Lowers the soft open-file limit while it lives.
+class FileLimit
+{
+public:
+    explicit FileLimit(rlim_t files)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = files;
+        m_set = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    bool IsSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    bool m_set = false;
+};
+
 } // namespace
 
 class TestScanLab : public QObject
@@ -74,6 +104,7 @@ class TestScanLab : public QObject
 
     std::unique_ptr<NetworkLab::Lab> m_lab;
     int m_listener = -1;
+    int m_udpListener = -1;
 
 private Q_SLOTS:
     void initTestCase()
@@ -83,8 +114,11 @@ private Q_SLOTS:
         QVERIFY(m_lab->IsUp());
         // A listener on the first lab host; the socket stays in its namespace.
         QVERIFY(NetworkLab::RunInNamespace(m_lab->Namespace(QStringLiteral("h1")),
-                                           [this] { m_listener = Listen("198.18.2.10", kOpenPort); }));
-        QVERIFY(m_listener >= 0);
+                                           [this] {
+                                               m_listener = Listen("198.18.2.10", kOpenPort);
+                                               m_udpListener = Listen("198.18.2.10", kUdpPort, SOCK_DGRAM);
+                                           }));
+        QVERIFY(m_listener >= 0 && m_udpListener >= 0);
         QVERIFY(JoinNamespace(m_lab->Namespace(QStringLiteral("c"))));
         QSettings(Profile::kOrganization, Profile::kApplication).clear();
     }
@@ -93,11 +127,15 @@ private Q_SLOTS:
     {
         if (m_listener >= 0)
             ::close(m_listener);
+        if (m_udpListener >= 0)
+            ::close(m_udpListener);
         m_lab.reset();
     }
 
-    // Live hosts with an open and a closed TCP port and a UDP entry, hosts
-    // the last router cannot find, a blackholed range and a rejected one.
+    // Live hosts with an open and a closed TCP port, a UDP port with a
+    // socket bound to it (silent, so not known to be closed) and one
+    // without (the host answers port unreachable: closed), hosts the last
+    // router cannot find, a blackholed range and a rejected one.
     void labRanges()
     {
         ScanPage page(IpHelper::Instance());
@@ -106,14 +144,15 @@ private Q_SLOTS:
         page.Settings().SetScanPorts(true);
         page.Ports().SetItems({{{kOpenPort, PortEntry::kTcp, QStringLiteral("Open")}, true},
                                {{kClosedPort, PortEntry::kTcp, QStringLiteral("Closed")}, true},
-                               {{kClosedPort, PortEntry::kUdp, QStringLiteral("Datagram")}, true}});
+                               {{kClosedPort, PortEntry::kUdp, QStringLiteral("Datagram")}, true},
+                               {{kUdpPort, PortEntry::kUdp, QStringLiteral("Bound")}, true}});
         OutputList list;
         QVERIFY(ScanOnce::Run(page, HostOrder("198.18.2.9"), HostOrder("198.18.2.12"), list));
         QVERIFY(ScanOnce::Run(page, HostOrder("198.18.3.254"), HostOrder("198.18.4.1"), list));
         QCOMPARE(Rows(list), (QStringList{
                                  "198.18.2.9 | Host not alive! |  (1)",
-                                 "198.18.2.10 | 198.18.2.10 | Open,Datagram (0)",
-                                 "198.18.2.11 | 198.18.2.11 | Datagram (0)",
+                                 "198.18.2.10 | 198.18.2.10 | Open,Bound (0)",
+                                 "198.18.2.11 | 198.18.2.11 |  (0)",
                                  "198.18.2.12 | Host not alive! |  (1)",
                                  "198.18.3.254 | Host not alive! |  (1)",
                                  "198.18.3.255 | Host not alive! |  (1)",
@@ -136,6 +175,46 @@ private Q_SLOTS:
         QCOMPARE(Rows(list), (QStringList{"198.18.2.1 | 198.18.2.1 |  (0)", "198.18.2.10 | 198.18.2.10 |  (0)",
                                           "198.18.2.11 | 198.18.2.11 |  (0)"}));
         page.Detach();
+    }
+
+    // Under a low open-file limit a /24 with a long port list lists what it
+    // lists with files to spare, only slower, and reports no error.
+    void lowFileLimit()
+    {
+        QList<PortList::Item> ports{{{kOpenPort, PortEntry::kTcp, QStringLiteral("Open")}, true},
+                                    {{kUdpPort, PortEntry::kUdp, QStringLiteral("Bound")}, true},
+                                    {{kClosedPort, PortEntry::kUdp, QStringLiteral("Datagram")}, true}};
+        for (quint16 port = 9000; port < 9100; ++port)
+            ports.append({{port, PortEntry::kTcp, QString::number(port)}, true});
+        const QStringList expected{"198.18.2.1 | 198.18.2.1 |  (0)", "198.18.2.10 | 198.18.2.10 | Open,Bound (0)",
+                                   "198.18.2.11 | 198.18.2.11 |  (0)"};
+        auto scan = [&ports](QStringList& rows) {
+            ScanPage page(IpHelper::Instance());
+            UseCatalogueColumns(page);
+            page.Settings().SetTimeOut(300);
+            page.Settings().SetShowAliveHostOnly(true);
+            page.Settings().SetScanPorts(true);
+            page.Ports().SetItems(ports);
+            OutputList list;
+            const bool ran = ScanOnce::Run(page, HostOrder("198.18.2.0"), HostOrder("198.18.2.255"), list);
+            rows = Rows(list);
+            page.Detach();
+            return ran;
+        };
+        RecordedErrors errors;
+        QStringList unlimited;
+        QVERIFY(scan(unlimited));
+        QCOMPARE(unlimited, expected);
+
+        QVERIFY2(OpenFiles() < 40, qPrintable(QString::number(OpenFiles())));
+        QStringList limited;
+        {
+            const FileLimit limit(64);
+            QVERIFY(limit.IsSet());
+            QVERIFY(scan(limited));
+        }
+        QCOMPARE(limited, expected);
+        QCOMPARE(errors.Texts(), QStringList());
     }
 };
 
