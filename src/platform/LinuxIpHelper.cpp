@@ -163,6 +163,120 @@ int ReadUdpRows(std::vector<MIB_UDPROW>& rows)
     return 0;
 }
 
+IN6_ADDR In6(const Ipv6Bytes& bytes)
+{
+    IN6_ADDR address;
+    std::memcpy(address.u, bytes.data(), sizeof address.u);
+    return address;
+}
+
+Ipv6Bytes Bytes(const IN6_ADDR& address)
+{
+    Ipv6Bytes bytes;
+    std::memcpy(bytes.data(), address.u, sizeof address.u);
+    return bytes;
+}
+
+bool IsLinkLocal(const Ipv6Bytes& address)
+{
+    return address[0] == 0xfe && (address[1] & 0xc0) == 0x80;
+}
+
+// The sockets with an IPv6 end that no IPv4 row can show.
+bool IsIpv6Only(const SocketRecord& socket)
+{
+    return socket.family == AF_INET6 && !MibMapping::Ipv4(socket);
+}
+
+int ReadTcp6Rows(std::vector<MIB_TCP6ROW>& rows)
+{
+    std::vector<SocketRecord> sockets;
+    if (const int error = KernelTables::Sockets(IPPROTO_TCP, sockets))
+        return error;
+    rows.clear();
+    for (const SocketRecord& socket : sockets) {
+        if (!IsIpv6Only(socket))
+            continue;
+        MIB_TCP6ROW row{};
+        row.State = MibMapping::TcpState(socket.state);
+        row.LocalAddr = In6(socket.source);
+        row.dwLocalScopeId = DWORD(socket.boundInterface);
+        row.dwLocalPort = socket.sourcePort;
+        row.RemoteAddr = In6(socket.destination);
+        row.dwRemoteScopeId = IsLinkLocal(socket.destination) ? DWORD(socket.boundInterface) : 0;
+        row.dwRemotePort = socket.destinationPort;
+        rows.push_back(row);
+    }
+    return 0;
+}
+
+int ReadUdp6Rows(std::vector<MIB_UDP6ROW>& rows)
+{
+    std::vector<SocketRecord> sockets;
+    if (const int error = KernelTables::Sockets(IPPROTO_UDP, sockets))
+        return error;
+    rows.clear();
+    for (const SocketRecord& socket : sockets) {
+        if (IsIpv6Only(socket))
+            rows.push_back(MIB_UDP6ROW{In6(socket.source), DWORD(socket.boundInterface), socket.sourcePort});
+    }
+    return 0;
+}
+
+int ReadAddress6Rows(std::vector<MIB_IPADDR6ROW>& rows)
+{
+    std::vector<Address6Record> addresses;
+    if (const int error = KernelTables::Addresses6(addresses))
+        return error;
+    rows.clear();
+    for (const Address6Record& address : addresses)
+        rows.push_back(MIB_IPADDR6ROW{In6(address.address), DWORD(address.index), address.prefixLength,
+                                      kReassemblySize, address.flags});
+    return 0;
+}
+
+int ReadRoute6Rows(std::vector<MIB_IPFORWARD6ROW>& rows)
+{
+    std::vector<Route6Record> routes;
+    if (const int error = KernelTables::Routes6(routes))
+        return error;
+    rows.clear();
+    for (const Route6Record& route : routes) {
+        for (const Route6Record::Hop& hop : route.hops) {
+            MIB_IPFORWARD6ROW row{};
+            row.Destination = In6(route.destination);
+            row.dwPrefixLength = route.destinationLength;
+            row.NextHop = In6(hop.gateway);
+            row.dwIfIndex = DWORD(hop.outputIndex);
+            row.dwType = MibMapping::RouteType(route, hop);
+            row.dwProto = MibMapping::RouteProtocol(route.protocol);
+            row.dwAge = 0;
+            row.dwMetric1 = route.priority;
+            row.dwMetric2 = row.dwMetric3 = row.dwMetric4 = row.dwMetric5 = kUnusedMetric;
+            rows.push_back(row);
+        }
+    }
+    return 0;
+}
+
+int ReadNeighbour6Rows(std::vector<MIB_IPNET6ROW>& rows)
+{
+    std::vector<Neighbour6Record> neighbours;
+    if (const int error = KernelTables::Neighbours6(neighbours))
+        return error;
+    rows.clear();
+    for (const Neighbour6Record& neighbour : neighbours) {
+        MIB_IPNET6ROW row{};
+        row.dwIndex = DWORD(neighbour.index);
+        row.dwPhysAddrLen = DWORD(std::min<qsizetype>(neighbour.hardwareAddress.size(), MAXLEN_PHYSADDR));
+        std::memcpy(row.bPhysAddr, neighbour.hardwareAddress.constData(), row.dwPhysAddrLen);
+        row.Address = In6(neighbour.destination);
+        row.dwType = MibMapping::NeighbourType(neighbour.state);
+        rows.push_back(row);
+    }
+    return 0;
+}
+
 int ReadSnmp(SnmpCounters& counters)
 {
     bool ok = false;
@@ -195,7 +309,7 @@ void FillIcmp(const SnmpCounters& snmp, const QByteArray& direction, MIBICMPSTAT
 
 void LinuxIpHelper::Register(PlatformModules& modules)
 {
-    ModuleEntries::Register(modules, IpHelperEntries{
+    PlatformModule& module = ModuleEntries::Register(modules, IpHelperEntries{
                                          .GetNetworkParams = &LinuxAdapters::GetNetworkParams,
                                          .GetIfEntry = &GetIfEntry,
                                          .GetIfTable = &GetIfTable,
@@ -213,6 +327,14 @@ void LinuxIpHelper::Register(PlatformModules& modules)
                                          .GetUdpTable = &GetUdpTable,
                                          .GetIpNetTable = &GetIpNetTable,
                                      });
+    ModuleEntries::Add(module, Ip6HelperEntries{
+                                   .GetTcp6Table = &GetTcp6Table,
+                                   .SetTcp6Entry = &SetTcp6Entry,
+                                   .GetUdp6Table = &GetUdp6Table,
+                                   .GetIpAddr6Table = &GetIpAddr6Table,
+                                   .GetIpForward6Table = &GetIpForward6Table,
+                                   .GetIpNet6Table = &GetIpNet6Table,
+                               });
 }
 
 DWORD LinuxIpHelper::GetIfEntry(MIB_IFROW* row)
@@ -312,6 +434,50 @@ DWORD LinuxIpHelper::SetTcpEntry(MIB_TCPROW* row)
         return EINVAL;
     return DWORD(KernelTables::DestroyTcp(row->dwLocalAddr, std::uint16_t(row->dwLocalPort), row->dwRemoteAddr,
                                           std::uint16_t(row->dwRemotePort)));
+}
+
+DWORD LinuxIpHelper::GetTcp6Table(MIB_TCP6TABLE* table, ULONG* size, BOOL order)
+{
+    return ServeTable<MIB_TCP6ROW>(table, size, order, &ReadTcp6Rows, [](const MIB_TCP6ROW& row) {
+        return std::tuple(Bytes(row.LocalAddr), PortHostOrder(row.dwLocalPort), Bytes(row.RemoteAddr),
+                          PortHostOrder(row.dwRemotePort));
+    });
+}
+
+DWORD LinuxIpHelper::SetTcp6Entry(MIB_TCP6ROW* row)
+{
+    if (!row || row->State != MIB_TCP_STATE_DELETE_TCB)
+        return EINVAL;
+    return DWORD(KernelTables::DestroyTcp6(Bytes(row->LocalAddr), std::uint16_t(row->dwLocalPort),
+                                           Bytes(row->RemoteAddr), std::uint16_t(row->dwRemotePort),
+                                           int(row->dwLocalScopeId)));
+}
+
+DWORD LinuxIpHelper::GetUdp6Table(MIB_UDP6TABLE* table, ULONG* size, BOOL order)
+{
+    return ServeTable<MIB_UDP6ROW>(table, size, order, &ReadUdp6Rows, [](const MIB_UDP6ROW& row) {
+        return std::tuple(Bytes(row.dwLocalAddr), PortHostOrder(row.dwLocalPort));
+    });
+}
+
+DWORD LinuxIpHelper::GetIpAddr6Table(MIB_IPADDR6TABLE* table, ULONG* size, BOOL order)
+{
+    return ServeTable<MIB_IPADDR6ROW>(table, size, order, &ReadAddress6Rows,
+                                      [](const MIB_IPADDR6ROW& row) { return Bytes(row.Address); });
+}
+
+DWORD LinuxIpHelper::GetIpForward6Table(MIB_IPFORWARD6TABLE* table, ULONG* size, BOOL order)
+{
+    return ServeTable<MIB_IPFORWARD6ROW>(table, size, order, &ReadRoute6Rows, [](const MIB_IPFORWARD6ROW& row) {
+        return std::tuple(Bytes(row.Destination), row.dwPrefixLength, row.dwMetric1);
+    });
+}
+
+DWORD LinuxIpHelper::GetIpNet6Table(MIB_IPNET6TABLE* table, ULONG* size, BOOL order)
+{
+    return ServeTable<MIB_IPNET6ROW>(table, size, order, &ReadNeighbour6Rows, [](const MIB_IPNET6ROW& row) {
+        return std::tuple(row.dwIndex, Bytes(row.Address));
+    });
 }
 
 DWORD LinuxIpHelper::GetIpStatistics(MIB_IPSTATS* stats)

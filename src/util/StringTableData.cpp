@@ -66,6 +66,17 @@ constexpr StringTableEntry kEntries[] = {
           "the session goes on."},
     {197, "Closing needs the rights of root, which the SMB server's tools require, and pkexec is not installed "
           "to ask for them."},
+    {300, "IPv6 Address"},
+    {301, "IPv6 Default Gateway"},
+    {302, "Packet Too Big"},
+    {303, "Group Membership Queries"},
+    {304, "Group Membership Reports"},
+    {305, "Group Membership Reductions"},
+    {306, "Router Solicitations"},
+    {307, "Router Advertisements"},
+    {308, "Neighbor Solicitations"},
+    {309, "Neighbor Advertisements"},
+    {310, "MLDv2 Reports"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));
