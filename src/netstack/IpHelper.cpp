@@ -190,6 +190,16 @@ DWORD IpHelper::GetIpNet6Table(MIB_IPNET6TABLE* table, ULONG* size, BOOL order) 
     return m_hasIpv6 ? m_ip6.GetIpNet6Table(table, size, order) : ERROR_NOT_SUPPORTED;
 }
 
+DWORD IpHelper::GetIp6Statistics(MIB_IPSTATS* stats) const
+{
+    return m_hasIpv6 ? m_ip6.GetIp6Statistics(stats) : ERROR_NOT_SUPPORTED;
+}
+
+DWORD IpHelper::GetIcmp6Statistics(MIB_ICMP6* stats) const
+{
+    return m_hasIpv6 ? m_ip6.GetIcmp6Statistics(stats) : ERROR_NOT_SUPPORTED;
+}
+
 int IpHelper::ResolveAddress(QString& text, DWORD address) const
 {
     if (!CanResolve())

@@ -63,6 +63,8 @@ public:
     DWORD GetIpAddr6Table(MIB_IPADDR6TABLE* table, ULONG* size, BOOL order) const;
     DWORD GetIpForward6Table(MIB_IPFORWARD6TABLE* table, ULONG* size, BOOL order) const;
     DWORD GetIpNet6Table(MIB_IPNET6TABLE* table, ULONG* size, BOOL order) const;
+    DWORD GetIp6Statistics(MIB_IPSTATS* stats) const;
+    DWORD GetIcmp6Statistics(MIB_ICMP6* stats) const;
     bool HasIpv6() const { return m_hasIpv6; }
 
     // 1 and the host name, or 0 and the dotted address when none is found;

@@ -72,6 +72,9 @@ using GetIpAddr6TableFn = DWORD (*)(MIB_IPADDR6TABLE* table, ULONG* size, BOOL o
 // One row per next hop: a multipath route gives several.
 using GetIpForward6TableFn = DWORD (*)(MIB_IPFORWARD6TABLE* table, ULONG* size, BOOL order);
 using GetIpNet6TableFn = DWORD (*)(MIB_IPNET6TABLE* table, ULONG* size, BOOL order);
+// The IPv6 counters in the IPv4 record's fields; those IPv6 lacks are 0.
+using GetIp6StatisticsFn = DWORD (*)(MIB_IPSTATS* stats);
+using GetIcmp6StatisticsFn = DWORD (*)(MIB_ICMP6* stats);
 
 // The same module's IPv6 entry points. They are optional: a module without
 // them gives the pages their IPv4 rows only. IPv4-mapped endpoints belong
@@ -86,12 +89,15 @@ struct Ip6HelperEntries
     GetIpAddr6TableFn GetIpAddr6Table = nullptr;
     GetIpForward6TableFn GetIpForward6Table = nullptr;
     GetIpNet6TableFn GetIpNet6Table = nullptr;
+    GetIp6StatisticsFn GetIp6Statistics = nullptr;
+    GetIcmp6StatisticsFn GetIcmp6Statistics = nullptr;
 
     template <typename Self, typename Visit>
     static constexpr bool ForEach(Self& e, Visit&& visit)
     {
         return visit("GetTcp6Table", e.GetTcp6Table) && visit("SetTcp6Entry", e.SetTcp6Entry)
             && visit("GetUdp6Table", e.GetUdp6Table) && visit("GetIpAddr6Table", e.GetIpAddr6Table)
-            && visit("GetIpForward6Table", e.GetIpForward6Table) && visit("GetIpNet6Table", e.GetIpNet6Table);
+            && visit("GetIpForward6Table", e.GetIpForward6Table) && visit("GetIpNet6Table", e.GetIpNet6Table)
+            && visit("GetIp6Statistics", e.GetIp6Statistics) && visit("GetIcmp6Statistics", e.GetIcmp6Statistics);
     }
 };

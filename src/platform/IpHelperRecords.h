@@ -323,6 +323,35 @@ struct MIB_ICMP
     MIBICMPINFO stats;
 };
 
+// The ICMPv6 messages, counted one way: the ICMP ones that IPv6 kept and
+// those of neighbour discovery and multicast listener discovery.
+struct MIBICMP6STATS
+{
+    DWORD dwMsgs;
+    DWORD dwErrors;
+    DWORD dwDestUnreachs;
+    DWORD dwPktTooBigs;
+    DWORD dwTimeExcds;
+    DWORD dwParmProbs;
+    DWORD dwEchos;
+    DWORD dwEchoReps;
+    DWORD dwGroupMembQueries;
+    DWORD dwGroupMembResponses;
+    DWORD dwGroupMembReductions;
+    DWORD dwRouterSolicits;
+    DWORD dwRouterAdverts;
+    DWORD dwNeighborSolicits;
+    DWORD dwNeighborAdverts;
+    DWORD dwRedirects;
+    DWORD dwMldv2Reports;
+};
+
+struct MIB_ICMP6
+{
+    MIBICMP6STATS icmpInStats;
+    MIBICMP6STATS icmpOutStats;
+};
+
 struct MIB_TCPSTATS
 {
     DWORD dwRtoAlgorithm;

@@ -287,6 +287,39 @@ int ReadSnmp(SnmpCounters& counters)
     return 0;
 }
 
+int ReadSnmp6(SnmpCounters& counters)
+{
+    bool ok = false;
+    const QByteArray text = SystemPaths::Read(QStringLiteral("/proc/net/snmp6"), &ok);
+    // Missing when the kernel runs without IPv6.
+    if (!ok)
+        return ENOENT;
+    counters = SnmpCounters::ParseSnmp6(text);
+    return 0;
+}
+
+void FillIcmp6(const SnmpCounters& snmp, const QByteArray& direction, MIBICMP6STATS& stats)
+{
+    auto value = [&](const char* name) { return snmp.Counter32("Icmp6", direction + name); };
+    stats.dwMsgs = value("Msgs");
+    stats.dwErrors = value("Errors");
+    stats.dwDestUnreachs = value("DestUnreachs");
+    stats.dwPktTooBigs = value("PktTooBigs");
+    stats.dwTimeExcds = value("TimeExcds");
+    stats.dwParmProbs = value("ParmProblems");
+    stats.dwEchos = value("Echos");
+    stats.dwEchoReps = value("EchoReplies");
+    stats.dwGroupMembQueries = value("GroupMembQueries");
+    stats.dwGroupMembResponses = value("GroupMembResponses");
+    stats.dwGroupMembReductions = value("GroupMembReductions");
+    stats.dwRouterSolicits = value("RouterSolicits");
+    stats.dwRouterAdverts = value("RouterAdvertisements");
+    stats.dwNeighborSolicits = value("NeighborSolicits");
+    stats.dwNeighborAdverts = value("NeighborAdvertisements");
+    stats.dwRedirects = value("Redirects");
+    stats.dwMldv2Reports = value("MLDv2Reports");
+}
+
 void FillIcmp(const SnmpCounters& snmp, const QByteArray& direction, MIBICMPSTATS& stats)
 {
     auto value = [&](const char* name) { return snmp.Counter32("Icmp", direction + name); };
@@ -334,6 +367,8 @@ void LinuxIpHelper::Register(PlatformModules& modules)
                                    .GetIpAddr6Table = &GetIpAddr6Table,
                                    .GetIpForward6Table = &GetIpForward6Table,
                                    .GetIpNet6Table = &GetIpNet6Table,
+                                   .GetIp6Statistics = &GetIp6Statistics,
+                                   .GetIcmp6Statistics = &GetIcmp6Statistics,
                                });
 }
 
@@ -574,5 +609,48 @@ DWORD LinuxIpHelper::GetUdpStatistics(MIB_UDPSTATS* stats)
     stats->dwInErrors = udp("InErrors");
     stats->dwOutDatagrams = udp("OutDatagrams");
     stats->dwNumAddrs = DWORD(rows.size());
+    return NO_ERROR;
+}
+
+DWORD LinuxIpHelper::GetIp6Statistics(MIB_IPSTATS* stats)
+{
+    if (!stats)
+        return EINVAL;
+    SnmpCounters snmp;
+    if (const int error = ReadSnmp6(snmp))
+        return DWORD(error);
+    auto ip = [&](const char* name) { return snmp.Counter32("Ip6", name); };
+    *stats = MIB_IPSTATS{};
+    stats->dwInReceives = ip("InReceives");
+    stats->dwInHdrErrors = ip("InHdrErrors");
+    stats->dwInAddrErrors = ip("InAddrErrors");
+    stats->dwForwDatagrams = ip("OutForwDatagrams");
+    stats->dwInUnknownProtos = ip("InUnknownProtos");
+    stats->dwInDiscards = ip("InDiscards");
+    stats->dwInDelivers = ip("InDelivers");
+    stats->dwOutRequests = ip("OutRequests");
+    // Received packets dropped for want of a route: IPv6 counts them apart.
+    stats->dwRoutingDiscards = ip("InNoRoutes");
+    stats->dwOutDiscards = ip("OutDiscards");
+    stats->dwOutNoRoutes = ip("OutNoRoutes");
+    stats->dwReasmTimeout = ip("ReasmTimeout");
+    stats->dwReasmReqds = ip("ReasmReqds");
+    stats->dwReasmOks = ip("ReasmOKs");
+    stats->dwReasmFails = ip("ReasmFails");
+    stats->dwFragOks = ip("FragOKs");
+    stats->dwFragFails = ip("FragFails");
+    stats->dwFragCreates = ip("FragCreates");
+    return NO_ERROR;
+}
+
+DWORD LinuxIpHelper::GetIcmp6Statistics(MIB_ICMP6* stats)
+{
+    if (!stats)
+        return EINVAL;
+    SnmpCounters snmp;
+    if (const int error = ReadSnmp6(snmp))
+        return DWORD(error);
+    FillIcmp6(snmp, "In", stats->icmpInStats);
+    FillIcmp6(snmp, "Out", stats->icmpOutStats);
     return NO_ERROR;
 }

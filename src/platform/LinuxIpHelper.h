@@ -33,4 +33,6 @@ public:
     static DWORD GetIpAddr6Table(MIB_IPADDR6TABLE* table, ULONG* size, BOOL order);
     static DWORD GetIpForward6Table(MIB_IPFORWARD6TABLE* table, ULONG* size, BOOL order);
     static DWORD GetIpNet6Table(MIB_IPNET6TABLE* table, ULONG* size, BOOL order);
+    static DWORD GetIp6Statistics(MIB_IPSTATS* stats);
+    static DWORD GetIcmp6Statistics(MIB_ICMP6* stats);
 };

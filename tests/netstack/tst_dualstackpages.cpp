@@ -12,10 +12,13 @@
 #include "netstack/RouteTablePage.h"
 #include "netstack/TableRows.h"
 #include "netstack/ConnectionSettings.h"
+#include "netstack/Icmp6StatsPage.h"
+#include "netstack/Ip6StatsPage.h"
 #include "netstack/IpHelper.h"
 #include "netstack/Ipv6Text.h"
 #include "netstack/TcpConnectionsPage.h"
 #include "netstack/UdpListenersPage.h"
+#include "platform/SnmpCounters.h"
 #include "pages/CommandIds.h"
 #include "util/Format.h"
 
@@ -596,6 +599,65 @@ private Q_SLOTS:
         const QStringList lines = children();
         QCOMPARE(Sorted(lines.mid(13)), Sorted(expected));
         page->Detach();
+    }
+
+    void snmp6Parse_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("column");
+        QTest::addColumn<qint64>("value");
+        const QByteArray text = "Ip6InReceives                   \t17\nIcmp6InType135 3\nUdpLite6InErrors 4\n"
+                                "Ip6InOctets 5000000000\nbroken line here\nNo6 x\n6Lead 1\n";
+        QTest::newRow("ip") << text << QByteArray("Ip6") << QByteArray("InReceives") << qint64(17);
+        QTest::newRow("per type") << text << QByteArray("Icmp6") << QByteArray("InType135") << qint64(3);
+        QTest::newRow("longer section") << text << QByteArray("UdpLite6") << QByteArray("InErrors") << qint64(4);
+        QTest::newRow("past 32 bits") << text << QByteArray("Ip6") << QByteArray("InOctets") << qint64(5000000000);
+        QTest::newRow("not a number") << text << QByteArray("No6") << QByteArray("x") << qint64(0);
+        QTest::newRow("missing") << text << QByteArray("Ip6") << QByteArray("OutRequests") << qint64(0);
+    }
+
+    void snmp6Parse()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, column);
+        QFETCH(qint64, value);
+        QCOMPARE(qint64(SnmpCounters::ParseSnmp6(text).Value(section, column)), value);
+    }
+
+    // The IPv6 and ICMPv6 tabs count what /proc/net/snmp6 counts: echoes to
+    // ::1 raise the echo rows and the packets received, both ways.
+    void ipv6Counters()
+    {
+        auto ip6 = MakePage<Ip6StatsPage>(IpHelper::Instance());
+        ip6->SetColumns({51400, 51401});
+        auto icmp6 = MakePage<Icmp6StatsPage>(IpHelper::Instance());
+        icmp6->SetColumns({51400, 51405, 51404});
+        TestList ipList, icmpList;
+        ip6->Attach(&ipList);
+        icmp6->Attach(&icmpList);
+        const auto value = [](PageWorker& page, const QString& label, int column) {
+            const QStringList rows = DisplayRows(page).filter(QRegularExpression("^" + label + " \\|"));
+            return rows.size() == 1 ? rows[0].split(" | ").value(column).remove(u',').toLongLong() : -1;
+        };
+        QTRY_VERIFY(value(*icmp6, "Echos", 1) >= 0);
+        QTRY_VERIFY(value(*ip6, "Datagrams Received", 1) >= 0);
+        QCOMPARE(DisplayRows(*ip6).size(), 18);
+        QCOMPARE(DisplayRows(*icmp6).size(), 17);
+        QVERIFY(DisplayRows(*icmp6).filter(QRegularExpression("^Neighbor Solicitations \\|")).size() == 1);
+        const qlonglong echos = value(*icmp6, "Echos", 1);
+        const qlonglong replies = value(*icmp6, "Echo Replies", 2);
+        const qlonglong received = value(*ip6, "Datagrams Received", 1);
+        QVERIFY(Ok("ping -6 -c 3 -i 0.01 -W 1 ::1"));
+        const SnmpCounters kernel = SnmpCounters::ParseSnmp6(Run("cat /proc/net/snmp6").toLatin1());
+        QVERIFY(kernel.Value("Icmp6", "InEchos") >= echos + 3);
+        QTRY_COMPARE(value(*icmp6, "Echos", 1), qlonglong(kernel.Value("Icmp6", "InEchos")));
+        QTRY_COMPARE(value(*icmp6, "Echo Replies", 2), qlonglong(kernel.Value("Icmp6", "OutEchoReplies")));
+        QVERIFY(value(*icmp6, "Echo Replies", 2) >= replies + 3);
+        QTRY_VERIFY(value(*ip6, "Datagrams Received", 1) >= received + 6);
+        ip6->Detach();
+        icmp6->Detach();
     }
 
     // Disconnect resets an IPv6 connection directly: its owner learns the
