@@ -13,6 +13,8 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <tuple>
@@ -128,9 +130,26 @@ int ReadNeighbourRows(std::vector<MIB_IPNETROW>& rows)
     return 0;
 }
 
+// One look at the kernel's TCP sockets serves a pass's IPv4 table and the
+// IPv6 table read right after it on the same thread: the dump holds both
+// families, costs as much as the rest of the pass, and the two tables then
+// show the same moment.
+struct TcpDump
+{
+    std::optional<std::vector<SocketRecord>> sockets;
+    std::chrono::steady_clock::time_point at;
+};
+
+TcpDump& LastTcpDump()
+{
+    thread_local TcpDump dump;
+    return dump;
+}
+
 int ReadTcpRows(std::vector<MIB_TCPROW>& rows)
 {
     std::vector<SocketRecord> sockets;
+    LastTcpDump().sockets.reset();
     if (const int error = KernelTables::Sockets(IPPROTO_TCP, sockets))
         return error;
     rows.clear();
@@ -147,6 +166,7 @@ int ReadTcpRows(std::vector<MIB_TCPROW>& rows)
         row.dwRemotePort = socket.destinationPort;
         rows.push_back(row);
     }
+    LastTcpDump() = TcpDump{std::move(sockets), std::chrono::steady_clock::now()};
     return 0;
 }
 
@@ -191,8 +211,13 @@ bool IsIpv6Only(const SocketRecord& socket)
 int ReadTcp6Rows(std::vector<MIB_TCP6ROW>& rows)
 {
     std::vector<SocketRecord> sockets;
-    if (const int error = KernelTables::Sockets(IPPROTO_TCP, sockets))
+    TcpDump& last = LastTcpDump();
+    if (last.sockets && std::chrono::steady_clock::now() - last.at < std::chrono::milliseconds(200)) {
+        sockets = std::move(*last.sockets);
+        last.sockets.reset();
+    } else if (const int error = KernelTables::Sockets(IPPROTO_TCP, sockets)) {
         return error;
+    }
     rows.clear();
     for (const SocketRecord& socket : sockets) {
         if (!IsIpv6Only(socket))
