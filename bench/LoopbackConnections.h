@@ -44,22 +44,34 @@ inline void RaiseFileLimit()
     ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-// One listener and `pairs` connections to it, both ends open; the count of
-// descriptors opened.
-inline int Open(int pairs)
+// One listener and `pairs` connections to it, both ends open, on 127.0.0.1
+// or ::1 (an IPv6-only socket); the count of descriptors opened.
+inline int Open(int pairs, int family)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int listener = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 128) != 0
+    if (family == AF_INET6) {
+        const int only = 1;
+        ::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+        auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+        v6.sin6_family = AF_INET6;
+        v6.sin6_addr = in6addr_loopback;
+        length = sizeof v6;
+    } else {
+        auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+        v4.sin_family = AF_INET;
+        v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        length = sizeof v4;
+    }
+    const socklen_t size = length;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener, 128) != 0
         || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return 0;
     int opened = 1;
     for (int i = 0; i < pairs; ++i) {
-        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (client < 0 || ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        const int client = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (client < 0 || ::connect(client, reinterpret_cast<sockaddr*>(&address), size) != 0)
             break;
         opened += 1 + (::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) >= 0);
     }
@@ -74,8 +86,8 @@ struct Holders
     int sockets = 0;
 };
 
-// Before any thread starts.
-inline Holders Hold(int pairs)
+// Before any thread starts. `family` AF_INET or AF_INET6.
+inline Holders Hold(int pairs, int family = AF_INET)
 {
     Holders holders;
     for (int left = pairs; left > 0; left -= kPairsPerHolder) {
@@ -86,7 +98,7 @@ inline Holders Hold(int pairs)
         if (pid == 0) {
             ::close(ready[0]);
             Detail::RaiseFileLimit();
-            const int opened = Detail::Open(left < kPairsPerHolder ? left : kPairsPerHolder);
+            const int opened = Detail::Open(left < kPairsPerHolder ? left : kPairsPerHolder, family);
             (void)!::write(ready[1], &opened, sizeof opened);
             ::close(ready[1]);
             for (;;)

@@ -2,6 +2,7 @@
 // read, rows, merge and list update into a window-less list, side by side
 // with `ss -tan` in the same run. Argument: the "MaxItems" limit (the
 // default 5000 keeps the newest rows only; 30000 lists them all).
+// With --dual-stack the 20,000 sockets are half IPv4, half IPv6 (::1).
 #include "LoopbackConnections.h"
 #include "SsBaseline.h"
 
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -128,8 +130,23 @@ int main(int argc, char** argv)
 {
     if (!LoopbackConnections::EnterOwnNamespace())
         std::fprintf(stderr, "not root: measuring in the machine's namespace\n");
-    const LoopbackConnections::Holders holders = LoopbackConnections::Hold(kPairs);
-    std::fprintf(stderr, "%d loopback sockets open\n", holders.sockets);
+    bool dualStack = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dual-stack") == 0) {
+            dualStack = true;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
+    LoopbackConnections::Holders holders = LoopbackConnections::Hold(dualStack ? kPairs / 2 : kPairs);
+    if (dualStack) {
+        const LoopbackConnections::Holders v6 = LoopbackConnections::Hold(kPairs / 2, AF_INET6);
+        holders.pids.insert(holders.pids.end(), v6.pids.begin(), v6.pids.end());
+        holders.sockets += v6.sockets;
+    }
+    std::fprintf(stderr, "%d loopback sockets open%s\n", holders.sockets, dualStack ? " (half of them IPv6)" : "");
 
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -2,6 +2,8 @@
 
 #include "netstack/InterfaceTexts.h"
 #include "netstack/IpHelper.h"
+#include "netstack/Ipv6Text.h"
+#include "netstack/TableRows.h"
 #include "netstack/ParameterRows.h"
 #include "netstack/SizeProbe.h"
 #include "pages/PageIds.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr int kAdapterImage = 3;
 // Adapter types are named only up to Ethernet.
 constexpr DWORD kHighestAdapterType = 6;
+constexpr int kIpv6AddressLabel = 300;  // "IPv6 Address"
+constexpr int kIpv6GatewayLabel = 301;  // "IPv6 Default Gateway"
 
 QString Text(const IP_ADDRESS_STRING& address)
 {
@@ -48,6 +52,19 @@ bool AdaptersPage::BuildPass(RowTree& tree)
     if (probe.Read(read, ERROR_BUFFER_OVERFLOW) != SizeProbe::kRead)
         return false;
 
+    // IPv6 is read beside: an adapter without it, or a failed read, just
+    // adds no IPv6 rows.
+    TableRows<MIB_IPADDR6TABLE> addresses6;
+    TableRows<MIB_IPFORWARD6TABLE> routes6;
+    if (m_ipHelper.HasIpv6()) {
+        addresses6.Read([this](MIB_IPADDR6TABLE* table, ULONG* size, BOOL order) {
+            return m_ipHelper.GetIpAddr6Table(table, size, order);
+        });
+        routes6.Read([this](MIB_IPFORWARD6TABLE* table, ULONG* size, BOOL order) {
+            return m_ipHelper.GetIpForward6Table(table, size, order);
+        });
+    }
+
     PrepareTree(tree);
     for (const IP_ADAPTER_INFO* adapter = probe.As<IP_ADAPTER_INFO>(); adapter; adapter = adapter->Next) {
         RowCells cells(1);
@@ -78,6 +95,16 @@ bool AdaptersPage::BuildPass(RowTree& tree)
         add(62060, AddressText(adapter->SecondaryWinsServer));
         add(62065, FormatThousands(quint32(adapter->LeaseObtained)));
         add(62066, FormatThousands(quint32(adapter->LeaseExpires)));
+        for (const MIB_IPADDR6ROW& address : addresses6) {
+            if (address.dwIndex == adapter->Index)
+                add(kIpv6AddressLabel,
+                    Ipv6Text::Format(address.Address) + Ipv6Text::PrefixLength(address.dwPrefixLength));
+        }
+        for (const MIB_IPFORWARD6ROW& route : routes6) {
+            if (route.dwIfIndex == adapter->Index && route.dwPrefixLength == 0
+                && !Ipv6Text::IsUnspecified(route.NextHop))
+                add(kIpv6GatewayLabel, Ipv6Text::Format(route.NextHop));
+        }
     }
     return true;
 }

@@ -1,11 +1,13 @@
 #include "netstack/AddressNames.h"
 
 #include "netstack/IpHelper.h"
+#include "netstack/Ipv6Text.h"
 #include "util/Format.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -30,7 +32,22 @@ struct Entry
 // Lives as long as the object or any lookup thread, whichever is last.
 struct AddressNames::Shared
 {
-    Shared(Lookup lookupFunction, Limits limitValues) : lookup(std::move(lookupFunction)), limits(limitValues) {}
+    Shared(Lookup lookupFunction, Lookup6 lookup6Function, Limits limitValues)
+        : lookup(std::move(lookupFunction)), lookup6(std::move(lookup6Function)), limits(limitValues)
+    {
+    }
+
+    QString Resolve(const Key& key) const
+    {
+        if (key.size() == sizeof(quint32)) {
+            quint32 address;
+            std::memcpy(&address, key.data(), sizeof address);
+            return lookup ? lookup(address) : QString();
+        }
+        IN6_ADDR address;
+        std::memcpy(address.u, key.data(), sizeof address.u);
+        return lookup6 ? lookup6(address) : QString();
+    }
 
     // Room for one more: expired entries go first, then those closest to
     // expiring, down to three quarters of the limit so this stays rare.
@@ -40,7 +57,7 @@ struct AddressNames::Shared
         const std::size_t target = std::size_t(limits.keptAddresses) * 3 / 4;
         if (known.size() < std::size_t(limits.keptAddresses))
             return;
-        std::vector<std::pair<Clock::time_point, quint32>> byExpiry;
+        std::vector<std::pair<Clock::time_point, Key>> byExpiry;
         byExpiry.reserve(known.size());
         for (const auto& [address, entry] : known)
             byExpiry.emplace_back(entry.expires, address);
@@ -50,7 +67,7 @@ struct AddressNames::Shared
             known.erase(it->second);
     }
 
-    void Store(quint32 address, const QString& name)
+    void Store(const Key& address, const QString& name)
     {
         const Clock::time_point now = Clock::now();
         if (!known.contains(address) && known.size() >= std::size_t(limits.keptAddresses))
@@ -59,14 +76,15 @@ struct AddressNames::Shared
     }
 
     const Lookup lookup;
+    const Lookup6 lookup6;
     const Limits limits;
     std::atomic<quint64> arrivals{0};
 
     std::mutex mutex;
     std::condition_variable answered; // an address left `asked`
-    std::unordered_map<quint32, Entry> known;
-    std::deque<quint32> waiting;
-    std::unordered_set<quint32> asked; // waiting or being looked up
+    std::unordered_map<Key, Entry> known;
+    std::deque<Key> waiting;
+    std::unordered_set<Key> asked; // waiting or being looked up
     int workers = 0;
     bool closed = false;
 };
@@ -76,12 +94,17 @@ AddressNames::AddressNames(const IpHelper& ipHelper, Limits limits)
           [canResolve = ipHelper.CanResolve()](quint32 address) {
               return canResolve ? IpHelper::ReverseName(address) : QString();
           },
+          [canResolve = ipHelper.CanResolve()](const IN6_ADDR& address) {
+              return canResolve ? IpHelper::ReverseName(address) : QString();
+          },
           limits)
 {
 }
 
-AddressNames::AddressNames(Lookup lookup, Limits limits)
-    : m_shared(std::make_shared<Shared>(std::move(lookup), limits))
+AddressNames::AddressNames(Lookup lookup, Limits limits) : AddressNames(std::move(lookup), Lookup6(), limits) {}
+
+AddressNames::AddressNames(Lookup lookup, Lookup6 lookup6, Limits limits)
+    : m_shared(std::make_shared<Shared>(std::move(lookup), std::move(lookup6), limits))
 {
 }
 
@@ -97,6 +120,25 @@ QString AddressNames::NameOrNumber(quint32 address)
     const QString number = FormatIpAddress(address);
     if (address == 0)
         return number;
+    return NameOrNumber(Key(reinterpret_cast<const char*>(&address), sizeof address), number);
+}
+
+QString AddressNames::NameOrNumber(const IN6_ADDR& address, DWORD scopeId)
+{
+    const QString number = Ipv6Text::Format(address, scopeId);
+    if (Ipv6Text::IsUnspecified(address))
+        return number;
+    // A mapped address is the IPv4 host's: one name for both.
+    if (Ipv6Text::IsV4Mapped(address)) {
+        quint32 v4;
+        std::memcpy(&v4, address.u + 12, sizeof v4);
+        return NameOrNumber(v4);
+    }
+    return NameOrNumber(Key(reinterpret_cast<const char*>(address.u), sizeof address.u), number);
+}
+
+QString AddressNames::NameOrNumber(const Key& address, const QString& number)
+{
     Shared& shared = *m_shared;
     std::lock_guard lock(shared.mutex);
     QString shown = number;
@@ -137,7 +179,7 @@ bool AddressNames::WaitUntilAnswered(std::chrono::steady_clock::time_point deadl
 void AddressNames::Work(const std::shared_ptr<Shared>& shared)
 {
     for (;;) {
-        quint32 address = 0;
+        Key address;
         {
             std::lock_guard lock(shared->mutex);
             if (shared->closed || shared->waiting.empty()) {
@@ -147,7 +189,7 @@ void AddressNames::Work(const std::shared_ptr<Shared>& shared)
             address = shared->waiting.front();
             shared->waiting.pop_front();
         }
-        const QString name = shared->lookup(address);
+        const QString name = shared->Resolve(address);
         std::lock_guard lock(shared->mutex);
         shared->asked.erase(address);
         shared->answered.notify_all();

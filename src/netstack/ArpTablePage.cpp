@@ -3,6 +3,7 @@
 #include "netstack/EntryRows.h"
 #include "netstack/InterfaceNames.h"
 #include "netstack/IpHelper.h"
+#include "netstack/Ipv6Text.h"
 #include "pages/PageIds.h"
 #include "util/Format.h"
 
@@ -29,8 +30,13 @@ bool ArpTablePage::BuildPass(RowTree& tree)
             return Ip().GetIpNetTable(table, size, order);
         }))
         return false;
+    TableRows<MIB_IPNET6TABLE> neighbours6;
+    if (Ip().HasIpv6() && !neighbours6.Read([this](MIB_IPNET6TABLE* table, ULONG* size, BOOL order) {
+            return Ip().GetIpNet6Table(table, size, order);
+        }))
+        return false;
 
-    EntryRows::Fit(*this, int(neighbours.Count()));
+    EntryRows::Fit(*this, int(neighbours.Count() + neighbours6.Count()));
     const InterfaceNames names(interfaces);
     RowItem* row = tree.GetChildItem(ROW_ROOT);
     for (const MIB_IPNETROW& entry : neighbours) {
@@ -42,6 +48,18 @@ bool ArpTablePage::BuildPass(RowTree& tree)
         const DWORD length = std::min<DWORD>(entry.dwPhysAddrLen, MAXLEN_PHYSADDR);
         tree.SetItemText(row, 1, FormatHardwareAddress(entry.bPhysAddr, length));
         tree.SetItemText(row, 2, FormatIpAddress(entry.dwAddr));
+        if (const int id = TypeStringId(entry.dwType))
+            tree.LoadItemText(row, 3, id);
+        row = tree.GetNextSiblingItem(row);
+    }
+    for (const MIB_IPNET6ROW& entry : neighbours6) {
+        if (!row || IsStopRequested())
+            break;
+        if (const auto name = names.Find(entry.dwIndex))
+            tree.SetItemText(row, 0, *name);
+        const DWORD length = std::min<DWORD>(entry.dwPhysAddrLen, MAXLEN_PHYSADDR);
+        tree.SetItemText(row, 1, FormatHardwareAddress(entry.bPhysAddr, length));
+        tree.SetItemText(row, 2, Ipv6Text::Format(entry.Address));
         if (const int id = TypeStringId(entry.dwType))
             tree.LoadItemText(row, 3, id);
         row = tree.GetNextSiblingItem(row);

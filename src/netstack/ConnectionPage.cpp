@@ -1,6 +1,7 @@
 #include "netstack/ConnectionPage.h"
 
 #include "netstack/IpHelper.h"
+#include "netstack/Ipv6Text.h"
 #include "util/Format.h"
 
 #include <netinet/in.h>
@@ -41,6 +42,11 @@ const QString& ConnectionPage::Pass::HostName()
 QString ConnectionPage::Pass::LocalAddress(DWORD address)
 {
     return m_page.Settings().ShowHostName() ? HostName() : FormatIpAddress(address);
+}
+
+QString ConnectionPage::Pass::LocalAddress(const IN6_ADDR& address, DWORD scopeId)
+{
+    return m_page.Settings().ShowHostName() ? HostName() : Ipv6Text::Format(address, scopeId);
 }
 
 QString ConnectionPage::Pass::Port(DWORD port, const char* protocol) const

@@ -38,6 +38,7 @@ protected:
         explicit Pass(const ConnectionPage& page) : m_page(page) {}
         const QString& HostName();
         QString LocalAddress(DWORD address);
+        QString LocalAddress(const IN6_ADDR& address, DWORD scopeId);
         QString Port(DWORD port, const char* protocol) const;
 
     private:

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -74,6 +75,8 @@ IpHelper::IpHelper(const PlatformModules& modules, Winsock winsock)
     // In this order, stopping at the first missing module or entry point.
     if (!ModuleEntries::Bind(modules, m_ipHelper) || !ModuleEntries::Bind(modules, m_icmp))
         ShowErrorMessage(nullptr, int(LastError::Get()));
+    // Optional: without them the pages show IPv4 only, and nobody is told.
+    m_hasIpv6 = ModuleEntries::Bind(modules, m_ip6);
     // The socket layer starts whatever became of the modules.
     m_winsockResult = m_winsock.startup();
     if (m_winsockResult != 0)
@@ -157,6 +160,46 @@ DWORD IpHelper::GetUdpStatistics(MIB_UDPSTATS* stats) const
     return m_ipHelper.GetUdpStatistics(stats);
 }
 
+DWORD IpHelper::GetTcp6Table(MIB_TCP6TABLE* table, ULONG* size, BOOL order) const
+{
+    return m_hasIpv6 ? m_ip6.GetTcp6Table(table, size, order) : ERROR_NOT_SUPPORTED;
+}
+
+DWORD IpHelper::SetTcp6Entry(MIB_TCP6ROW* row) const
+{
+    return m_hasIpv6 ? m_ip6.SetTcp6Entry(row) : ERROR_NOT_SUPPORTED;
+}
+
+DWORD IpHelper::GetUdp6Table(MIB_UDP6TABLE* table, ULONG* size, BOOL order) const
+{
+    return m_hasIpv6 ? m_ip6.GetUdp6Table(table, size, order) : ERROR_NOT_SUPPORTED;
+}
+
+DWORD IpHelper::GetIpAddr6Table(MIB_IPADDR6TABLE* table, ULONG* size, BOOL order) const
+{
+    return m_hasIpv6 ? m_ip6.GetIpAddr6Table(table, size, order) : ERROR_NOT_SUPPORTED;
+}
+
+DWORD IpHelper::GetIpForward6Table(MIB_IPFORWARD6TABLE* table, ULONG* size, BOOL order) const
+{
+    return m_hasIpv6 ? m_ip6.GetIpForward6Table(table, size, order) : ERROR_NOT_SUPPORTED;
+}
+
+DWORD IpHelper::GetIpNet6Table(MIB_IPNET6TABLE* table, ULONG* size, BOOL order) const
+{
+    return m_hasIpv6 ? m_ip6.GetIpNet6Table(table, size, order) : ERROR_NOT_SUPPORTED;
+}
+
+DWORD IpHelper::GetIp6Statistics(MIB_IPSTATS* stats) const
+{
+    return m_hasIpv6 ? m_ip6.GetIp6Statistics(stats) : ERROR_NOT_SUPPORTED;
+}
+
+DWORD IpHelper::GetIcmp6Statistics(MIB_ICMP6* stats) const
+{
+    return m_hasIpv6 ? m_ip6.GetIcmp6Statistics(stats) : ERROR_NOT_SUPPORTED;
+}
+
 int IpHelper::ResolveAddress(QString& text, DWORD address) const
 {
     if (!CanResolve())
@@ -175,6 +218,18 @@ QString IpHelper::ReverseName(DWORD address)
     socketAddress.sin_addr.s_addr = address;
     std::array<char, NI_MAXHOST> host{};
     // NI_NAMEREQD: without it a failed lookup gives EAI_AGAIN, not a number.
+    if (getnameinfo(reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress, host.data(),
+                    socklen_t(host.size()), nullptr, 0, NI_NAMEREQD) != 0)
+        return {};
+    return QString::fromLocal8Bit(host.data());
+}
+
+QString IpHelper::ReverseName(const IN6_ADDR& address)
+{
+    sockaddr_in6 socketAddress{};
+    socketAddress.sin6_family = AF_INET6;
+    std::memcpy(&socketAddress.sin6_addr, address.u, sizeof address.u);
+    std::array<char, NI_MAXHOST> host{};
     if (getnameinfo(reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress, host.data(),
                     socklen_t(host.size()), nullptr, 0, NI_NAMEREQD) != 0)
         return {};

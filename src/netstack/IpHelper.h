@@ -56,6 +56,17 @@ public:
     DWORD GetTcpStatistics(MIB_TCPSTATS* stats) const;
     DWORD GetUdpStatistics(MIB_UDPSTATS* stats) const;
 
+    // The IPv6 tables; ERROR_NOT_SUPPORTED when the module lacks them.
+    DWORD GetTcp6Table(MIB_TCP6TABLE* table, ULONG* size, BOOL order) const;
+    DWORD SetTcp6Entry(MIB_TCP6ROW* row) const;
+    DWORD GetUdp6Table(MIB_UDP6TABLE* table, ULONG* size, BOOL order) const;
+    DWORD GetIpAddr6Table(MIB_IPADDR6TABLE* table, ULONG* size, BOOL order) const;
+    DWORD GetIpForward6Table(MIB_IPFORWARD6TABLE* table, ULONG* size, BOOL order) const;
+    DWORD GetIpNet6Table(MIB_IPNET6TABLE* table, ULONG* size, BOOL order) const;
+    DWORD GetIp6Statistics(MIB_IPSTATS* stats) const;
+    DWORD GetIcmp6Statistics(MIB_ICMP6* stats) const;
+    bool HasIpv6() const { return m_hasIpv6; }
+
     // 1 and the host name, or 0 and the dotted address when none is found;
     // 0 without touching `text` when the socket layer did not start.
     int ResolveAddress(QString& text, DWORD address) const;
@@ -63,6 +74,7 @@ public:
     // It needs no object, so a look-up thread may outlive the one it came
     // from; `CanResolve` says whether the socket layer allows it.
     static QString ReverseName(DWORD address);
+    static QString ReverseName(const IN6_ADDR& address);
     bool CanResolve() const { return m_winsockResult == 0; }
     // 0 and the first IPv4 address of `host`, or the socket error code
     // (11001 host not found, 11002 try again, ...).
@@ -84,5 +96,7 @@ private:
     Winsock m_winsock;
     IpHelperEntries m_ipHelper;
     IcmpEntries m_icmp;
+    Ip6HelperEntries m_ip6;
+    bool m_hasIpv6 = false;
     int m_winsockResult = 0;
 };

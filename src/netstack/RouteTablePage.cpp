@@ -3,6 +3,7 @@
 #include "netstack/EntryRows.h"
 #include "netstack/InterfaceNames.h"
 #include "netstack/IpHelper.h"
+#include "netstack/Ipv6Text.h"
 #include "pages/PageIds.h"
 #include "util/Format.h"
 
@@ -22,6 +23,11 @@ QString RouteTablePage::MetricText(const MIB_IPFORWARDROW& route)
 {
     const DWORD metrics[] = {route.dwForwardMetric1, route.dwForwardMetric2, route.dwForwardMetric3,
                              route.dwForwardMetric4, route.dwForwardMetric5};
+    return MetricText(metrics);
+}
+
+QString RouteTablePage::MetricText(const DWORD (&metrics)[5])
+{
     QString text;
     for (int i = 0; i < 5; ++i) {
         if (metrics[i] == kUnusedMetric)
@@ -59,8 +65,13 @@ bool RouteTablePage::BuildPass(RowTree& tree)
             return Ip().GetIpForwardTable(table, size, order);
         }))
         return false;
+    TableRows<MIB_IPFORWARD6TABLE> routes6;
+    if (Ip().HasIpv6() && !routes6.Read([this](MIB_IPFORWARD6TABLE* table, ULONG* size, BOOL order) {
+            return Ip().GetIpForward6Table(table, size, order);
+        }))
+        return false;
 
-    EntryRows::Fit(*this, int(routes.Count()));
+    EntryRows::Fit(*this, int(routes.Count() + routes6.Count()));
     const InterfaceNames names(interfaces);
     RowItem* row = tree.GetChildItem(ROW_ROOT);
     for (const MIB_IPFORWARDROW& route : routes) {
@@ -77,6 +88,23 @@ bool RouteTablePage::BuildPass(RowTree& tree)
             tree.LoadItemText(row, 5, id);
         tree.SetItemText(row, 6, FormatThousands(route.dwForwardAge));
         tree.SetItemText(row, 7, MetricText(route));
+        row = tree.GetNextSiblingItem(row);
+    }
+    for (const MIB_IPFORWARD6ROW& route : routes6) {
+        if (!row)
+            break;
+        const DWORD metrics[] = {route.dwMetric1, route.dwMetric2, route.dwMetric3, route.dwMetric4, route.dwMetric5};
+        tree.SetItemText(row, 0, Ipv6Text::Format(route.Destination));
+        tree.SetItemText(row, 1, Ipv6Text::PrefixLength(route.dwPrefixLength));
+        tree.SetItemText(row, 2, Ipv6Text::Format(route.NextHop));
+        if (const auto name = names.Find(route.dwIfIndex))
+            tree.SetItemText(row, 3, *name);
+        if (const int id = TypeStringId(route.dwType))
+            tree.LoadItemText(row, 4, id);
+        if (const int id = ProtocolStringId(route.dwProto))
+            tree.LoadItemText(row, 5, id);
+        tree.SetItemText(row, 6, FormatThousands(route.dwAge));
+        tree.SetItemText(row, 7, MetricText(metrics));
         row = tree.GetNextSiblingItem(row);
     }
     return true;

@@ -15,6 +15,7 @@ public:
     // Every route has a metric: with all five at -1 the first is its metric
     // at the largest value (the kernel's one metric, 4294967295), shown "1".
     static QString MetricText(const MIB_IPFORWARDROW& route);
+    static QString MetricText(const DWORD (&metrics)[5]);
     // String ids of the type and protocol texts; 0 leaves the cell.
     static int TypeStringId(DWORD type);
     static int ProtocolStringId(DWORD protocol);

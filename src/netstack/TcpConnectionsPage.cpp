@@ -2,6 +2,7 @@
 
 #include "netstack/EntryRows.h"
 #include "netstack/IpHelper.h"
+#include "netstack/Ipv6Text.h"
 #include "pages/CommandIds.h"
 #include "pages/PageIds.h"
 #include "core/AppMessages.h"
@@ -22,19 +23,43 @@ constexpr int kCountTextId = 121; // "TCP Connections: %i"
 constexpr int kRefusedTextId = 165; // "The system refused to disconnect the connection: %1"
 constexpr int kConnectionsPane = 3;
 
-// A connection is its two ends; its state changes while it lives.
+// A connection is its two ends; its state changes while it lives. The
+// block's size tells the families apart.
 QByteArray ConnectionKey(const RowCells& cells)
 {
-    if (cells.DataSize() != int(sizeof(MIB_TCPROW)))
-        return {};
-    constexpr auto kEnds = offsetof(MIB_TCPROW, dwLocalAddr);
-    return QByteArray(static_cast<const char*>(cells.Data()) + kEnds, int(sizeof(MIB_TCPROW) - kEnds));
+    const auto ends = [&cells](std::size_t size, std::size_t first) {
+        return QByteArray(static_cast<const char*>(cells.Data()) + first, int(size - first));
+    };
+    if (cells.DataSize() == int(sizeof(MIB_TCPROW)))
+        return ends(sizeof(MIB_TCPROW), offsetof(MIB_TCPROW, dwLocalAddr));
+    if (cells.DataSize() == int(sizeof(MIB_TCP6ROW)))
+        return ends(sizeof(MIB_TCP6ROW), offsetof(MIB_TCP6ROW, LocalAddr));
+    return {};
 }
 
 bool IsOwnAddress(const TableRows<MIB_IPADDRTABLE>& addresses, DWORD address)
 {
     return std::any_of(addresses.begin(), addresses.end(),
                        [address](const MIB_IPADDRROW& row) { return row.dwAddr == address; });
+}
+
+bool IsOwnAddress(const TableRows<MIB_IPADDRTABLE>& addresses, const TableRows<MIB_IPADDR6TABLE>& addresses6,
+                  const IN6_ADDR& address)
+{
+    if (Ipv6Text::IsV4Mapped(address)) {
+        DWORD v4;
+        std::memcpy(&v4, address.u + 12, sizeof v4);
+        return IsOwnAddress(addresses, v4);
+    }
+    return std::any_of(addresses6.begin(), addresses6.end(), [&address](const MIB_IPADDR6ROW& row) {
+        return std::memcmp(row.Address.u, address.u, sizeof address.u) == 0;
+    });
+}
+
+template <typename Entry>
+QByteArray Block(const Entry& entry)
+{
+    return QByteArray(reinterpret_cast<const char*>(&entry), sizeof entry);
 }
 
 } // namespace
@@ -67,10 +92,22 @@ bool TcpConnectionsPage::BuildPass(RowTree& tree)
             return Ip().GetTcpTable(table, size, order);
         }))
         return false;
+    // The IPv6 rows follow the IPv4 ones.
+    TableRows<MIB_IPADDR6TABLE> addresses6;
+    TableRows<MIB_TCP6TABLE> connections6;
+    if (Ip().HasIpv6()
+        && (!addresses6.Read([this](MIB_IPADDR6TABLE* table, ULONG* size, BOOL order) {
+                return Ip().GetIpAddr6Table(table, size, order);
+            })
+            || !connections6.Read([this](MIB_TCP6TABLE* table, ULONG* size, BOOL order) {
+                   return Ip().GetTcp6Table(table, size, order);
+               })))
+        return false;
+    const DWORD entries = connections.Count() + connections6.Count();
 
     // Left-out entries lose their rows, so with an exclusion active the next
     // pass rebuilds (and reports the count) again.
-    const bool rebuilt = EntryRows::Fit(*this, int(connections.Count()));
+    const bool rebuilt = EntryRows::Fit(*this, int(entries));
     // Without names a row's texts follow from its connection alone: a row
     // written so that already carries the connection keeps them, which
     // spares formatting most rows again on every pass.
@@ -81,27 +118,37 @@ bool TcpConnectionsPage::BuildPass(RowTree& tree)
     Pass pass(*this);
     RowItem* row = tree.GetChildItem(ROW_ROOT);
     bool stopped = false;
-    for (const MIB_TCPROW& entry : connections) {
+    // One entry on its row; false when the walk is over.
+    const auto walk = [&](const auto& entry, DWORD state, bool remoteIsLocal) {
         if (!row)
-            break;
+            return false;
         if (IsStopRequested()) {
             stopped = true;
-            break;
+            return false;
         }
         RowItem* next = tree.GetNextSiblingItem(row);
-        const bool remoteIsLocal = IsOwnAddress(addresses, entry.dwRemoteAddr);
-        if ((Settings().ExcludeListenPorts() && entry.dwState == MIB_TCP_STATE_LISTEN)
+        if ((Settings().ExcludeListenPorts() && state == MIB_TCP_STATE_LISTEN)
             || (Settings().ExcludeLocalIP() && remoteIsLocal))
             tree.DeleteItem(row);
         else if (!keepSame || !Carries(tree, row, entry))
             WriteRow(tree, row, entry, remoteIsLocal, pass);
         row = next;
+        return true;
+    };
+    bool walking = true;
+    for (const MIB_TCPROW& entry : connections) {
+        if (!(walking = walk(entry, entry.dwState, IsOwnAddress(addresses, entry.dwRemoteAddr))))
+            break;
+    }
+    for (const MIB_TCP6ROW& entry : connections6) {
+        if (!walking || !walk(entry, entry.State, IsOwnAddress(addresses, addresses6, entry.RemoteAddr)))
+            break;
     }
     m_rowsNumeric = !stopped && writeNumeric && numeric();
 
     if (rebuilt) {
         const QString text = LoadString(kCountTextId).replace(QStringLiteral("%i"),
-                                                              QString::number(connections.Count()));
+                                                              QString::number(entries));
         SendAppMessage(WM_SET_STATUS_TEXT, kConnectionsPane, 0, text);
     }
     return true;
@@ -126,10 +173,33 @@ void TcpConnectionsPage::WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW&
 
     tree.SetItemText(row, 4, entry.dwState == MIB_TCP_STATE_LISTEN ? QStringLiteral("0")
                                                                    : pass.Port(entry.dwRemotePort, "TCP"));
-    tree.SetItemData(row, QByteArray(reinterpret_cast<const char*>(&entry), sizeof entry));
+    tree.SetItemData(row, Block(entry));
 }
 
-bool TcpConnectionsPage::Carries(const RowTree& tree, RowItem* row, const MIB_TCPROW& entry)
+void TcpConnectionsPage::WriteRow(RowTree& tree, RowItem* row, const MIB_TCP6ROW& entry, bool remoteIsLocal,
+                                  Pass& pass)
+{
+    if (const int id = StateStringId(entry.State))
+        tree.LoadItemText(row, 0, id);
+    tree.SetItemText(row, 1, pass.LocalAddress(entry.LocalAddr, entry.dwLocalScopeId));
+    tree.SetItemText(row, 2, pass.Port(entry.dwLocalPort, "TCP"));
+
+    QString remote;
+    if (!Settings().ShowHostName())
+        remote = Ipv6Text::Format(entry.RemoteAddr, entry.dwRemoteScopeId);
+    else if (remoteIsLocal)
+        remote = pass.HostName();
+    else
+        remote = m_names.NameOrNumber(entry.RemoteAddr, entry.dwRemoteScopeId);
+    tree.SetItemText(row, 3, remote);
+
+    tree.SetItemText(row, 4, entry.State == MIB_TCP_STATE_LISTEN ? QStringLiteral("0")
+                                                                 : pass.Port(entry.dwRemotePort, "TCP"));
+    tree.SetItemData(row, Block(entry));
+}
+
+template <typename Entry>
+bool TcpConnectionsPage::Carries(const RowTree& tree, RowItem* row, const Entry& entry)
 {
     const RowCells* cells = tree.GetItemCells(row);
     return cells && cells->DataSize() == int(sizeof entry) && std::memcmp(cells->Data(), &entry, sizeof entry) == 0;
@@ -137,7 +207,19 @@ bool TcpConnectionsPage::Carries(const RowTree& tree, RowItem* row, const MIB_TC
 
 void* TcpConnectionsPage::ConnectionBlock(const RowItem* row)
 {
-    return row && row->Cells().DataSize() == int(sizeof(MIB_TCPROW)) ? row->Cells().Data() : nullptr;
+    if (!row)
+        return nullptr;
+    const int size = row->Cells().DataSize();
+    return size == int(sizeof(MIB_TCPROW)) || size == int(sizeof(MIB_TCP6ROW)) ? row->Cells().Data() : nullptr;
+}
+
+DWORD TcpConnectionsPage::BlockState(const void* block)
+{
+    DWORD state;
+    static_assert(offsetof(MIB_TCPROW, dwState) == 0 && offsetof(MIB_TCP6ROW, State) == 0,
+                  "both records begin with the state");
+    std::memcpy(&state, block, sizeof state);
+    return state;
 }
 
 bool TcpConnectionsPage::CanRun(int commandId, const RowItem* row)
@@ -148,11 +230,10 @@ bool TcpConnectionsPage::CanRun(int commandId, const RowItem* row)
     const void* block = ConnectionBlock(row);
     if (!block)
         return false;
-    MIB_TCPROW entry;
-    std::memcpy(&entry, block, sizeof entry);
+    const DWORD state = BlockState(block);
     // A connection already reset is not offered again until a pass shows
     // what became of it.
-    return entry.dwState != MIB_TCP_STATE_LISTEN && entry.dwState != MIB_TCP_STATE_DELETE_TCB;
+    return state != MIB_TCP_STATE_LISTEN && state != MIB_TCP_STATE_DELETE_TCB;
 }
 
 QString TcpConnectionsPage::Run(int commandId, RowItem* row)
@@ -161,6 +242,17 @@ QString TcpConnectionsPage::Run(int commandId, RowItem* row)
         return {};
     auto lock = LockUpdate();
     void* block = ConnectionBlock(row);
+    if (row->Cells().DataSize() == int(sizeof(MIB_TCP6ROW))) {
+        MIB_TCP6ROW entry;
+        std::memcpy(&entry, block, sizeof entry);
+        entry.State = MIB_TCP_STATE_DELETE_TCB;
+        // The privileged helper takes IPv4 connections only: a refusal is
+        // reported as it is.
+        if (const DWORD refused = Ip().SetTcp6Entry(&entry); refused != NO_ERROR)
+            return LoadString(kRefusedTextId).arg(ErrorMessageText(int(refused)));
+        std::memcpy(block, &entry, sizeof entry);
+        return {};
+    }
     MIB_TCPROW entry;
     std::memcpy(&entry, block, sizeof entry);
     entry.dwState = MIB_TCP_STATE_DELETE_TCB;

@@ -40,10 +40,14 @@ public:
 
 private:
     void WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW& entry, bool remoteIsLocal, Pass& pass);
+    void WriteRow(RowTree& tree, RowItem* row, const MIB_TCP6ROW& entry, bool remoteIsLocal, Pass& pass);
     // Whether `row` of the worker tree carries `entry` as its block.
-    static bool Carries(const RowTree& tree, RowItem* row, const MIB_TCPROW& entry);
-    // The block of a display row, null when it has none of the right size.
+    template <typename Entry>
+    static bool Carries(const RowTree& tree, RowItem* row, const Entry& entry);
+    // The block of a display row (an IPv4 or an IPv6 entry), null when it
+    // has none of either size.
     void* ConnectionBlock(const RowItem* row);
+    static DWORD BlockState(const void* block);
     // The direct reset refused for lack of rights: the helper's turn. An
     // empty text when it reset the connection.
     QString DestroyThroughHelper(const MIB_TCPROW& entry) const;

@@ -24,6 +24,8 @@ inline constexpr int kPageScan = 20;
 inline constexpr int kPagePing = 21;
 inline constexpr int kPageTrace = 22;
 inline constexpr int kPageSchedule = 24; // 23 is not used
+inline constexpr int kPageIp6Stats = 25;
+inline constexpr int kPageIcmp6Stats = 26;
 
 // The pages of the Options sheet, in the sheet's order.
 inline constexpr int kOptionsNormal = 0;

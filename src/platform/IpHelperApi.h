@@ -63,3 +63,41 @@ struct IpHelperEntries
             && visit("GetIpNetTable", e.GetIpNetTable);
     }
 };
+
+using GetTcp6TableFn = DWORD (*)(MIB_TCP6TABLE* table, ULONG* size, BOOL order);
+// Only state 12 (delete) is accepted: it resets the connection.
+using SetTcp6EntryFn = DWORD (*)(MIB_TCP6ROW* row);
+using GetUdp6TableFn = DWORD (*)(MIB_UDP6TABLE* table, ULONG* size, BOOL order);
+using GetIpAddr6TableFn = DWORD (*)(MIB_IPADDR6TABLE* table, ULONG* size, BOOL order);
+// One row per next hop: a multipath route gives several.
+using GetIpForward6TableFn = DWORD (*)(MIB_IPFORWARD6TABLE* table, ULONG* size, BOOL order);
+using GetIpNet6TableFn = DWORD (*)(MIB_IPNET6TABLE* table, ULONG* size, BOOL order);
+// The IPv6 counters in the IPv4 record's fields; those IPv6 lacks are 0.
+using GetIp6StatisticsFn = DWORD (*)(MIB_IPSTATS* stats);
+using GetIcmp6StatisticsFn = DWORD (*)(MIB_ICMP6* stats);
+
+// The same module's IPv6 entry points. They are optional: a module without
+// them gives the pages their IPv4 rows only. IPv4-mapped endpoints belong
+// to the IPv4 tables, never to these.
+struct Ip6HelperEntries
+{
+    static constexpr const char* kModuleName = IpHelperApi::kModuleName;
+
+    GetTcp6TableFn GetTcp6Table = nullptr;
+    SetTcp6EntryFn SetTcp6Entry = nullptr;
+    GetUdp6TableFn GetUdp6Table = nullptr;
+    GetIpAddr6TableFn GetIpAddr6Table = nullptr;
+    GetIpForward6TableFn GetIpForward6Table = nullptr;
+    GetIpNet6TableFn GetIpNet6Table = nullptr;
+    GetIp6StatisticsFn GetIp6Statistics = nullptr;
+    GetIcmp6StatisticsFn GetIcmp6Statistics = nullptr;
+
+    template <typename Self, typename Visit>
+    static constexpr bool ForEach(Self& e, Visit&& visit)
+    {
+        return visit("GetTcp6Table", e.GetTcp6Table) && visit("SetTcp6Entry", e.SetTcp6Entry)
+            && visit("GetUdp6Table", e.GetUdp6Table) && visit("GetIpAddr6Table", e.GetIpAddr6Table)
+            && visit("GetIpForward6Table", e.GetIpForward6Table) && visit("GetIpNet6Table", e.GetIpNet6Table)
+            && visit("GetIp6Statistics", e.GetIp6Statistics) && visit("GetIcmp6Statistics", e.GetIcmp6Statistics);
+    }
+};

@@ -26,6 +26,7 @@ inline constexpr BOOL FALSE = 0;
 // Result codes of the size-probe protocol. Every other failure is returned
 // as the errno value that caused it, so the error report shows its text.
 constexpr DWORD NO_ERROR = 0;
+constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 // The LAN-manager and network-provider modules: more data than the caller's
@@ -177,6 +178,96 @@ struct MIB_UDPTABLE
     MIB_UDPROW table[1];
 };
 
+// IPv6 forms of the tables, beside the IPv4 ones. An address is its 16
+// bytes in network order; a scope id is the interface index of a link-scope
+// endpoint (0 when the socket names none).
+struct IN6_ADDR
+{
+    BYTE u[16];
+};
+
+struct MIB_TCP6ROW
+{
+    DWORD State;
+    IN6_ADDR LocalAddr;
+    DWORD dwLocalScopeId;
+    DWORD dwLocalPort;
+    IN6_ADDR RemoteAddr;
+    DWORD dwRemoteScopeId;
+    DWORD dwRemotePort;
+};
+
+struct MIB_TCP6TABLE
+{
+    DWORD dwNumEntries;
+    MIB_TCP6ROW table[1];
+};
+
+struct MIB_UDP6ROW
+{
+    IN6_ADDR dwLocalAddr;
+    DWORD dwLocalScopeId;
+    DWORD dwLocalPort;
+};
+
+struct MIB_UDP6TABLE
+{
+    DWORD dwNumEntries;
+    MIB_UDP6ROW table[1];
+};
+
+struct MIB_IPADDR6ROW
+{
+    IN6_ADDR Address;
+    DWORD dwIndex;
+    DWORD dwPrefixLength;
+    DWORD dwReasmSize;
+    DWORD dwFlags; // IFA_F_*
+};
+
+struct MIB_IPADDR6TABLE
+{
+    DWORD dwNumEntries;
+    MIB_IPADDR6ROW table[1];
+};
+
+struct MIB_IPFORWARD6ROW
+{
+    IN6_ADDR Destination;
+    DWORD dwPrefixLength;
+    IN6_ADDR NextHop; // all zero: the destination is on the link
+    DWORD dwIfIndex;
+    DWORD dwType;  // as dwForwardType
+    DWORD dwProto; // as dwForwardProto
+    DWORD dwAge;
+    DWORD dwMetric1;
+    DWORD dwMetric2;
+    DWORD dwMetric3;
+    DWORD dwMetric4;
+    DWORD dwMetric5;
+};
+
+struct MIB_IPFORWARD6TABLE
+{
+    DWORD dwNumEntries;
+    MIB_IPFORWARD6ROW table[1];
+};
+
+struct MIB_IPNET6ROW
+{
+    DWORD dwIndex;
+    DWORD dwPhysAddrLen;
+    BYTE bPhysAddr[MAXLEN_PHYSADDR];
+    IN6_ADDR Address;
+    DWORD dwType; // as MIB_IPNETROW's
+};
+
+struct MIB_IPNET6TABLE
+{
+    DWORD dwNumEntries;
+    MIB_IPNET6ROW table[1];
+};
+
 struct MIB_IPSTATS
 {
     DWORD dwForwarding;
@@ -230,6 +321,35 @@ struct MIBICMPINFO
 struct MIB_ICMP
 {
     MIBICMPINFO stats;
+};
+
+// The ICMPv6 messages, counted one way: the ICMP ones that IPv6 kept and
+// those of neighbour discovery and multicast listener discovery.
+struct MIBICMP6STATS
+{
+    DWORD dwMsgs;
+    DWORD dwErrors;
+    DWORD dwDestUnreachs;
+    DWORD dwPktTooBigs;
+    DWORD dwTimeExcds;
+    DWORD dwParmProbs;
+    DWORD dwEchos;
+    DWORD dwEchoReps;
+    DWORD dwGroupMembQueries;
+    DWORD dwGroupMembResponses;
+    DWORD dwGroupMembReductions;
+    DWORD dwRouterSolicits;
+    DWORD dwRouterAdverts;
+    DWORD dwNeighborSolicits;
+    DWORD dwNeighborAdverts;
+    DWORD dwRedirects;
+    DWORD dwMldv2Reports;
+};
+
+struct MIB_ICMP6
+{
+    MIBICMP6STATS icmpInStats;
+    MIBICMP6STATS icmpOutStats;
 };
 
 struct MIB_TCPSTATS

@@ -116,6 +116,15 @@ int KernelTables::Addresses(std::vector<AddressRecord>& addresses)
     return 0;
 }
 
+int KernelTables::Addresses6(std::vector<Address6Record>& addresses)
+{
+    QByteArray messages;
+    if (const int error = DumpRoute(RTM_GETADDR, AF_INET6, messages))
+        return error;
+    addresses = NetlinkParser::Addresses6(messages);
+    return 0;
+}
+
 int KernelTables::Routes(std::vector<RouteRecord>& routes)
 {
     QByteArray messages;
@@ -134,6 +143,27 @@ int KernelTables::Neighbours(std::vector<NeighbourRecord>& neighbours)
     if (const int error = DumpRoute(RTM_GETNEIGH, AF_INET, messages))
         return error;
     neighbours = NetlinkParser::Neighbours(messages);
+    return 0;
+}
+
+int KernelTables::Routes6(std::vector<Route6Record>& routes)
+{
+    QByteArray messages;
+    if (const int error = DumpRoute(RTM_GETROUTE, AF_INET6, messages))
+        return error;
+    routes = NetlinkParser::Routes6(messages);
+    std::erase_if(routes, [](const Route6Record& route) {
+        return route.table != RT_TABLE_MAIN || (route.flags & RTM_F_CLONED);
+    });
+    return 0;
+}
+
+int KernelTables::Neighbours6(std::vector<Neighbour6Record>& neighbours)
+{
+    QByteArray messages;
+    if (const int error = DumpRoute(RTM_GETNEIGH, AF_INET6, messages))
+        return error;
+    neighbours = NetlinkParser::Neighbours6(messages);
     return 0;
 }
 
@@ -178,5 +208,21 @@ int KernelTables::DestroyTcp(std::uint32_t localAddress, std::uint16_t localPort
     request.sdiag_family = AF_INET6;
     MapV4(localAddress, request.id.idiag_src);
     MapV4(remoteAddress, request.id.idiag_dst);
+    return socket.Request(Message(SOCK_DESTROY, request));
+}
+
+int KernelTables::DestroyTcp6(const Ipv6Bytes& localAddress, std::uint16_t localPort, const Ipv6Bytes& remoteAddress,
+                              std::uint16_t remotePort, int boundInterface)
+{
+    NetlinkSocket socket(NETLINK_SOCK_DIAG);
+    inet_diag_req_v2 request = SocketRequest(AF_INET6, IPPROTO_TCP);
+    request.id.idiag_sport = localPort;
+    request.id.idiag_dport = remotePort;
+    // A link-local connection is found only on its own device.
+    request.id.idiag_if = std::uint32_t(boundInterface);
+    std::memcpy(request.id.idiag_src, localAddress.data(), localAddress.size());
+    std::memcpy(request.id.idiag_dst, remoteAddress.data(), remoteAddress.size());
+    request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
     return socket.Request(Message(SOCK_DESTROY, request));
 }

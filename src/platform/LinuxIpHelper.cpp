@@ -13,6 +13,8 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <tuple>
@@ -128,9 +130,26 @@ int ReadNeighbourRows(std::vector<MIB_IPNETROW>& rows)
     return 0;
 }
 
+// One look at the kernel's TCP sockets serves a pass's IPv4 table and the
+// IPv6 table read right after it on the same thread: the dump holds both
+// families, costs as much as the rest of the pass, and the two tables then
+// show the same moment.
+struct TcpDump
+{
+    std::optional<std::vector<SocketRecord>> sockets;
+    std::chrono::steady_clock::time_point at;
+};
+
+TcpDump& LastTcpDump()
+{
+    thread_local TcpDump dump;
+    return dump;
+}
+
 int ReadTcpRows(std::vector<MIB_TCPROW>& rows)
 {
     std::vector<SocketRecord> sockets;
+    LastTcpDump().sockets.reset();
     if (const int error = KernelTables::Sockets(IPPROTO_TCP, sockets))
         return error;
     rows.clear();
@@ -147,6 +166,7 @@ int ReadTcpRows(std::vector<MIB_TCPROW>& rows)
         row.dwRemotePort = socket.destinationPort;
         rows.push_back(row);
     }
+    LastTcpDump() = TcpDump{std::move(sockets), std::chrono::steady_clock::now()};
     return 0;
 }
 
@@ -163,6 +183,125 @@ int ReadUdpRows(std::vector<MIB_UDPROW>& rows)
     return 0;
 }
 
+IN6_ADDR In6(const Ipv6Bytes& bytes)
+{
+    IN6_ADDR address;
+    std::memcpy(address.u, bytes.data(), sizeof address.u);
+    return address;
+}
+
+Ipv6Bytes Bytes(const IN6_ADDR& address)
+{
+    Ipv6Bytes bytes;
+    std::memcpy(bytes.data(), address.u, sizeof address.u);
+    return bytes;
+}
+
+bool IsLinkLocal(const Ipv6Bytes& address)
+{
+    return address[0] == 0xfe && (address[1] & 0xc0) == 0x80;
+}
+
+// The sockets with an IPv6 end that no IPv4 row can show.
+bool IsIpv6Only(const SocketRecord& socket)
+{
+    return socket.family == AF_INET6 && !MibMapping::Ipv4(socket);
+}
+
+int ReadTcp6Rows(std::vector<MIB_TCP6ROW>& rows)
+{
+    std::vector<SocketRecord> sockets;
+    TcpDump& last = LastTcpDump();
+    if (last.sockets && std::chrono::steady_clock::now() - last.at < std::chrono::milliseconds(200)) {
+        sockets = std::move(*last.sockets);
+        last.sockets.reset();
+    } else if (const int error = KernelTables::Sockets(IPPROTO_TCP, sockets)) {
+        return error;
+    }
+    rows.clear();
+    for (const SocketRecord& socket : sockets) {
+        if (!IsIpv6Only(socket))
+            continue;
+        MIB_TCP6ROW row{};
+        row.State = MibMapping::TcpState(socket.state);
+        row.LocalAddr = In6(socket.source);
+        row.dwLocalScopeId = DWORD(socket.boundInterface);
+        row.dwLocalPort = socket.sourcePort;
+        row.RemoteAddr = In6(socket.destination);
+        row.dwRemoteScopeId = IsLinkLocal(socket.destination) ? DWORD(socket.boundInterface) : 0;
+        row.dwRemotePort = socket.destinationPort;
+        rows.push_back(row);
+    }
+    return 0;
+}
+
+int ReadUdp6Rows(std::vector<MIB_UDP6ROW>& rows)
+{
+    std::vector<SocketRecord> sockets;
+    if (const int error = KernelTables::Sockets(IPPROTO_UDP, sockets))
+        return error;
+    rows.clear();
+    for (const SocketRecord& socket : sockets) {
+        if (IsIpv6Only(socket))
+            rows.push_back(MIB_UDP6ROW{In6(socket.source), DWORD(socket.boundInterface), socket.sourcePort});
+    }
+    return 0;
+}
+
+int ReadAddress6Rows(std::vector<MIB_IPADDR6ROW>& rows)
+{
+    std::vector<Address6Record> addresses;
+    if (const int error = KernelTables::Addresses6(addresses))
+        return error;
+    rows.clear();
+    for (const Address6Record& address : addresses)
+        rows.push_back(MIB_IPADDR6ROW{In6(address.address), DWORD(address.index), address.prefixLength,
+                                      kReassemblySize, address.flags});
+    return 0;
+}
+
+int ReadRoute6Rows(std::vector<MIB_IPFORWARD6ROW>& rows)
+{
+    std::vector<Route6Record> routes;
+    if (const int error = KernelTables::Routes6(routes))
+        return error;
+    rows.clear();
+    for (const Route6Record& route : routes) {
+        for (const Route6Record::Hop& hop : route.hops) {
+            MIB_IPFORWARD6ROW row{};
+            row.Destination = In6(route.destination);
+            row.dwPrefixLength = route.destinationLength;
+            row.NextHop = In6(hop.gateway);
+            row.dwIfIndex = DWORD(hop.outputIndex);
+            row.dwType = MibMapping::RouteType(route, hop);
+            row.dwProto = MibMapping::RouteProtocol(route.protocol);
+            row.dwAge = 0;
+            row.dwMetric1 = route.priority;
+            row.dwMetric2 = row.dwMetric3 = row.dwMetric4 = row.dwMetric5 = kUnusedMetric;
+            rows.push_back(row);
+        }
+    }
+    return 0;
+}
+
+int ReadNeighbour6Rows(std::vector<MIB_IPNET6ROW>& rows)
+{
+    std::vector<Neighbour6Record> neighbours;
+    if (const int error = KernelTables::Neighbours6(neighbours))
+        return error;
+    rows.clear();
+    for (const Neighbour6Record& neighbour : neighbours) {
+        MIB_IPNET6ROW row{};
+        row.dwIndex = DWORD(neighbour.index);
+        row.dwPhysAddrLen = DWORD(std::min<qsizetype>(neighbour.hardwareAddress.size(), MAXLEN_PHYSADDR));
+        std::memcpy(row.bPhysAddr, neighbour.hardwareAddress.constData(), row.dwPhysAddrLen);
+        row.Address = In6(neighbour.destination);
+        row.dwType = MibMapping::NeighbourType(neighbour.state);
+        rows.push_back(row);
+    }
+    return 0;
+}
+
 int ReadSnmp(SnmpCounters& counters)
 {
     bool ok = false;
@@ -171,6 +310,39 @@ int ReadSnmp(SnmpCounters& counters)
         return ENOENT;
     counters = SnmpCounters::Parse(text);
     return 0;
+}
+
+int ReadSnmp6(SnmpCounters& counters)
+{
+    bool ok = false;
+    const QByteArray text = SystemPaths::Read(QStringLiteral("/proc/net/snmp6"), &ok);
+    // Missing when the kernel runs without IPv6.
+    if (!ok)
+        return ENOENT;
+    counters = SnmpCounters::ParseSnmp6(text);
+    return 0;
+}
+
+void FillIcmp6(const SnmpCounters& snmp, const QByteArray& direction, MIBICMP6STATS& stats)
+{
+    auto value = [&](const char* name) { return snmp.Counter32("Icmp6", direction + name); };
+    stats.dwMsgs = value("Msgs");
+    stats.dwErrors = value("Errors");
+    stats.dwDestUnreachs = value("DestUnreachs");
+    stats.dwPktTooBigs = value("PktTooBigs");
+    stats.dwTimeExcds = value("TimeExcds");
+    stats.dwParmProbs = value("ParmProblems");
+    stats.dwEchos = value("Echos");
+    stats.dwEchoReps = value("EchoReplies");
+    stats.dwGroupMembQueries = value("GroupMembQueries");
+    stats.dwGroupMembResponses = value("GroupMembResponses");
+    stats.dwGroupMembReductions = value("GroupMembReductions");
+    stats.dwRouterSolicits = value("RouterSolicits");
+    stats.dwRouterAdverts = value("RouterAdvertisements");
+    stats.dwNeighborSolicits = value("NeighborSolicits");
+    stats.dwNeighborAdverts = value("NeighborAdvertisements");
+    stats.dwRedirects = value("Redirects");
+    stats.dwMldv2Reports = value("MLDv2Reports");
 }
 
 void FillIcmp(const SnmpCounters& snmp, const QByteArray& direction, MIBICMPSTATS& stats)
@@ -195,7 +367,7 @@ void FillIcmp(const SnmpCounters& snmp, const QByteArray& direction, MIBICMPSTAT
 
 void LinuxIpHelper::Register(PlatformModules& modules)
 {
-    ModuleEntries::Register(modules, IpHelperEntries{
+    PlatformModule& module = ModuleEntries::Register(modules, IpHelperEntries{
                                          .GetNetworkParams = &LinuxAdapters::GetNetworkParams,
                                          .GetIfEntry = &GetIfEntry,
                                          .GetIfTable = &GetIfTable,
@@ -213,6 +385,16 @@ void LinuxIpHelper::Register(PlatformModules& modules)
                                          .GetUdpTable = &GetUdpTable,
                                          .GetIpNetTable = &GetIpNetTable,
                                      });
+    ModuleEntries::Add(module, Ip6HelperEntries{
+                                   .GetTcp6Table = &GetTcp6Table,
+                                   .SetTcp6Entry = &SetTcp6Entry,
+                                   .GetUdp6Table = &GetUdp6Table,
+                                   .GetIpAddr6Table = &GetIpAddr6Table,
+                                   .GetIpForward6Table = &GetIpForward6Table,
+                                   .GetIpNet6Table = &GetIpNet6Table,
+                                   .GetIp6Statistics = &GetIp6Statistics,
+                                   .GetIcmp6Statistics = &GetIcmp6Statistics,
+                               });
 }
 
 DWORD LinuxIpHelper::GetIfEntry(MIB_IFROW* row)
@@ -314,6 +496,50 @@ DWORD LinuxIpHelper::SetTcpEntry(MIB_TCPROW* row)
                                           std::uint16_t(row->dwRemotePort)));
 }
 
+DWORD LinuxIpHelper::GetTcp6Table(MIB_TCP6TABLE* table, ULONG* size, BOOL order)
+{
+    return ServeTable<MIB_TCP6ROW>(table, size, order, &ReadTcp6Rows, [](const MIB_TCP6ROW& row) {
+        return std::tuple(Bytes(row.LocalAddr), PortHostOrder(row.dwLocalPort), Bytes(row.RemoteAddr),
+                          PortHostOrder(row.dwRemotePort));
+    });
+}
+
+DWORD LinuxIpHelper::SetTcp6Entry(MIB_TCP6ROW* row)
+{
+    if (!row || row->State != MIB_TCP_STATE_DELETE_TCB)
+        return EINVAL;
+    return DWORD(KernelTables::DestroyTcp6(Bytes(row->LocalAddr), std::uint16_t(row->dwLocalPort),
+                                           Bytes(row->RemoteAddr), std::uint16_t(row->dwRemotePort),
+                                           int(row->dwLocalScopeId)));
+}
+
+DWORD LinuxIpHelper::GetUdp6Table(MIB_UDP6TABLE* table, ULONG* size, BOOL order)
+{
+    return ServeTable<MIB_UDP6ROW>(table, size, order, &ReadUdp6Rows, [](const MIB_UDP6ROW& row) {
+        return std::tuple(Bytes(row.dwLocalAddr), PortHostOrder(row.dwLocalPort));
+    });
+}
+
+DWORD LinuxIpHelper::GetIpAddr6Table(MIB_IPADDR6TABLE* table, ULONG* size, BOOL order)
+{
+    return ServeTable<MIB_IPADDR6ROW>(table, size, order, &ReadAddress6Rows,
+                                      [](const MIB_IPADDR6ROW& row) { return Bytes(row.Address); });
+}
+
+DWORD LinuxIpHelper::GetIpForward6Table(MIB_IPFORWARD6TABLE* table, ULONG* size, BOOL order)
+{
+    return ServeTable<MIB_IPFORWARD6ROW>(table, size, order, &ReadRoute6Rows, [](const MIB_IPFORWARD6ROW& row) {
+        return std::tuple(Bytes(row.Destination), row.dwPrefixLength, row.dwMetric1);
+    });
+}
+
+DWORD LinuxIpHelper::GetIpNet6Table(MIB_IPNET6TABLE* table, ULONG* size, BOOL order)
+{
+    return ServeTable<MIB_IPNET6ROW>(table, size, order, &ReadNeighbour6Rows, [](const MIB_IPNET6ROW& row) {
+        return std::tuple(row.dwIndex, Bytes(row.Address));
+    });
+}
+
 DWORD LinuxIpHelper::GetIpStatistics(MIB_IPSTATS* stats)
 {
     if (!stats)
@@ -408,5 +634,48 @@ DWORD LinuxIpHelper::GetUdpStatistics(MIB_UDPSTATS* stats)
     stats->dwInErrors = udp("InErrors");
     stats->dwOutDatagrams = udp("OutDatagrams");
     stats->dwNumAddrs = DWORD(rows.size());
+    return NO_ERROR;
+}
+
+DWORD LinuxIpHelper::GetIp6Statistics(MIB_IPSTATS* stats)
+{
+    if (!stats)
+        return EINVAL;
+    SnmpCounters snmp;
+    if (const int error = ReadSnmp6(snmp))
+        return DWORD(error);
+    auto ip = [&](const char* name) { return snmp.Counter32("Ip6", name); };
+    *stats = MIB_IPSTATS{};
+    stats->dwInReceives = ip("InReceives");
+    stats->dwInHdrErrors = ip("InHdrErrors");
+    stats->dwInAddrErrors = ip("InAddrErrors");
+    stats->dwForwDatagrams = ip("OutForwDatagrams");
+    stats->dwInUnknownProtos = ip("InUnknownProtos");
+    stats->dwInDiscards = ip("InDiscards");
+    stats->dwInDelivers = ip("InDelivers");
+    stats->dwOutRequests = ip("OutRequests");
+    // Received packets dropped for want of a route: IPv6 counts them apart.
+    stats->dwRoutingDiscards = ip("InNoRoutes");
+    stats->dwOutDiscards = ip("OutDiscards");
+    stats->dwOutNoRoutes = ip("OutNoRoutes");
+    stats->dwReasmTimeout = ip("ReasmTimeout");
+    stats->dwReasmReqds = ip("ReasmReqds");
+    stats->dwReasmOks = ip("ReasmOKs");
+    stats->dwReasmFails = ip("ReasmFails");
+    stats->dwFragOks = ip("FragOKs");
+    stats->dwFragFails = ip("FragFails");
+    stats->dwFragCreates = ip("FragCreates");
+    return NO_ERROR;
+}
+
+DWORD LinuxIpHelper::GetIcmp6Statistics(MIB_ICMP6* stats)
+{
+    if (!stats)
+        return EINVAL;
+    SnmpCounters snmp;
+    if (const int error = ReadSnmp6(snmp))
+        return DWORD(error);
+    FillIcmp6(snmp, "In", stats->icmpInStats);
+    FillIcmp6(snmp, "Out", stats->icmpOutStats);
     return NO_ERROR;
 }

@@ -26,4 +26,13 @@ public:
     // Only state 12 (delete) is accepted: it resets the connection.
     static DWORD SetTcpEntry(MIB_TCPROW* row);
     static DWORD GetUdpTable(MIB_UDPTABLE* table, ULONG* size, BOOL order);
+
+    static DWORD GetTcp6Table(MIB_TCP6TABLE* table, ULONG* size, BOOL order);
+    static DWORD SetTcp6Entry(MIB_TCP6ROW* row);
+    static DWORD GetUdp6Table(MIB_UDP6TABLE* table, ULONG* size, BOOL order);
+    static DWORD GetIpAddr6Table(MIB_IPADDR6TABLE* table, ULONG* size, BOOL order);
+    static DWORD GetIpForward6Table(MIB_IPFORWARD6TABLE* table, ULONG* size, BOOL order);
+    static DWORD GetIpNet6Table(MIB_IPNET6TABLE* table, ULONG* size, BOOL order);
+    static DWORD GetIp6Statistics(MIB_IPSTATS* stats);
+    static DWORD GetIcmp6Statistics(MIB_ICMP6* stats);
 };

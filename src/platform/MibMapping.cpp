@@ -142,6 +142,14 @@ DWORD MibMapping::RouteType(const RouteRecord& route)
     return route.gateway != 0 || route.viaFamily != 0 ? kRemote : kLocal;
 }
 
+DWORD MibMapping::RouteType(const Route6Record& route, const Route6Record::Hop& hop)
+{
+    constexpr DWORD kInvalid = 2, kLocal = 3, kRemote = 4;
+    if (route.type == RTN_BLACKHOLE || route.type == RTN_UNREACHABLE || route.type == RTN_PROHIBIT)
+        return kInvalid;
+    return IsUnspecified(hop.gateway) ? kLocal : kRemote;
+}
+
 DWORD MibMapping::NextHop(const RouteRecord& route)
 {
     if (route.gateway)

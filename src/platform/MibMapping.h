@@ -32,6 +32,8 @@ public:
     // record holds no IPv6 router: one that maps an IPv4 address shows that
     // address, any other 0.0.0.0 (with the route still remote).
     static DWORD NextHop(const RouteRecord& route);
+    // The same for an IPv6 route's next hop.
+    static DWORD RouteType(const Route6Record& route, const Route6Record::Hop& hop);
     // 4 static, 3 dynamic, 2 invalid, 1 other, from NUD_*.
     static DWORD NeighbourType(std::uint16_t state);
     // MIB TCP state (1 to 12) from the kernel's TCP_* state.

@@ -181,6 +181,36 @@ std::vector<AddressRecord> NetlinkParser::Addresses(QByteArrayView messages)
     return addresses;
 }
 
+std::vector<Address6Record> NetlinkParser::Addresses6(QByteArrayView messages)
+{
+    std::vector<Address6Record> addresses;
+    ForEachMessage(messages, [&](std::uint16_t type, QByteArrayView body) {
+        ifaddrmsg info;
+        if (type != RTM_NEWADDR || !ReadAt(body, 0, info) || info.ifa_family != AF_INET6)
+            return;
+        Address6Record address;
+        address.index = int(info.ifa_index);
+        address.prefixLength = info.ifa_prefixlen;
+        address.scope = info.ifa_scope;
+        address.flags = info.ifa_flags;
+        bool hasLocal = false;
+        ForEachAttribute(body, NLMSG_ALIGN(sizeof info), [&](std::uint16_t kind, QByteArrayView payload) {
+            // A point-to-point address sends its own end as IFA_LOCAL and
+            // the peer as IFA_ADDRESS; others send IFA_ADDRESS only.
+            if (kind == IFA_LOCAL) {
+                ReadAt(payload, 0, address.address);
+                hasLocal = true;
+            } else if (kind == IFA_ADDRESS && !hasLocal) {
+                ReadAt(payload, 0, address.address);
+            } else if (kind == IFA_FLAGS) {
+                address.flags = Value<std::uint32_t>(payload);
+            }
+        });
+        addresses.push_back(address);
+    });
+    return addresses;
+}
+
 std::vector<RouteRecord> NetlinkParser::Routes(QByteArrayView messages)
 {
     std::vector<RouteRecord> routes;
@@ -224,6 +254,76 @@ std::vector<RouteRecord> NetlinkParser::Routes(QByteArrayView messages)
     return routes;
 }
 
+std::vector<Route6Record> NetlinkParser::Routes6(QByteArrayView messages)
+{
+    std::vector<Route6Record> routes;
+    ForEachMessage(messages, [&](std::uint16_t type, QByteArrayView body) {
+        rtmsg info;
+        if (type != RTM_NEWROUTE || !ReadAt(body, 0, info) || info.rtm_family != AF_INET6)
+            return;
+        Route6Record route;
+        route.table = info.rtm_table;
+        route.type = info.rtm_type;
+        route.protocol = info.rtm_protocol;
+        route.flags = info.rtm_flags;
+        route.destinationLength = info.rtm_dst_len;
+        Route6Record::Hop single;
+        ForEachAttribute(body, NLMSG_ALIGN(sizeof info), [&](std::uint16_t kind, QByteArrayView payload) {
+            switch (kind) {
+            case RTA_TABLE: route.table = Value<std::uint32_t>(payload); break;
+            case RTA_DST: ReadAt(payload, 0, route.destination); break;
+            case RTA_GATEWAY: ReadAt(payload, 0, single.gateway); break;
+            case RTA_OIF: single.outputIndex = Value<int>(payload); break;
+            case RTA_PRIORITY: route.priority = Value<std::uint32_t>(payload); break;
+            case RTA_MULTIPATH: {
+                qsizetype offset = 0;
+                rtnexthop hop;
+                while (ReadAt(payload, offset, hop) && hop.rtnh_len >= sizeof hop
+                       && offset + hop.rtnh_len <= payload.size()) {
+                    Route6Record::Hop next;
+                    next.outputIndex = hop.rtnh_ifindex;
+                    ForEachAttribute(payload.sliced(offset, hop.rtnh_len), RTNH_LENGTH(0),
+                                     [&](std::uint16_t inner, QByteArrayView value) {
+                                         if (inner == RTA_GATEWAY)
+                                             ReadAt(value, 0, next.gateway);
+                                     });
+                    route.hops.push_back(next);
+                    offset += RTNH_ALIGN(hop.rtnh_len);
+                }
+                break;
+            }
+            default: break;
+            }
+        });
+        if (route.hops.empty())
+            route.hops.push_back(single);
+        routes.push_back(std::move(route));
+    });
+    return routes;
+}
+
+std::vector<Neighbour6Record> NetlinkParser::Neighbours6(QByteArrayView messages)
+{
+    std::vector<Neighbour6Record> neighbours;
+    ForEachMessage(messages, [&](std::uint16_t type, QByteArrayView body) {
+        ndmsg info;
+        if (type != RTM_NEWNEIGH || !ReadAt(body, 0, info) || info.ndm_family != AF_INET6)
+            return;
+        Neighbour6Record neighbour;
+        neighbour.index = info.ndm_ifindex;
+        neighbour.state = info.ndm_state;
+        neighbour.flags = info.ndm_flags;
+        ForEachAttribute(body, NLMSG_ALIGN(sizeof info), [&](std::uint16_t kind, QByteArrayView payload) {
+            if (kind == NDA_DST)
+                ReadAt(payload, 0, neighbour.destination);
+            else if (kind == NDA_LLADDR)
+                neighbour.hardwareAddress = payload.toByteArray();
+        });
+        neighbours.push_back(std::move(neighbour));
+    });
+    return neighbours;
+}
+
 std::vector<NeighbourRecord> NetlinkParser::Neighbours(QByteArrayView messages)
 {
     std::vector<NeighbourRecord> neighbours;
@@ -262,6 +362,7 @@ std::vector<SocketRecord> NetlinkParser::Sockets(QByteArrayView messages)
         std::memcpy(socket.destination.data(), info.id.idiag_dst, 16);
         socket.sourcePort = info.id.idiag_sport;
         socket.destinationPort = info.id.idiag_dport;
+        socket.boundInterface = int(info.id.idiag_if);
         ForEachAttribute(body, NLMSG_ALIGN(sizeof info), [&](std::uint16_t kind, QByteArrayView payload) {
             if (kind == INET_DIAG_SKV6ONLY)
                 socket.v6Only = Value<std::uint8_t>(payload) != 0;

@@ -14,7 +14,10 @@ class NetlinkParser
 public:
     static std::vector<LinkRecord> Links(QByteArrayView messages);
     static std::vector<AddressRecord> Addresses(QByteArrayView messages);
+    static std::vector<Address6Record> Addresses6(QByteArrayView messages);
     static std::vector<RouteRecord> Routes(QByteArrayView messages);
+    static std::vector<Route6Record> Routes6(QByteArrayView messages);
     static std::vector<NeighbourRecord> Neighbours(QByteArrayView messages);
+    static std::vector<Neighbour6Record> Neighbours6(QByteArrayView messages);
     static std::vector<SocketRecord> Sockets(QByteArrayView messages);
 };

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // What the netlink parsers take out of the kernel's messages: plain values,
 // addresses as the kernel sends them (network byte order).
@@ -77,4 +78,43 @@ struct SocketRecord
     std::uint16_t sourcePort = 0;
     std::uint16_t destinationPort = 0;
     bool v6Only = false;
+    int boundInterface = 0; // the device the socket is bound to, 0 for none
+};
+
+using Ipv6Bytes = std::array<std::uint8_t, 16>;
+
+// An IPv6 route; a multipath route lists each next hop.
+struct Route6Record
+{
+    struct Hop
+    {
+        Ipv6Bytes gateway{}; // all zero: on-link
+        int outputIndex = 0;
+    };
+    std::uint32_t table = 0;
+    std::uint8_t type = 0;
+    std::uint8_t protocol = 0;
+    std::uint32_t flags = 0;
+    std::uint8_t destinationLength = 0;
+    Ipv6Bytes destination{};
+    std::uint32_t priority = 0;
+    std::vector<Hop> hops;
+};
+
+struct Neighbour6Record
+{
+    int index = 0;
+    std::uint16_t state = 0;
+    std::uint8_t flags = 0;
+    Ipv6Bytes destination{};
+    QByteArray hardwareAddress;
+};
+
+struct Address6Record
+{
+    int index = 0;
+    std::uint8_t prefixLength = 0;
+    std::uint8_t scope = 0;  // RT_SCOPE_*
+    std::uint32_t flags = 0; // IFA_F_*
+    Ipv6Bytes address{};
 };

@@ -86,16 +86,25 @@ constexpr void CheckTable()
                   "every entry point of the struct is visited by its ForEach");
 }
 
-// Registers the module under its name with the entry points of `entries`.
+// Adds the entry points of `entries` to a registered module (a second
+// table of the same module).
 template <typename Entries>
-void Register(PlatformModules& modules, const Entries& entries)
+void Add(PlatformModule& module, const Entries& entries)
 {
     CheckTable<Entries>();
-    PlatformModule& module = modules.Register(Entries::kModuleName);
     Entries::ForEach(entries, [&module](const char* name, auto function) {
         module.Add(name, reinterpret_cast<ProcAddress>(function));
         return true;
     });
+}
+
+// Registers the module under its name with the entry points of `entries`.
+template <typename Entries>
+PlatformModule& Register(PlatformModules& modules, const Entries& entries)
+{
+    PlatformModule& module = modules.Register(Entries::kModuleName);
+    Add(module, entries);
+    return module;
 }
 
 // Binds the entry points in order and stops at the first that is missing

@@ -25,6 +25,20 @@ SnmpCounters SnmpCounters::Parse(QByteArrayView text)
     return counters;
 }
 
+SnmpCounters SnmpCounters::ParseSnmp6(QByteArrayView text)
+{
+    SnmpCounters counters;
+    for (const QByteArray& line : text.toByteArray().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const qsizetype six = fields.size() == 2 ? fields[0].indexOf('6') : -1;
+        bool numeric = false;
+        const std::int64_t value = six > 0 ? fields[1].toLongLong(&numeric) : 0;
+        if (numeric && six + 1 < fields[0].size())
+            counters.m_values[fields[0].first(six + 1)].insert(fields[0].sliced(six + 1), value);
+    }
+    return counters;
+}
+
 std::int64_t SnmpCounters::Value(const QByteArray& section, const QByteArray& column) const
 {
     return m_values.value(section).value(column, 0);

@@ -13,6 +13,9 @@ class SnmpCounters
 {
 public:
     static SnmpCounters Parse(QByteArrayView text);
+    // /proc/net/snmp6: one "Ip6InReceives 12" per line, the section being
+    // the name up to its first '6' ("Ip6", "Icmp6", "Udp6", "UdpLite6").
+    static SnmpCounters ParseSnmp6(QByteArrayView text);
 
     bool HasSection(const QByteArray& section) const { return m_values.contains(section); }
     std::int64_t Value(const QByteArray& section, const QByteArray& column) const;

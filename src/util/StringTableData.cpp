@@ -71,6 +71,17 @@ constexpr StringTableEntry kEntries[] = {
     {282, "it is not executable"},
     {283, "the system did not start it"},
     {284, "The program %1 cannot be started: %2."},
+    {300, "IPv6 Address"},
+    {301, "IPv6 Default Gateway"},
+    {302, "Packet Too Big"},
+    {303, "Group Membership Queries"},
+    {304, "Group Membership Reports"},
+    {305, "Group Membership Reductions"},
+    {306, "Router Solicitations"},
+    {307, "Router Advertisements"},
+    {308, "Neighbor Solicitations"},
+    {309, "Neighbor Advertisements"},
+    {310, "MLDv2 Reports"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));
