@@ -5,9 +5,11 @@
 #include "netstack/ArpTablePage.h"
 #include "netstack/ConnectionSettings.h"
 #include "netstack/HostPage.h"
+#include "netstack/Icmp6StatsPage.h"
 #include "netstack/IcmpStatsPage.h"
 #include "netstack/InterfaceStatsPage.h"
 #include "netstack/InterfacesPage.h"
+#include "netstack/Ip6StatsPage.h"
 #include "netstack/IpConfigPage.h"
 #include "netstack/IpStatsPage.h"
 #include "netstack/RouteTablePage.h"
@@ -87,6 +89,11 @@ void AddNetstackPages(PageCatalogue& catalogue, const IpHelper& ip, const Platfo
                    .create = [&ip] { return MakePage<TcpStatsPage>(ip); }, .helpTopic = Topic("page-tcpstats.html")});
     catalogue.Add({.pageId = kPageUdpStats, .place = Tab(kStatistic, 4, 51319), .columns = parameters,
                    .create = [&ip] { return MakePage<UdpStatsPage>(ip); }, .helpTopic = Topic("page-udpstats.html")});
+    catalogue.Add({.pageId = kPageIp6Stats, .place = Tab(kStatistic, 5, 51325), .columns = parameters,
+                   .create = [&ip] { return MakePage<Ip6StatsPage>(ip); }, .helpTopic = Topic("page-ip6stats.html")});
+    catalogue.Add({.pageId = kPageIcmp6Stats, .place = Tab(kStatistic, 6, 51326), .columns = {51400, 51405, 51404},
+                   .create = [&ip] { return MakePage<Icmp6StatsPage>(ip); },
+                   .helpTopic = Topic("page-icmp6stats.html")});
 
     catalogue.Add({.pageId = kPageTcpConnections, .place = Tab(kConnections, 0, 51318),
                    .columns = {62331, 62332, 62333, 62334, 62335},

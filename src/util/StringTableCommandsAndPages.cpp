@@ -61,6 +61,8 @@ constexpr StringTableEntry kEntries[] = {
     {51322, "ARP"},
     {51323, "IP"},
     {51324, "Adapter"},
+    {51325, "IPv6"},
+    {51326, "ICMPv6"},
 
     // Server type bits (the ids do not follow the bit order).
     {51350, "All LAN Manager workstations"},

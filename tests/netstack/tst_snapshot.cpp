@@ -319,6 +319,18 @@ QStringList SsRows(const char* protocol)
     return rows;
 }
 
+// The IPv4 rows of a page: those whose address cell is no IPv6 text. The
+// rows of both families are compared with the system's tools in the dual
+// stack tests; here the IPv4 forms are held to `ip -4` and IPv4 `ss` rows.
+QStringList Ipv4Rows(const QStringList& rows, int addressCell)
+{
+    QStringList kept;
+    for (const QString& row : rows)
+        if (!row.section(u'|', addressCell, addressCell).contains(u':'))
+            kept << row;
+    return kept;
+}
+
 // A socket closed with its scope.
 struct Socket
 {
@@ -406,12 +418,12 @@ private Q_SLOTS:
         const Run list = Snapshot({QStringLiteral("--list")});
         QCOMPARE(list.exitCode, 0);
         const QStringList names = Lines(list.out);
-        // The 19 pages, then the tools with what they take.
-        QCOMPARE(names.size(), 19 + 3);
+        // The 21 pages, then the tools with what they take.
+        QCOMPARE(names.size(), 21 + 3);
         for (const char* name : {"Configuration/Host", "Configuration/IP/IP", "Configuration/IP/Route",
-                                 "Statistic/ICMP", "Connections/TCP", "Connections/ARP", "Opened Files"})
+                                 "Statistic/ICMP", "Statistic/IPv6", "Statistic/ICMPv6", "Connections/TCP", "Connections/ARP", "Opened Files"})
             QVERIFY2(names.contains(QLatin1String(name)), name);
-        QCOMPARE(names.mid(19), kToolLines);
+        QCOMPARE(names.mid(21), kToolLines);
 
         const Run unknown = Snapshot({QStringLiteral("Connections/Telnet")});
         QCOMPARE(unknown.exitCode, 2);
@@ -489,10 +501,12 @@ private Q_SLOTS:
             "^Quillon\r\n\r\nGeneral Information - Connections\r\n"
             "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\r\n\r\n"
             "General Information - Connections\r\n\r\n"
-            "Name of Interface    Physical Address     IP Address     Type\r\n"
-            "={64}\r\n"));
+            "Name of Interface +Physical Address +IP Address +Type\r\n"
+            "=+\r\n"));
         QVERIFY2(head.match(QString::fromUtf8(text)).hasMatch(), text.constData());
-        QVERIFY(text.contains("\r\nqs0                  00-A0-C9-14-C8-29    198.18.7.9     Static\r\n"));
+        // The columns are as wide as their widest cell, IPv6 neighbours included.
+        const QRegularExpression staticRow(QStringLiteral("\r\nqs0 +00-A0-C9-14-C8-29 +198\\.18\\.7\\.9 +Static\r\n"));
+        QVERIFY2(staticRow.match(QString::fromUtf8(text)).hasMatch(), text.constData());
         // Every table line is CR LF terminated and no bare LF hides in it.
         const QByteArray table = text.mid(text.indexOf("Name of Interface"));
         QVERIFY(table.endsWith("\r\n"));
@@ -528,7 +542,7 @@ private Q_SLOTS:
 
     void addressesAgreeWithIp()
     {
-        const QStringList page = SnapshotRows(Snapshot({QStringLiteral("Configuration/IP/Address")}).out);
+        const QStringList page = Ipv4Rows(SnapshotRows(Snapshot({QStringLiteral("Configuration/IP/Address")}).out), 0);
         QStringList expected;
         for (const QString& line : Lines(Execute(QStringLiteral("ip"), {"-4", "-o", "addr", "show"}).out)) {
             const QStringList words = Words(line);
@@ -552,7 +566,7 @@ private Q_SLOTS:
 
     void routesAgreeWithIp()
     {
-        const QStringList page = SnapshotRows(Snapshot({QStringLiteral("Configuration/IP/Route")}).out);
+        const QStringList page = Ipv4Rows(SnapshotRows(Snapshot({QStringLiteral("Configuration/IP/Route")}).out), 0);
         // The next hop of a direct route is the interface's own address: only
         // gateways are compared.
         QStringList pageWithoutDirectHops;
@@ -587,7 +601,7 @@ private Q_SLOTS:
 
     void neighboursAgreeWithIp()
     {
-        const QStringList page = SnapshotRows(Snapshot({QStringLiteral("Connections/ARP")}).out);
+        const QStringList page = Ipv4Rows(SnapshotRows(Snapshot({QStringLiteral("Connections/ARP")}).out), 2);
         QStringList expected;
         // "nud all": ip hides the entries that need no resolution.
         for (const QString& line : Lines(Execute(QStringLiteral("ip"), {"-4", "neigh", "show", "nud", "all"}).out)) {
@@ -640,7 +654,10 @@ private Q_SLOTS:
         // The half-closed pair settles in a moment.
         QTRY_VERIFY(SsRows("-tan").contains(QStringLiteral("CloseWait|127.0.0.1|%1|127.0.0.1|%2")
                                                 .arg(listener.Port()).arg(closing.Port())));
-        const QStringList tcp = SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("Connections/TCP")}).out);
+        const QStringList allTcp = SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("Connections/TCP")}).out);
+        const QStringList tcp = Ipv4Rows(allTcp, 1);
+        // The IPv6-only listener is an IPv6 row, and no IPv4 row.
+        QVERIFY(allTcp.contains(QStringLiteral("Listen|::1|%1|::|0").arg(v6Only.Port())));
         const QStringList ssTcp = SsRows("-tan");
         QCOMPARE(Sorted(tcp), Sorted(ssTcp));
         const QString port = QString::number(listener.Port());
@@ -655,7 +672,8 @@ private Q_SLOTS:
             QVERIFY2(tcp.contains(row), qPrintable(row));
         QCOMPARE(tcp.filter(QStringLiteral("|%1|").arg(v6Only.Port())).size(), 0);
 
-        const QStringList udp = SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("Connections/UDP")}).out);
+        const QStringList udp =
+            Ipv4Rows(SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("Connections/UDP")}).out), 0);
         QCOMPARE(Sorted(udp), Sorted(SsRows("-uan")));
         QVERIFY(udp.contains(QStringLiteral("127.0.0.1|%1").arg(udpLoopback.Port())));
         QVERIFY(udp.contains(QStringLiteral("0.0.0.0|%1").arg(udpAny.Port())));

@@ -36,7 +36,7 @@ private Q_SLOTS:
         QList<int> expected;
         for (int id = kPageHost; id <= kPageTrace; ++id)
             expected.append(id);
-        expected.append(kPageSchedule);
+        expected << kPageSchedule << kPageIp6Stats << kPageIcmp6Stats;
         QCOMPARE(ids, expected);
     }
 
