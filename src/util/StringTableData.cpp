@@ -66,6 +66,7 @@ constexpr StringTableEntry kEntries[] = {
           "the session goes on."},
     {197, "Closing needs the rights of root, which the SMB server's tools require, and pkexec is not installed "
           "to ask for them."},
+    {220, "Hop %d: %s"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));
