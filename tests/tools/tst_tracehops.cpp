@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 Q_DECLARE_METATYPE(std::vector<EchoReply>)
 
@@ -208,6 +209,9 @@ private Q_SLOTS:
         std::atomic<int> sent{0};
         TraceProber prober([&](BYTE ttl) {
             ++sent;
+            // A request takes a moment, as on a network: answers that came
+            // back at once would hide requests sent too far ahead.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return path(ttl);
         });
         const std::vector<TraceHop> found = prober.Run(plan, [] { return false; });
