@@ -86,7 +86,7 @@ void TracePage::Run()
     plan.destination = target.address;
     RowItem* lastRow = nullptr;
     TraceProber prober([this, &plan, timeout, size](BYTE ttl) {
-        return EchoSender(m_ipHelper, timeout, size).Send(plan.destination, ttl);
+        return EchoSender(m_ipHelper, timeout, size, StopWake().Descriptor()).Send(plan.destination, ttl);
     });
     const std::vector<TraceHop> hops = prober.Run(
         plan, [this] { return IsStopRequested(); },
@@ -96,10 +96,11 @@ void TracePage::Run()
                 lastRow = TraceRows::AppendHop(tree, hostRow, hop, index + 1);
             }
             UpdateView();
-        });
+        },
+        &StopWake());
     // Only a row that shows its address can show the name.
     QString name;
-    if (showHostName && !hops.empty() && hops.back().ShowsAddress()
+    if (showHostName && !hops.empty() && hops.back().ShowsAddress() && !IsStopRequested()
         && m_ipHelper.ResolveAddress(name, hops.back().address) != 1)
         name.clear();
     {

@@ -1,17 +1,17 @@
 #include "tools/TraceProber.h"
 
+#include "tools/StopSignal.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 namespace {
-
-// How often a wait for answers looks at the stop request.
-constexpr std::chrono::milliseconds kStopPoll{20};
 
 // The requests of one run, numbered hop by hop: request r of hop h is task
 // h * perHop + r. Senders take tasks in that order, only within the window
@@ -42,7 +42,7 @@ public:
                 return -1;
             if (m_next / m_perHop < WindowEnd())
                 return m_next++;
-            m_changed.wait_for(guard, kStopPoll);
+            m_changed.wait(guard);
         }
     }
 
@@ -51,6 +51,9 @@ public:
         std::lock_guard guard(m_lock);
         const int hop = int(task / m_perHop);
         m_tallies[std::size_t(hop)].Add(int(task % m_perHop), reply);
+        // Cut short by the stop: the hop was not finished, so it is not listed.
+        if (reply.cancelled)
+            m_limit = std::min(m_limit, qint64(hop) * m_perHop);
         // A router's answer shows that the path goes on past its hop; the
         // destination's, that it does not.
         if (reply.answered && reply.address != m_destination)
@@ -68,6 +71,12 @@ public:
     int HopLimit() const { return int(m_limit / m_perHop); }
     int Settled() const { return std::min(m_settled, HopLimit()); }
     const HopTally& Tally(int hop) const { return m_tallies[std::size_t(hop)]; }
+    // For a stop raised from another thread.
+    void Wake()
+    {
+        std::lock_guard guard(m_lock);
+        m_changed.notify_all();
+    }
     void EndNow()
     {
         m_limit = 0;
@@ -114,7 +123,7 @@ TraceProber::TraceProber(Probe probe, int requestsInFlight)
 }
 
 std::vector<TraceHop> TraceProber::Run(const Plan& plan, const std::function<bool()>& stop,
-                                       const HopSettled& settled)
+                                       const HopSettled& settled, StopSignal* wake)
 {
     std::vector<TraceHop> hops;
     const int perHop = std::max(1, plan.requestsPerHop);
@@ -124,6 +133,9 @@ std::vector<TraceHop> TraceProber::Run(const Plan& plan, const std::function<boo
         return hops;
 
     TaskBoard board(hopCount, perHop, plan.destination, stop);
+    std::optional<StopSignal::Watch> watch;
+    if (wake)
+        watch.emplace(*wake, [&board] { board.Wake(); });
     auto sendOne = [this, &board, perHop](qint64 task) { board.Finish(task, m_probe(BYTE(task / perHop + 1))); };
     std::vector<std::thread> senders;
     const int senderCount = int(std::min<qint64>(m_requestsInFlight, qint64(hopCount) * perHop));
@@ -156,7 +168,7 @@ std::vector<TraceHop> TraceProber::Run(const Plan& plan, const std::function<boo
                 sendOne(task);
             lock.lock();
         } else {
-            board.Changed().wait_for(lock, kStopPoll);
+            board.Changed().wait(lock);
         }
     }
     board.EndNow();

@@ -2,6 +2,8 @@
 
 #include "tools/TraceHop.h"
 
+class StopSignal;
+
 #include <QtGlobal>
 
 #include <functional>
@@ -40,10 +42,13 @@ public:
 
     explicit TraceProber(Probe probe, int requestsInFlight = kRequestsInFlight);
 
-    // Runs on the calling thread until the listed hops are known; `stop` is
-    // polled while waiting. Every request it started has ended on return.
+    // Runs on the calling thread until the listed hops are known. `stop` is
+    // asked whenever a request ends and whenever `wake` is raised (a stop
+    // that raises nothing is seen when the next request ends). A request
+    // cut short by the stop drops its hop and the ones after it. Every
+    // request it started has ended on return.
     std::vector<TraceHop> Run(const Plan& plan, const std::function<bool()>& stop,
-                              const HopSettled& settled = {});
+                              const HopSettled& settled = {}, StopSignal* wake = nullptr);
 
 private:
     Probe m_probe;

@@ -20,6 +20,7 @@
 #include "tools/TracePage.h"
 #include "util/StringTable.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -363,6 +365,57 @@ private Q_SLOTS:
         QVERIFY(result.reached);
         QCOMPARE(result.rows.size(), 4);
         QVERIFY2(sent >= 12 && sent <= 24, QByteArray::number(sent));
+    }
+
+    // A stop, or closing the page as Exit does, wakes a run that waits out
+    // a long time-out: the run ends at once, listing what was settled
+    // before (a request or hop cut short lists nothing).
+    void stopWakesLongWait_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<QStringList>("children");
+        QTest::newRow("ping, Stop") << false << false << QStringList{};
+        QTest::newRow("ping, Exit") << false << true << QStringList{};
+        QTest::newRow("trace, Stop") << true << false << QStringList{"198.18.0.254|1|N ms [0]"};
+        QTest::newRow("trace, Exit") << true << true << QStringList{"198.18.0.254|1|N ms [0]"};
+    }
+
+    void stopWakesLongWait()
+    {
+        QFETCH(bool, trace);
+        QFETCH(bool, close);
+        QFETCH(QStringList, children);
+        std::unique_ptr<HostToolPage> page;
+        if (trace)
+            page = std::make_unique<TracePage>(IpHelper::Instance());
+        else
+            page = std::make_unique<PingPage>(IpHelper::Instance());
+        UseCatalogueColumns(*page);
+        RunOverrides overrides;
+        overrides.count = 2;
+        overrides.hops = 4;
+        overrides.timeout = 100000;
+        OutputList list;
+        page->Attach(&list);
+        const QString host = QStringLiteral("198.18.3.1"); // blackholed behind the second router
+        QCOMPARE(page->StartRun(host, overrides), int(PageWorker::kStarted));
+        // Ping: its first request is out; trace: hop 1 is listed, hop 2 waits.
+        QTRY_COMPARE_WITH_TIMEOUT(ListRows(list).size(), trace ? 3 : 1, 5000);
+        QTest::qWait(200);
+        QVERIFY(page->IsBusy());
+        QElapsedTimer timer;
+        timer.start();
+        if (close) {
+            page->Close();
+        } else {
+            page->RequestStop();
+            page->WaitUntilIdle();
+        }
+        QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()));
+        if (!close)
+            QCOMPARE(ListRows(list), Children(host, trace ? 7 : 0, children));
+        page->Detach();
     }
 
     // Stored values outside the options page's ranges are read into them: a
