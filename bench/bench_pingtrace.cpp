@@ -1,15 +1,21 @@
 // Ping and trace runs of the pages across the namespace lab, side by side
 // with the system's own tools in the same run: `ping -c 100 -i 0`,
 // `traceroute -I -n` over three hops, and both traces with a router that
-// forwards but never answers (its time-outs set to 1 s). Root only: it
-// builds the lab of scripts/lab.sh and runs in its client namespace.
+// forwards but never answers (its time-outs set to 1 s). Each trace also
+// reports the echo requests it sent (the namespace's OutEchos counter)
+// against the 3 x 4 of the one-hop-after-another trace, and the silent-hop
+// trace its time against one time-out. Root only: it builds the lab of
+// scripts/lab.sh and runs in its client namespace.
 #include "../tests/tools/support/ToolColumns.h"
 #include "netstack/IpHelper.h"
 #include "tools/PingPage.h"
 #include "tools/ToolRun.h"
 #include "tools/TracePage.h"
 
+#include "platform/SnmpCounters.h"
+
 #include <QCoreApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +23,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +36,17 @@ const std::string kLabScript =
 const std::string kLab = "qbench" + std::to_string(::getpid());
 const char kTarget[] = "198.18.2.10";
 constexpr int kSilentTimeOut = 1000;
+// What the one-hop-after-another trace sends across the lab: 3 hops x 4.
+constexpr double kSequentialProbes = 12;
+
+// Echo requests sent from this thread's network namespace so far.
+double OutEchos()
+{
+    QFile file(QStringLiteral("/proc/thread-self/net/snmp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return SnmpCounters::Parse(file.readAll()).Counter32("Icmp", "OutEchos");
+}
 
 bool Shell(const std::string& command)
 {
@@ -54,6 +72,7 @@ private:
 
 void RunPage(benchmark::State& state, HostToolPage& page, const RunOverrides& overrides, std::size_t rows)
 {
+    const double echosBefore = OutEchos();
     for (auto _ : state) {
         const ToolRun::Result result = ToolRun::Once(page, QString::fromLatin1(kTarget), overrides);
         if (!result.reached || std::size_t(result.rows.size()) != rows) {
@@ -64,6 +83,8 @@ void RunPage(benchmark::State& state, HostToolPage& page, const RunOverrides& ov
         page.ClearRows();
         state.ResumeTiming();
     }
+    if (state.iterations() > 0)
+        state.counters["probes"] = (OutEchos() - echosBefore) / double(state.iterations());
 }
 
 void RunCommand(benchmark::State& state, const std::string& command)
@@ -98,6 +119,7 @@ void BM_TracePage(benchmark::State& state)
     TracePage page(IpHelper::Instance());
     UseCatalogueColumns(page);
     RunPage(state, page, {}, 4);
+    state.counters["probes/sequential"] = state.counters["probes"] / kSequentialProbes;
 }
 BENCHMARK(BM_TracePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -114,9 +136,13 @@ void BM_TracePageSilentRouter(benchmark::State& state)
     UseCatalogueColumns(page);
     RunOverrides overrides;
     overrides.timeout = kSilentTimeOut;
-    if (silent.IsOn())
+    if (silent.IsOn()) {
+        const auto start = std::chrono::steady_clock::now();
         RunPage(state, page, overrides, 4);
-    else
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        if (state.iterations() > 0)
+            state.counters["time/time-out"] = spent.count() / double(state.iterations()) / kSilentTimeOut;
+    } else
         state.SkipWithError("cannot silence the router");
 }
 BENCHMARK(BM_TracePageSilentRouter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -34,6 +34,13 @@ struct EchoSocket
 };
 
 std::atomic<std::uint16_t> g_nextId{std::uint16_t(::getpid() * 131)};
+thread_local int t_cancel = -1;
+
+bool IsReadable(int fd)
+{
+    pollfd poller{fd, POLLIN, 0};
+    return fd >= 0 && ::poll(&poller, 1, 0) > 0 && (poller.revents & POLLIN);
+}
 
 EchoSocket* SocketOf(HANDLE handle)
 {
@@ -264,6 +271,11 @@ BOOL LinuxIcmp::IcmpCloseHandle(HANDLE handle)
     return 1;
 }
 
+void LinuxIcmp::SetThreadCancel(int fd)
+{
+    t_cancel = fd;
+}
+
 bool LinuxIcmp::IsRaw(HANDLE handle)
 {
     const EchoSocket* socket = SocketOf(handle);
@@ -306,6 +318,9 @@ DWORD LinuxIcmp::IcmpSendEcho(HANDLE handle, IPAddr destination, void* requestDa
     EchoSocket* socket = SocketOf(handle);
     if (!socket || (requestSize && !requestData))
         return Fail(reply, IP_BAD_REQ);
+    const int cancel = t_cancel;
+    if (IsReadable(cancel))
+        return Fail(reply, kCancelled);
 
     socket->sequence = std::uint16_t(socket->sequence + 1);
     std::vector<std::uint8_t> packet(kIcmpHeaderSize + requestSize);
@@ -330,10 +345,14 @@ DWORD LinuxIcmp::IcmpSendEcho(HANDLE handle, IPAddr destination, void* requestDa
     const auto deadline = start + std::chrono::milliseconds(timeout);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd poller{socket->fd, POLLIN, 0};
-        const int ready = ::poll(&poller, 1, int(std::max<long long>(0, std::min<long long>(left, INT32_MAX))));
+        pollfd pollers[2] = {{socket->fd, POLLIN, 0}, {cancel, POLLIN, 0}};
+        const pollfd& poller = pollers[0];
+        const int ready = ::poll(pollers, cancel >= 0 ? 2 : 1,
+                                 int(std::max<long long>(0, std::min<long long>(left, INT32_MAX))));
         if (ready < 0 && errno != EINTR)
             return Fail(reply, IP_GENERAL_FAILURE);
+        if (cancel >= 0 && (pollers[1].revents & POLLIN))
+            return Fail(reply, kCancelled);
         if (ready <= 0) {
             if (left <= 0)
                 return Fail(reply, IP_REQ_TIMED_OUT);

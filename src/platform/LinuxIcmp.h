@@ -27,4 +27,11 @@ public:
     static IP_STATUS StatusOf(std::uint8_t type, std::uint8_t code);
     // True when the handle sends through a raw socket.
     static bool IsRaw(HANDLE handle);
+
+    // A descriptor that, once readable, ends the calling thread's echo
+    // requests at once, the one waiting and any later one: IcmpSendEcho then
+    // returns 0 with kCancelled. -1 for none. A tool's stop is such a
+    // descriptor, so that a stop never waits out a long time-out.
+    static void SetThreadCancel(int fd);
+    static constexpr IP_STATUS kCancelled = IP_PENDING;
 };

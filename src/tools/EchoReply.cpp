@@ -1,6 +1,7 @@
 #include "tools/EchoReply.h"
 
 #include "netstack/IpHelper.h"
+#include "platform/LinuxIcmp.h"
 #include "util/ErrorReport.h"
 
 #include <algorithm>
@@ -22,10 +23,11 @@ QString EchoReply::FailureText() const
     return text;
 }
 
-EchoSender::EchoSender(const IpHelper& ipHelper, DWORD timeout, DWORD size)
+EchoSender::EchoSender(const IpHelper& ipHelper, DWORD timeout, DWORD size, int cancel)
     : m_ipHelper(ipHelper)
     , m_timeout(timeout)
     , m_size(size)
+    , m_cancel(cancel)
     // The access layer sends size modulo 65536 and sizes the reply by that.
     , m_buffer(sizeof(ICMP_ECHO_REPLY) + (size & 0xFFFF))
 {
@@ -37,9 +39,16 @@ EchoReply EchoSender::Send(IPAddr destination, BYTE ttl)
     *record = ICMP_ECHO_REPLY{};
     record->Status = kNotSent;
     IP_OPTION_INFORMATION options{ttl, 0, 0, 0, 0};
+    LinuxIcmp::SetThreadCancel(m_cancel);
     const DWORD result = m_ipHelper.EchoRequest(destination, m_buffer.data(), m_timeout, m_size,
                                                 ttl != 0 ? &options : nullptr);
+    LinuxIcmp::SetThreadCancel(-1);
     EchoReply reply;
+    if (result == 0 && record->Status == LinuxIcmp::kCancelled) {
+        reply.cancelled = true;
+        reply.status = IP_REQ_TIMED_OUT;
+        return reply;
+    }
     if (record->Status == kNotSent) {
         reply.handleError = std::max<DWORD>(result, 1);
         reply.status = IP_GENERAL_FAILURE;

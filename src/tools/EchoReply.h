@@ -20,6 +20,7 @@ struct EchoReply
     BYTE ttl = 0;
     bool answered = false;
     DWORD handleError = 0;
+    bool cancelled = false; // by the run's stop: nothing to show
 
     // The one-cell text for a request without success: the status text, or
     // the system's text when nothing could be sent.
@@ -31,7 +32,8 @@ struct EchoReply
 class EchoSender
 {
 public:
-    EchoSender(const IpHelper& ipHelper, DWORD timeout, DWORD size);
+    // A readable `cancel` descriptor (a run's stop) ends a request at once.
+    EchoSender(const IpHelper& ipHelper, DWORD timeout, DWORD size, int cancel = -1);
 
     // ttl 0 sends without IP options (the system's TTL).
     EchoReply Send(IPAddr destination, BYTE ttl = 0);
@@ -40,5 +42,6 @@ private:
     const IpHelper& m_ipHelper;
     DWORD m_timeout;
     DWORD m_size;
+    int m_cancel;
     std::vector<char> m_buffer;
 };

@@ -2,6 +2,8 @@
 
 #include "core/Profile.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kTimeOut = QStringLiteral("TimeOut");
@@ -12,9 +14,11 @@ const QString kEchoRequestsNumber = QStringLiteral("EchoRequestsNumber");
 
 void EchoSettings::Load(const QString& section)
 {
-    SetTimeOut(Profile::GetInt(section, kTimeOut, kDefaultTimeOut));
-    SetSendBufferSize(Profile::GetInt(section, kSendBufferSize, kDefaultSendBufferSize));
-    SetEchoRequestsNumber(Profile::GetInt(section, kEchoRequestsNumber, kDefaultEchoRequestsNumber));
+    SetTimeOut(std::clamp(Profile::GetInt(section, kTimeOut, kDefaultTimeOut), kMinTimeOut, kMaxTimeOut));
+    SetSendBufferSize(std::clamp(Profile::GetInt(section, kSendBufferSize, kDefaultSendBufferSize),
+                                 kMinSendBufferSize, kMaxSendBufferSize));
+    SetEchoRequestsNumber(std::clamp(Profile::GetInt(section, kEchoRequestsNumber, kDefaultEchoRequestsNumber),
+                                     kMinEchoRequestsNumber, kMaxEchoRequestsNumber));
 }
 
 void EchoSettings::Save(const QString& section) const

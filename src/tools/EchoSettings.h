@@ -14,6 +14,13 @@ public:
     static constexpr int kDefaultTimeOut = 5000;
     static constexpr int kDefaultSendBufferSize = 32;
     static constexpr int kDefaultEchoRequestsNumber = 4;
+    // The ranges the options page allows.
+    static constexpr int kMinTimeOut = 0;
+    static constexpr int kMaxTimeOut = 100000;
+    static constexpr int kMinSendBufferSize = 8;
+    static constexpr int kMaxSendBufferSize = 65500;
+    static constexpr int kMinEchoRequestsNumber = 1;
+    static constexpr int kMaxEchoRequestsNumber = 100;
 
     int TimeOut() const { return m_timeOut.load(); }
     int SendBufferSize() const { return m_sendBufferSize.load(); }
@@ -22,7 +29,9 @@ public:
     void SetSendBufferSize(int bytes) { m_sendBufferSize.store(bytes); }
     void SetEchoRequestsNumber(int count) { m_echoRequestsNumber.store(count); }
 
-    // Stored values are used as read; the options page keeps the ranges.
+    // A value written by hand outside the options page's range is read as
+    // the nearest bound: a count of 2^31 - 1 or a time-out of -1 would
+    // otherwise make a run that never ends.
     void Load(const QString& section);
     void Save(const QString& section) const;
 

@@ -18,6 +18,12 @@ void HostToolPage::ClearRows()
     GetDisplayTree().DeleteAllItems();
 }
 
+void HostToolPage::RequestStop()
+{
+    PageWorker::RequestStop();
+    m_stopWake.Raise();
+}
+
 int HostToolPage::Start(const QVariant& first, const QVariant&)
 {
     const QString host = first.toString();
@@ -37,5 +43,6 @@ int HostToolPage::StartRun(const QString& host, const RunOverrides& overrides)
     m_host = host;
     m_overrides = overrides;
     m_reached.store(false);
+    m_stopWake.Reset();
     return PageWorker::Start();
 }

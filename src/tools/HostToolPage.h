@@ -2,6 +2,7 @@
 
 #include "pages/PageWorker.h"
 #include "tools/HostHistory.h"
+#include "tools/StopSignal.h"
 
 #include <QString>
 
@@ -29,6 +30,8 @@ public:
     ~HostToolPage() override;
 
     void ClearRows() override;
+    // Also wakes whatever the run waits for (an echo reply, the next hop).
+    void RequestStop() override;
     // first: the host text (the second is not used). Puts the host on top of
     // the history (an empty text is not kept) and starts a run unless one is
     // running.
@@ -49,6 +52,8 @@ protected:
     const RunOverrides& Overrides() const { return m_overrides; }
     void SetReached(bool reached) { m_reached.store(reached); }
     HostHistory& History() { return m_history; }
+    // Raised by RequestStop until the next run starts.
+    StopSignal& StopWake() { return m_stopWake; }
 
 private:
     QString m_host;
@@ -56,4 +61,5 @@ private:
     HostHistory m_history;
     bool m_historyChanged = false;
     std::atomic<bool> m_reached{false};
+    StopSignal m_stopWake;
 };

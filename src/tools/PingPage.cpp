@@ -59,9 +59,14 @@ void PingPage::Run()
     const ToolTarget target = ToolTarget::Resolve(m_ipHelper, host);
     std::vector<EchoReply> replies;
     if (target.resolved) {
-        EchoSender sender(m_ipHelper, DWORD(std::max(timeout, 0)), DWORD(size));
-        for (int i = 0; i < count && !IsStopRequested(); ++i)
-            replies.push_back(sender.Send(target.address));
+        EchoSender sender(m_ipHelper, DWORD(std::max(timeout, 0)), DWORD(size), StopWake().Descriptor());
+        for (int i = 0; i < count && !IsStopRequested(); ++i) {
+            // A request the stop cut short has no answer to list.
+            const EchoReply reply = sender.Send(target.address);
+            if (reply.cancelled)
+                break;
+            replies.push_back(reply);
+        }
     }
     {
         auto lock = LockUpdate();

@@ -2,6 +2,8 @@
 
 #include "core/Profile.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kShowHostName = QStringLiteral("ShowHostName");
@@ -16,7 +18,7 @@ void ScanSettings::Load()
     const QString section = QString::fromLatin1(kSection);
     m_showHostName = Profile::GetInt(section, kShowHostName, 0);
     m_showAliveHostOnly = Profile::GetInt(section, kShowAliveHostOnly, 0);
-    m_timeOut = Profile::GetUInt(section, kTimeOut, kDefaultTimeOut);
+    m_timeOut = std::min(Profile::GetUInt(section, kTimeOut, kDefaultTimeOut), kMaxTimeOut);
     m_scanPorts = Profile::GetInt(section, kScanPorts, 0);
 }
 

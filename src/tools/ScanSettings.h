@@ -11,6 +11,7 @@ class ScanSettings
 public:
     static constexpr const char* kSection = "Settings\\Scanner";
     static constexpr quint32 kDefaultTimeOut = 500; // ms
+    static constexpr quint32 kMaxTimeOut = 100000;  // the options page's bound
 
     bool ShowHostName() const { return m_showHostName.load() != 0; }
     bool ShowAliveHostOnly() const { return m_showAliveHostOnly.load() != 0; }
@@ -23,6 +24,8 @@ public:
     void SetScanPorts(bool on) { m_scanPorts = on ? 1 : 0; }
 
     // Missing values take the defaults: names off, all hosts, 500 ms, no ports.
+    // The time-out is unsigned: a stored -1 is 4294967295 ms, read as the
+    // options page's upper bound so that a silent host still ends.
     void Load();
     void Save() const;
 

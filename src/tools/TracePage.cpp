@@ -61,26 +61,54 @@ void TracePage::Run()
     }
     UpdateView();
 
-    TraceResult result;
-    result.target = ToolTarget::Resolve(m_ipHelper, host);
-    if (result.target.resolved) {
-        plan.destination = result.target.address;
-        TraceProber prober([this, &plan, timeout, size](BYTE ttl) {
-            return EchoSender(m_ipHelper, timeout, size).Send(plan.destination, ttl);
-        });
-        result.hops = prober.Run(plan, [this] { return IsStopRequested(); });
-        // Only a row that shows its address can show the name.
-        if (showHostName && !result.hops.empty() && result.hops.back().ShowsAddress()) {
-            QString name;
-            if (m_ipHelper.ResolveAddress(name, result.hops.back().address) == 1)
-                result.lastHopName = name;
+    const ToolTarget target = ToolTarget::Resolve(m_ipHelper, host);
+    if (!target.resolved) {
+        {
+            auto lock = LockUpdate();
+            ToolRows::DeleteIfListed(tree, pending);
+            TraceResult result;
+            result.target = target;
+            TraceRows::Insert(tree, host, result);
         }
+        SetReached(false);
+        UpdateView();
+        return;
     }
+
+    // The host row goes below the pending one, and each hop joins it as soon
+    // as it and every hop before it are settled.
+    RowItem* hostRow = nullptr;
     {
         auto lock = LockUpdate();
-        ToolRows::DeleteIfListed(tree, pending);
-        TraceRows::Insert(tree, host, result);
+        hostRow = TraceRows::InsertHost(tree, host);
     }
-    SetReached(!result.hops.empty() && result.hops.back().Reached(plan.destination));
+    UpdateView();
+    plan.destination = target.address;
+    RowItem* lastRow = nullptr;
+    TraceProber prober([this, &plan, timeout, size](BYTE ttl) {
+        return EchoSender(m_ipHelper, timeout, size, StopWake().Descriptor()).Send(plan.destination, ttl);
+    });
+    const std::vector<TraceHop> hops = prober.Run(
+        plan, [this] { return IsStopRequested(); },
+        [this, &tree, hostRow, &lastRow](int index, const TraceHop& hop) {
+            {
+                auto lock = LockUpdate();
+                lastRow = TraceRows::AppendHop(tree, hostRow, hop, index + 1);
+            }
+            UpdateView();
+        },
+        &StopWake());
+    // Only a row that shows its address can show the name.
+    QString name;
+    if (showHostName && !hops.empty() && hops.back().ShowsAddress() && !IsStopRequested()
+        && m_ipHelper.ResolveAddress(name, hops.back().address) != 1)
+        name.clear();
+    {
+        auto lock = LockUpdate();
+        if (!name.isEmpty())
+            TraceRows::NameHop(tree, hostRow, lastRow, hops.back(), int(hops.size()), name);
+        ToolRows::DeleteIfListed(tree, pending);
+    }
+    SetReached(!hops.empty() && hops.back().Reached(plan.destination));
     UpdateView();
 }

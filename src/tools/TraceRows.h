@@ -31,8 +31,20 @@ inline constexpr int kFailureImage = 5;
 
 // "Trace Route to %s": shown while the run goes on.
 RowCells Pending(const QString& host);
-// hopNumber is 1-based; `name` (may be empty) is shown as "%s [%s]".
+// hopNumber is 1-based; `name` (may be empty) is shown as "%s [%s]". A hop
+// without an address to show says which hop it is: "Hop %d: %s".
 RowCells Hop(const TraceHop& hop, int hopNumber, const QString& name = {});
+
+// The host row alone, appended at the end; null when the tree refused it.
+RowItem* InsertHost(RowTree& tree, const QString& host);
+// Appends hop `hopNumber` under `hostRow`, unless the host row is no longer
+// listed (the user deleted it, or MaxItems trimmed it, while the run went
+// on). Returns the row or null. Caller holds the tree's lock.
+RowItem* AppendHop(RowTree& tree, RowItem* hostRow, const TraceHop& hop, int hopNumber);
+// Shows `name` on the hop row `row` (the last hop) if it is still listed
+// under `hostRow`. Caller holds the tree's lock.
+void NameHop(RowTree& tree, RowItem* hostRow, RowItem* row, const TraceHop& hop, int hopNumber,
+             const QString& name);
 
 // Appends the host row and its children; returns the host row (null when
 // the tree refused it).

@@ -2,6 +2,8 @@
 
 #include "core/Profile.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kShowHostName = QStringLiteral("ShowHostName");
@@ -13,7 +15,7 @@ void TraceSettings::Load()
 {
     const QString section = QString::fromLatin1(kSection);
     m_showHostName.store(Profile::GetInt(section, kShowHostName, 0));
-    SetHops(Profile::GetInt(section, kHops, kDefaultHops));
+    SetHops(std::clamp(Profile::GetInt(section, kHops, kDefaultHops), kMinHops, kMaxHops));
     EchoSettings::Load(section);
 }
 

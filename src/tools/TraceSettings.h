@@ -9,12 +9,15 @@ class TraceSettings : public EchoSettings
 public:
     static constexpr const char* kSection = "Settings\\Trace";
     static constexpr int kDefaultHops = 32;
+    static constexpr int kMinHops = 1;
+    static constexpr int kMaxHops = 255; // the TTL is one byte
 
     bool ShowHostName() const { return m_showHostName.load() != 0; }
     int Hops() const { return m_hops.load(); }
     void SetShowHostName(bool on) { m_showHostName.store(on ? 1 : 0); }
     void SetHops(int hops) { m_hops.store(hops); }
 
+    // Out-of-range values read as the nearest bound, as the echo values do.
     void Load();
     void Save() const;
 

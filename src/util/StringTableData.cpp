@@ -66,6 +66,7 @@ constexpr StringTableEntry kEntries[] = {
           "the session goes on."},
     {197, "Closing needs the rights of root, which the SMB server's tools require, and pkexec is not installed "
           "to ask for them."},
+    {220, "Hop %d: %s"},
     {280, "The program %1 could not be started: %2."},
     {281, "it was not found"},
     {282, "it is not executable"},

@@ -12,11 +12,16 @@
 #include "platform/LinuxIcmp.h"
 #include "platform/LinuxIpHelper.h"
 #include "platform/PlatformModules.h"
+#include "platform/SnmpCounters.h"
+#include "pages/OutputList.h"
+#include "pages/RowItem.h"
 #include "tools/PingPage.h"
 #include "tools/ToolRun.h"
 #include "tools/TracePage.h"
 #include "util/StringTable.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
@@ -27,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -70,6 +76,44 @@ RunOverrides Quick(int hops = 0)
         overrides.hops = hops;
     return overrides;
 }
+
+// The list's rows as RowText shows them, indented two spaces per level.
+QStringList ListRows(const OutputList& list)
+{
+    QStringList rows;
+    for (const RowItem* row : list.Items())
+        rows << QString(row->Indent() * 2, u' ') + RowText({row->Cells(), row->Indent()});
+    return rows;
+}
+
+// Echo requests this thread's network namespace has sent.
+quint32 OutEchos()
+{
+    QFile file(QStringLiteral("/proc/thread-self/net/snmp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return SnmpCounters::Parse(file.readAll()).Counter32("Icmp", "OutEchos");
+}
+
+// The lab's second router forwards but drops the time-exceeded messages it
+// would send, while this lives.
+class SilentRouter
+{
+public:
+    explicit SilentRouter(const QString& router) : m_router(router)
+    {
+        m_on = NetworkLab::Run(QStringLiteral("ip netns exec %1 nft -f - <<'NFT'\n"
+                                              "table ip quiet {\n chain out {\n type filter hook output priority 0;\n"
+                                              " icmp type time-exceeded drop\n }\n}\nNFT")
+                                   .arg(router));
+    }
+    ~SilentRouter() { NetworkLab::Run(QStringLiteral("ip netns exec %1 nft delete table ip quiet").arg(m_router)); }
+    bool IsOn() const { return m_on; }
+
+private:
+    QString m_router;
+    bool m_on = false;
+};
 
 // An echo module whose second request asks the page to stop.
 PageWorker* g_stopAfterTwo = nullptr;
@@ -221,13 +265,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("reached");
         const QString r1 = QStringLiteral("198.18.0.254|1|N ms [0]");
         const QString r2 = QStringLiteral("198.18.1.2|2|N ms [0]");
-        const QString timedOut = QStringLiteral("ip req timed out [1]");
+        // A hop without an address to show says which hop it is.
+        const auto timedOut = [](int hop) { return QStringLiteral("Hop %1: ip req timed out [1]").arg(hop); };
         QTest::newRow("three hops") << "198.18.2.10" << 0 << QStringList{r1, r2, "198.18.2.10|3|N ms [0]"} << true;
         QTest::newRow("hops 2") << "198.18.2.10" << 2 << QStringList{r1, r2} << false;
-        QTest::newRow("blackholed") << "198.18.3.1" << 4 << QStringList{r1, timedOut, timedOut, timedOut} << false;
+        QTest::newRow("blackholed") << "198.18.3.1" << 4 << QStringList{r1, timedOut(2), timedOut(3), timedOut(4)}
+                                    << false;
         QTest::newRow("admin-prohibited")
             << "198.18.4.1" << 4
-            << QStringList{r1, r2, "ip dest prot unreachable [1]", "ip dest prot unreachable [1]"} << false;
+            << QStringList{r1, r2, "Hop 3: ip dest prot unreachable [1]", "Hop 4: ip dest prot unreachable [1]"}
+            << false;
         QTest::newRow("loopback") << "127.0.0.1" << 0 << QStringList{"127.0.0.1|1|N ms [0]"} << true;
         QTest::newRow("all ones") << "255.255.255.255" << 0 << QStringList{"Invalid ip address. [5]"} << false;
     }
@@ -263,20 +310,126 @@ private Q_SLOTS:
     // trace goes on to the target.
     void traceSilentRouter()
     {
-        const QString r2 = m_lab->Namespace("r2");
-        QVERIFY(NetworkLab::Run(QStringLiteral("ip netns exec %1 nft -f - <<'NFT'\n"
-                                               "table ip quiet {\n chain out {\n type filter hook output priority 0;\n"
-                                               " icmp type time-exceeded drop\n }\n}\nNFT")
-                                    .arg(r2)));
+        const SilentRouter silent(m_lab->Namespace("r2"));
+        QVERIFY(silent.IsOn());
         TracePage page(IpHelper::Instance());
         UseCatalogueColumns(page);
         RunOverrides overrides = Quick();
         overrides.count = 4;
         const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("198.18.2.10"), overrides);
-        NetworkLab::Run(QStringLiteral("ip netns exec %1 nft delete table ip quiet").arg(r2));
         QCOMPARE(RunRows(result), Children(QStringLiteral("198.18.2.10"), 7,
-                                           {"198.18.0.254|1|N ms [0]", "ip req timed out [1]",
+                                           {"198.18.0.254|1|N ms [0]", "Hop 2: ip req timed out [1]",
                                             "198.18.2.10|3|N ms [0]"}));
+    }
+
+    // Each hop's row shows as soon as it and the hops before it are
+    // settled: hop 1 while the silent hop 2 still waits, hop 3 (answered
+    // long before) only once hop 2 is settled.
+    void traceRowsShowAsHopsSettle()
+    {
+        const SilentRouter silent(m_lab->Namespace("r2"));
+        QVERIFY(silent.IsOn());
+        TracePage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        RunOverrides overrides;
+        overrides.count = 4;
+        overrides.timeout = 4000;
+        OutputList list;
+        page.Attach(&list);
+        const QString host = QStringLiteral("198.18.2.10");
+        const QStringList firstHop{"Trace Route to 198.18.2.10 [7]", host + " [7]", "  198.18.0.254|1|N ms [0]"};
+        QCOMPARE(page.StartRun(host, overrides), int(PageWorker::kStarted));
+        QTRY_COMPARE_WITH_TIMEOUT(ListRows(list), firstHop, 3000);
+        QVERIFY(page.IsBusy());
+        QTest::qWait(300);
+        QCOMPARE(ListRows(list), firstHop);
+        QVERIFY(page.IsBusy());
+        page.WaitUntilIdle();
+        QCOMPARE(ListRows(list), Children(host, 7, {"198.18.0.254|1|N ms [0]", "Hop 2: ip req timed out [1]",
+                                                    "198.18.2.10|3|N ms [0]"}));
+        page.Detach();
+    }
+
+    // Requests go a few hops ahead of the farthest router that answered,
+    // not to every hop up to the limit at once: at most twice the
+    // sequential trace's 3 x 4, as the kernel counts echo requests sent.
+    void traceProbeCount()
+    {
+        TracePage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        RunOverrides overrides = Quick();
+        overrides.count = 4;
+        const quint32 before = OutEchos();
+        const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("198.18.2.10"), overrides);
+        const quint32 sent = OutEchos() - before;
+        QVERIFY(result.reached);
+        QCOMPARE(result.rows.size(), 4);
+        QVERIFY2(sent >= 12 && sent <= 24, QByteArray::number(sent));
+    }
+
+    // A stop, or closing the page as Exit does, wakes a run that waits out
+    // a long time-out: the run ends at once, listing what was settled
+    // before (a request or hop cut short lists nothing).
+    void stopWakesLongWait_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<QStringList>("children");
+        QTest::newRow("ping, Stop") << false << false << QStringList{};
+        QTest::newRow("ping, Exit") << false << true << QStringList{};
+        QTest::newRow("trace, Stop") << true << false << QStringList{"198.18.0.254|1|N ms [0]"};
+        QTest::newRow("trace, Exit") << true << true << QStringList{"198.18.0.254|1|N ms [0]"};
+    }
+
+    void stopWakesLongWait()
+    {
+        QFETCH(bool, trace);
+        QFETCH(bool, close);
+        QFETCH(QStringList, children);
+        std::unique_ptr<HostToolPage> page;
+        if (trace)
+            page = std::make_unique<TracePage>(IpHelper::Instance());
+        else
+            page = std::make_unique<PingPage>(IpHelper::Instance());
+        UseCatalogueColumns(*page);
+        RunOverrides overrides;
+        overrides.count = 2;
+        overrides.hops = 4;
+        overrides.timeout = 100000;
+        OutputList list;
+        page->Attach(&list);
+        const QString host = QStringLiteral("198.18.3.1"); // blackholed behind the second router
+        QCOMPARE(page->StartRun(host, overrides), int(PageWorker::kStarted));
+        // Ping: its first request is out; trace: hop 1 is listed, hop 2 waits.
+        QTRY_COMPARE_WITH_TIMEOUT(ListRows(list).size(), trace ? 3 : 1, 5000);
+        QTest::qWait(200);
+        QVERIFY(page->IsBusy());
+        QElapsedTimer timer;
+        timer.start();
+        if (close) {
+            page->Close();
+        } else {
+            page->RequestStop();
+            page->WaitUntilIdle();
+        }
+        QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()));
+        if (!close)
+            QCOMPARE(ListRows(list), Children(host, trace ? 7 : 0, children));
+        page->Detach();
+    }
+
+    // Stored values outside the options page's ranges are read into them: a
+    // count of 2^31 - 1 pings 100 times, a time-out of -1 waits 0 ms.
+    void storedValuesOutOfRange()
+    {
+        const QString section = QString::fromLatin1(PingPage::kSection);
+        Profile::WriteString(section, QStringLiteral("EchoRequestsNumber"), QStringLiteral("2147483647"));
+        Profile::WriteString(section, QStringLiteral("TimeOut"), QStringLiteral("-1"));
+        PingPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("198.18.3.1"));
+        QCOMPARE(RunRows(result),
+                 Children(QStringLiteral("198.18.3.1"), 0, QStringList(100, QStringLiteral("ip req timed out [5]"))));
     }
 
     // Start puts the host on top of the page's own history, which the page

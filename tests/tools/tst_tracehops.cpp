@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 Q_DECLARE_METATYPE(std::vector<EchoReply>)
 
@@ -165,8 +166,85 @@ private Q_SLOTS:
         QCOMPARE(int(oracle.size()), expected);
         for (int inFlight : {1, 5, TraceProber::kRequestsInFlight}) {
             TraceProber prober(path, inFlight);
-            QCOMPARE(Describe(prober.Run(plan, [] { return false; })), Describe(oracle));
+            std::vector<TraceHop> told;
+            const std::vector<TraceHop> hops = prober.Run(plan, [] { return false; }, [&](int index, const TraceHop& hop) {
+                QCOMPARE(index, int(told.size()));
+                told.push_back(hop);
+            });
+            QCOMPARE(Describe(hops), Describe(oracle));
+            QCOMPARE(Describe(told), Describe(oracle));
         }
+    }
+
+    // Requests go only a few hops past the farthest router that answered:
+    // a short path costs little more than the sequential trace, which
+    // sends exactly `sequential` requests here.
+    void probesWithinWindow_data()
+    {
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<int>("perHop");
+        QTest::addColumn<int>("destinationTtl");
+        QTest::addColumn<int>("sequential");
+        QTest::addColumn<int>("most");
+        // Routers at TTL 1 and 2 widen the window to TTL 5 at most.
+        QTest::newRow("three hops") << 32 << 4 << 3 << 12 << 20;
+        QTest::newRow("three hops, one each") << 32 << 1 << 3 << 3 << 5;
+        QTest::newRow("next door") << 32 << 4 << 1 << 4 << 12;
+        QTest::newRow("ten hops") << 32 << 3 << 10 << 30 << 39;
+        QTest::newRow("hop limit below the window") << 2 << 4 << 10 << 8 << 8;
+    }
+
+    void probesWithinWindow()
+    {
+        QFETCH(int, hops);
+        QFETCH(int, perHop);
+        QFETCH(int, destinationTtl);
+        QFETCH(int, sequential);
+        QFETCH(int, most);
+        ScriptedPath path;
+        for (int ttl = 1; ttl < destinationTtl; ++ttl)
+            path.byTtl[ttl] = Answer("198.18.1.1", IP_TTL_EXPIRED_TRANSIT, 1);
+        const TraceProber::Plan plan{kTarget, hops, perHop};
+        QCOMPARE(int(Sequential(path, plan).size()) * perHop, sequential);
+        std::atomic<int> sent{0};
+        TraceProber prober([&](BYTE ttl) {
+            ++sent;
+            // A request takes a moment, as on a network: answers that came
+            // back at once would hide requests sent too far ahead.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return path(ttl);
+        });
+        const std::vector<TraceHop> found = prober.Run(plan, [] { return false; });
+        QCOMPARE(Describe(found), Describe(Sequential(path, plan)));
+        QVERIFY2(sent >= sequential && sent <= most, QByteArray::number(sent.load()));
+    }
+
+    // A hop is told as soon as it and the hops before it are settled: hop 1
+    // while hop 2 still waits for its answers, and hop 3, answered at once,
+    // only after hop 2.
+    void hopsToldAsSettled()
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        QList<int> told;
+        bool firstToldWhileSecondWaits = false;
+        TraceProber prober([&](BYTE ttl) {
+            if (ttl == 1)
+                return Answer("198.18.0.254", IP_TTL_EXPIRED_TRANSIT, 1);
+            if (ttl > 2)
+                return Answer("198.18.2.10", IP_SUCCESS, 1);
+            std::unique_lock guard(lock);
+            if (changed.wait_for(guard, std::chrono::seconds(10), [&] { return !told.isEmpty(); }))
+                firstToldWhileSecondWaits = told == QList<int>{0};
+            return Lost();
+        });
+        prober.Run({kTarget, 32, 2}, [] { return false; }, [&](int index, const TraceHop&) {
+            std::lock_guard guard(lock);
+            told << index;
+            changed.notify_all();
+        });
+        QVERIFY(firstToldWhileSecondWaits);
+        QCOMPARE(told, (QList<int>{0, 1, 2}));
     }
 
     // All requests of a silent hop wait at once, so the hop costs one
