@@ -231,7 +231,7 @@ void TestView::tabRememberedPerItem()
     QCOMPARE(m_view->CurrentPageId(), kPageTcpConfig);
 
     m_view->Show(0, 1, QStringLiteral("General Information - Statistic"));
-    QCOMPARE(TabTexts(m_view->UpperTabs()), (QStringList{"Interface", "IP", "ICMP", "TCP", "UDP"}));
+    QCOMPARE(TabTexts(m_view->UpperTabs()), (QStringList{"Interface", "IP", "ICMP", "TCP", "UDP", "IPv6", "ICMPv6"}));
     QCOMPARE(m_view->UpperTabs()->currentIndex(), 0);
     QCOMPARE(m_view->CurrentPageId(), kPageInterfaceStats);
     m_view->UpperTabs()->setCurrentIndex(2);
