@@ -31,15 +31,18 @@ constexpr std::array<CounterRow<MIB_IPSTATS>, 18> kCounters{{
 
 } // namespace
 
-IpStatsPage::IpStatsPage(const IpHelper& ipHelper)
-    : InfoPage(kPageIpStats, Runs::Periodically), m_ipHelper(ipHelper)
+IpStatsPage::IpStatsPage(const IpHelper& ipHelper, Family family)
+    : InfoPage(family == Family::Ipv4 ? kPageIpStats : kPageIp6Stats, Runs::Periodically), m_ipHelper(ipHelper),
+      m_family(family)
 {
 }
 
 bool IpStatsPage::BuildPass(RowTree& tree)
 {
     MIB_IPSTATS stats{};
-    if (m_ipHelper.GetIpStatistics(&stats) != NO_ERROR)
+    const DWORD error =
+        m_family == Family::Ipv4 ? m_ipHelper.GetIpStatistics(&stats) : m_ipHelper.GetIp6Statistics(&stats);
+    if (error != NO_ERROR)
         return false;
     WriteCounterRows(*this, tree, kCounters, stats);
     return true;

@@ -9,7 +9,6 @@
 #include "netstack/IcmpStatsPage.h"
 #include "netstack/InterfaceStatsPage.h"
 #include "netstack/InterfacesPage.h"
-#include "netstack/Ip6StatsPage.h"
 #include "netstack/IpConfigPage.h"
 #include "netstack/IpStatsPage.h"
 #include "netstack/RouteTablePage.h"
@@ -90,7 +89,7 @@ void AddNetstackPages(PageCatalogue& catalogue, const IpHelper& ip, const Platfo
     catalogue.Add({.pageId = kPageUdpStats, .place = Tab(kStatistic, 4, 51319), .columns = parameters,
                    .create = [&ip] { return MakePage<UdpStatsPage>(ip); }, .helpTopic = Topic("page-udpstats.html")});
     catalogue.Add({.pageId = kPageIp6Stats, .place = Tab(kStatistic, 5, 51325), .columns = parameters,
-                   .create = [&ip] { return MakePage<Ip6StatsPage>(ip); }, .helpTopic = Topic("page-ip6stats.html")});
+                   .create = [&ip] { return MakePage<IpStatsPage>(ip, IpStatsPage::Family::Ipv6); }, .helpTopic = Topic("page-ip6stats.html")});
     catalogue.Add({.pageId = kPageIcmp6Stats, .place = Tab(kStatistic, 6, 51326), .columns = {51400, 51405, 51404},
                    .create = [&ip] { return MakePage<Icmp6StatsPage>(ip); },
                    .helpTopic = Topic("page-icmp6stats.html")});

@@ -13,7 +13,7 @@
 #include "netstack/TableRows.h"
 #include "netstack/ConnectionSettings.h"
 #include "netstack/Icmp6StatsPage.h"
-#include "netstack/Ip6StatsPage.h"
+#include "netstack/IpStatsPage.h"
 #include "netstack/IpHelper.h"
 #include "netstack/Ipv6Text.h"
 #include "netstack/TcpConnectionsPage.h"
@@ -630,7 +630,7 @@ private Q_SLOTS:
     // ::1 raise the echo rows and the packets received, both ways.
     void ipv6Counters()
     {
-        auto ip6 = MakePage<Ip6StatsPage>(IpHelper::Instance());
+        auto ip6 = MakePage<IpStatsPage>(IpHelper::Instance(), IpStatsPage::Family::Ipv6);
         ip6->SetColumns({51400, 51401});
         auto icmp6 = MakePage<Icmp6StatsPage>(IpHelper::Instance());
         icmp6->SetColumns({51400, 51405, 51404});

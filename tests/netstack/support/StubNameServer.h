@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -52,18 +53,30 @@ public:
         return {};
     }
 
-    // `address` as text ("127.0.0.2").
-    void Answer(const char* address, const QByteArray& host,
-                std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+    // `address` in network byte order.
+    void Answer(quint32 address, const QByteArray& host, std::chrono::milliseconds delay = std::chrono::milliseconds(0))
     {
         std::lock_guard lock(m_mutex);
         m_rules[ReverseName(address)] = {host, delay, false};
     }
+    void Answer(const char* address, const QByteArray& host,
+                std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+    {
+        Answer(Ipv4(address), host, delay);
+    }
 
-    void NeverAnswer(const char* address)
+    void NeverAnswer(quint32 address)
     {
         std::lock_guard lock(m_mutex);
         m_rules[ReverseName(address)] = {{}, {}, true};
+    }
+    void NeverAnswer(const char* address) { NeverAnswer(Ipv4(address)); }
+
+    // How often the address's name was asked for.
+    int Questions(quint32 address)
+    {
+        std::lock_guard lock(m_mutex);
+        return int(m_asked.count(ReverseName(address)));
     }
 
 private:
@@ -80,13 +93,18 @@ private:
         sockaddr_in to;
     };
 
-    static QByteArray ReverseName(const char* address)
+    static quint32 Ipv4(const char* text)
     {
-        const QList<QByteArray> parts = QByteArray(address).split('.');
-        QByteArray name;
-        for (auto part = parts.crbegin(); part != parts.crend(); ++part)
-            name += *part + '.';
-        return name + "in-addr.arpa";
+        in_addr address{};
+        inet_pton(AF_INET, text, &address);
+        return address.s_addr;
+    }
+
+    static QByteArray ReverseName(quint32 address)
+    {
+        const auto* bytes = reinterpret_cast<const quint8*>(&address);
+        return QByteArray::number(bytes[3]) + '.' + QByteArray::number(bytes[2]) + '.' + QByteArray::number(bytes[1])
+               + '.' + QByteArray::number(bytes[0]) + ".in-addr.arpa";
     }
 
     static QByteArray EncodeName(const QByteArray& name)
@@ -113,6 +131,7 @@ private:
         if (questionEnd > query.size())
             return std::nullopt;
         std::lock_guard lock(m_mutex);
+        m_asked.insert(name);
         const auto rule = m_rules.find(name);
         if (rule != m_rules.end() && rule->second.silent)
             return std::nullopt;
@@ -168,4 +187,5 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::map<QByteArray, Rule> m_rules;
+    std::multiset<QByteArray> m_asked;
 };
