@@ -39,30 +39,27 @@ bool ArpTablePage::BuildPass(RowTree& tree)
     EntryRows::Fit(*this, int(neighbours.Count() + neighbours6.Count()));
     const InterfaceNames names(interfaces);
     RowItem* row = tree.GetChildItem(ROW_ROOT);
-    for (const MIB_IPNETROW& entry : neighbours) {
-        if (!row || IsStopRequested())
-            break;
+    // Both families' records carry the same index, hardware address and type.
+    const auto fill = [&](const auto& entry, const QString& address) {
         if (const auto name = names.Find(entry.dwIndex))
             tree.SetItemText(row, 0, *name);
         // The record holds at most MAXLEN_PHYSADDR bytes whatever length it claims.
         const DWORD length = std::min<DWORD>(entry.dwPhysAddrLen, MAXLEN_PHYSADDR);
         tree.SetItemText(row, 1, FormatHardwareAddress(entry.bPhysAddr, length));
-        tree.SetItemText(row, 2, FormatIpAddress(entry.dwAddr));
+        tree.SetItemText(row, 2, address);
         if (const int id = TypeStringId(entry.dwType))
             tree.LoadItemText(row, 3, id);
         row = tree.GetNextSiblingItem(row);
+    };
+    for (const MIB_IPNETROW& entry : neighbours) {
+        if (!row || IsStopRequested())
+            break;
+        fill(entry, FormatIpAddress(entry.dwAddr));
     }
     for (const MIB_IPNET6ROW& entry : neighbours6) {
         if (!row || IsStopRequested())
             break;
-        if (const auto name = names.Find(entry.dwIndex))
-            tree.SetItemText(row, 0, *name);
-        const DWORD length = std::min<DWORD>(entry.dwPhysAddrLen, MAXLEN_PHYSADDR);
-        tree.SetItemText(row, 1, FormatHardwareAddress(entry.bPhysAddr, length));
-        tree.SetItemText(row, 2, Ipv6Text::Format(entry.Address));
-        if (const int id = TypeStringId(entry.dwType))
-            tree.LoadItemText(row, 3, id);
-        row = tree.GetNextSiblingItem(row);
+        fill(entry, Ipv6Text::Format(entry.Address));
     }
     return true;
 }
