@@ -249,6 +249,21 @@ QString CellAsText(const QJsonValue& value)
     return value.isDouble() ? QString::number(qint64(value.toDouble())) : value.toString(QStringLiteral("<not text>"));
 }
 
+// A round-trip time differs from one run to the next; the rest of a row
+// does not.
+QString WithoutTimes(QString row)
+{
+    static const QRegularExpression time(QStringLiteral("(^|\\|)<?\\d+ ms(?=\\||$)"));
+    return row.replace(time, QStringLiteral("\\1# ms"));
+}
+
+QStringList WithoutTimes(QStringList rows)
+{
+    for (QString& row : rows)
+        row = WithoutTimes(row);
+    return rows;
+}
+
 QStringList Sorted(QStringList rows)
 {
     rows.sort();
@@ -793,12 +808,12 @@ private Q_SLOTS:
         // Text stays the default.
         const Run textAsked = Snapshot(arguments + QStringList{"--format", "text"});
         QVERIFY(textAsked.out.startsWith("Quillon\r\n"));
-        QCOMPARE(SnapshotRows(textAsked.out), SnapshotRows(text.out));
+        QCOMPARE(WithoutTimes(SnapshotRows(textAsked.out)), WithoutTimes(SnapshotRows(text.out)));
         const QStringList textLines = QString::fromUtf8(text.out).split(QStringLiteral("\r\n"));
         const QString caption = textLines.value(2);
         const int rule = int(textLines.indexOf(QRegularExpression(QStringLiteral("^=+$"))));
         const QStringList headers = textLines.value(rule - 1).split(QRegularExpression(QStringLiteral(" {2,}")));
-        const QStringList textRows = SnapshotRows(text.out);
+        const QStringList textRows = WithoutTimes(SnapshotRows(text.out));
         QVERIFY(!textRows.isEmpty());
 
         QJsonParseError error{};
@@ -830,7 +845,7 @@ private Q_SLOTS:
                     QVERIFY2(row.contains(column), qPrintable(column));
                     cells << CellAsText(row.value(column));
                 }
-                jsonRows << cells.join(u'|');
+                jsonRows << WithoutTimes(cells.join(u'|'));
                 parents << parent;
                 flatten(row.value(QLatin1String("children")).toArray(), cells.value(0));
             }
@@ -857,7 +872,7 @@ private Q_SLOTS:
         for (int i = 1; i < records.size(); ++i) {
             QCOMPARE(records[i].size(), headers.size() + 1);
             QCOMPARE(records[i].first(), parents[i - 1]);
-            QCOMPARE(records[i].mid(1).join(u'|'), textRows[i - 1]);
+            QCOMPARE(WithoutTimes(records[i].mid(1).join(u'|')), textRows[i - 1]);
         }
         QCOMPARE(Snapshot(arguments + QStringList{"--format", "xml"}).exitCode, 2);
     }
