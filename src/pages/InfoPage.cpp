@@ -17,9 +17,13 @@ int InfoPage::Work(PageWorker* page)
 
 void InfoPage::Attach(OutputList* list)
 {
-    if (!IsBusy())
+    const bool running = IsBusy();
+    if (!running)
         Start();
     PageWorker::Attach(list);
+    // Hidden, it read only what it reports, or slept through its period.
+    if (running && KeepsRunning())
+        WakeWorker();
 }
 
 void InfoPage::Detach()

@@ -157,6 +157,7 @@ int PageWorker::Start(const QVariant&, const QVariant&)
     {
         std::lock_guard lock(m_stopLock);
         m_stopRequested = false;
+        m_wakeRequested = false;
     }
     std::lock_guard threadLock(m_threadLock);
     // A previous worker cleared busy as its last act: it is returning.
@@ -217,7 +218,16 @@ bool PageWorker::IsStopRequested() const
 bool PageWorker::WaitForStop(std::chrono::milliseconds duration)
 {
     std::unique_lock lock(m_stopLock);
-    return m_stopWake.wait_for(lock, duration, [this] { return m_stopRequested; });
+    m_stopWake.wait_for(lock, duration, [this] { return m_stopRequested || m_wakeRequested; });
+    m_wakeRequested = false;
+    return m_stopRequested;
+}
+
+void PageWorker::WakeWorker()
+{
+    std::lock_guard lock(m_stopLock);
+    m_wakeRequested = true;
+    m_stopWake.notify_all();
 }
 
 void PageWorker::WaitUntilIdle()
