@@ -1,8 +1,10 @@
 // One pass of the TCP connections page with 20,000 loopback sockets open:
 // read, rows, merge and list update into a window-less list, side by side
 // with `ss -tan` in the same run. Argument: the "MaxItems" limit (the
-// default 5000 keeps the newest rows only; 30000 lists them all).
-// With --dual-stack the 20,000 sockets are half IPv4, half IPv6 (::1).
+// default 5000 keeps the newest rows only; 200000 lists them all).
+// With --dual-stack the sockets are half IPv4, half IPv6 (::1);
+// --sockets N opens N instead of 20,000. BM_SnapshotProcess runs the
+// window-less program on the TCP page, every row, as a whole process.
 #include "LoopbackConnections.h"
 #include "SsBaseline.h"
 
@@ -20,12 +22,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kPairs = 10000;
+constexpr int kDefaultSockets = 20000;
+constexpr int kEveryRow = 200000;
 
 // The page's columns, from its catalogue line.
 QList<int> TcpColumns()
@@ -33,6 +43,15 @@ QList<int> TcpColumns()
     PageCatalogue catalogue;
     AddNetstackPages(catalogue, IpHelper::Instance(), PlatformModules::System());
     return catalogue.Find(kPageTcpConnections)->columns;
+}
+
+// This process's largest resident size so far: run one case at a time
+// (--benchmark_filter) to read it as that case's.
+double PeakMb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // Counts the list updates the UI thread has applied.
@@ -80,8 +99,9 @@ void BM_TcpPassFirst(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);
+    state.counters["peakMB"] = PeakMb();
 }
-BENCHMARK(BM_TcpPassFirst)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TcpPassFirst)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(kEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A page shown again: a new worker starts over a fresh worker tree, the
 // list already shows every row and nothing changed.
@@ -97,9 +117,10 @@ void BM_TcpPassSteady(benchmark::State& state)
         }
     }
     state.counters["rows"] = double(list.GetItemCount());
+    state.counters["peakMB"] = PeakMb();
     page->Detach();
 }
-BENCHMARK(BM_TcpPassSteady)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TcpPassSteady)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(kEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The pass the running program repeats every period while the page is
 // shown, nothing changed: the worker keeps its tree from pass to pass. The
@@ -118,9 +139,32 @@ void BM_TcpPassRunning(benchmark::State& state)
     for (auto _ : state)
         waitForPass();
     state.counters["rows"] = double(list.GetItemCount());
+    state.counters["peakMB"] = PeakMb();
     page->Detach();
 }
-BENCHMARK(BM_TcpPassRunning)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TcpPassRunning)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(kEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::string SnapshotProgram()
+{
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string path(self, length > 0 ? size_t(length) : 0);
+    return path.substr(0, path.rfind('/')) + "/../app/snapshot/quillon-snapshot";
+}
+
+// `quillon-snapshot -n Connections/TCP` with "MaxItems" raised so that every
+// row is written, from start to exit, beside `ss -tan` as a process.
+void BM_SnapshotProcess(benchmark::State& state)
+{
+    QTemporaryDir home;
+    {
+        QSettings settings(home.filePath(QStringLiteral("Orvane/Quillon.conf")), QSettings::NativeFormat);
+        settings.setValue(QStringLiteral("Settings/Normal/MaxItems"), kEveryRow);
+    }
+    MeasureProcess(state, {SnapshotProgram(), "-n", "Connections/TCP"},
+                   {"XDG_CONFIG_HOME=" + home.path().toStdString()});
+}
+BENCHMARK(BM_SnapshotProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_SsTan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -131,18 +175,22 @@ int main(int argc, char** argv)
     if (!LoopbackConnections::EnterOwnNamespace())
         std::fprintf(stderr, "not root: measuring in the machine's namespace\n");
     bool dualStack = false;
+    int sockets = kDefaultSockets;
+    // Our own options first; the rest are the benchmark library's.
+    int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--dual-stack") == 0) {
+        if (std::strcmp(argv[i], "--dual-stack") == 0)
             dualStack = true;
-            for (int j = i; j + 1 < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
+        else if (std::strcmp(argv[i], "--sockets") == 0 && i + 1 < argc)
+            sockets = std::atoi(argv[++i]);
+        else
+            argv[kept++] = argv[i];
     }
-    LoopbackConnections::Holders holders = LoopbackConnections::Hold(dualStack ? kPairs / 2 : kPairs);
+    argc = kept;
+    const int pairs = sockets / 2;
+    LoopbackConnections::Holders holders = LoopbackConnections::Hold(dualStack ? pairs / 2 : pairs);
     if (dualStack) {
-        const LoopbackConnections::Holders v6 = LoopbackConnections::Hold(kPairs / 2, AF_INET6);
+        const LoopbackConnections::Holders v6 = LoopbackConnections::Hold(pairs / 2, AF_INET6);
         holders.pids.insert(holders.pids.end(), v6.pids.begin(), v6.pids.end());
         holders.sockets += v6.sockets;
     }
