@@ -5,6 +5,8 @@
 // With --dual-stack the sockets are half IPv4, half IPv6 (::1);
 // --sockets N opens N instead of 20,000. BM_SnapshotProcess runs the
 // window-less program on the TCP page, every row, as a whole process.
+// BM_KeptRunningCpu is what the pages that keep running cost while another
+// page is shown (run it with --sockets 1001, as bench_cpu holds).
 #include "LoopbackConnections.h"
 #include "SsBaseline.h"
 
@@ -13,12 +15,16 @@
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "netstack/TcpConnectionsPage.h"
+#include "core/AppMessages.h"
 #include "pages/OnePass.h"
+#include "pages/PageSet.h"
 #include "pages/OutputList.h"
 #include "pages/PageCatalogue.h"
 #include "platform/PlatformModules.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +34,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -143,6 +150,62 @@ void BM_TcpPassRunning(benchmark::State& state)
     page->Detach();
 }
 BENCHMARK(BM_TcpPassRunning)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(kEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main window's part: takes the status texts and traffic reports.
+class StatusSink : public QObject
+{
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != WM_SET_STATUS_TEXT && event->type() != WM_TRAFFIC)
+            return QObject::event(event);
+        ++messages;
+        return true;
+    }
+    int messages = 0;
+};
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The pages that keep running (interface statistics, TCP connections, UDP
+// listeners), started hidden as the window starts them, at the default
+// refresh period with a receiver for their status texts: this process's CPU
+// time over 10 s of each iteration, in per cent of one core.
+void BM_KeptRunningCpu(benchmark::State& state)
+{
+    StatusSink sink;
+    SetAppMessageReceiver(&sink);
+    PageCatalogue catalogue;
+    AddNetstackPages(catalogue, IpHelper::Instance(), PlatformModules::System());
+    PageSet pages(catalogue, {GeneralSettings::kDefaultMaxItems, GeneralSettings::kDefaultRefreshPeriod});
+    pages.StartKeptRunning();
+    const auto runFor = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    runFor(1000); // past the first passes
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        const double before = ProcessCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        runFor(10000);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += ProcessCpuSeconds() - before;
+    }
+    state.counters["cpuPercent"] = wall > 0 ? 100.0 * cpu / wall : 0;
+    state.counters["statusMessages"] = sink.messages;
+    pages.StopAllAndWait();
+    SetAppMessageReceiver(nullptr);
+}
+BENCHMARK(BM_KeptRunningCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 std::string SnapshotProgram()
 {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -127,7 +128,9 @@ private Q_SLOTS:
     void cacheAnswersOnlyForItsStamp()
     {
         SambaShares::Configuration configuration;
-        configuration.shares.append({.name = QStringLiteral("data")});
+        SambaShare share;
+        share.name = QStringLiteral("data");
+        configuration.shares.append(share);
         const auto stamp = Take();
         SambaConfigurationCache::Keep(stamp, configuration);
         const auto found = SambaConfigurationCache::Find(Take());
