@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct ProcessRun
     bool ran = false;
     long lines = 0;
     double peakMb = 0; // the child's largest resident size
+    double cpuMs = 0;  // the child's user and system time
 };
 
 // `environment` entries ("NAME=value") are added to this process's own.
@@ -52,25 +54,31 @@ inline ProcessRun RunCounted(const std::vector<std::string>& command, const std:
     if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
         run.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         run.peakMb = double(usage.ru_maxrss) / 1024.0;
+        run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     }
     return run;
 }
 
-// Runs `command` once per iteration; counters: its output lines and peak
-// memory. Register with UseRealTime(): the time is spent in the child.
+// Runs `command` once per iteration; counters: its output lines, peak
+// memory and CPU time per run (steadier than wall time on a loaded
+// machine). Register with UseRealTime(): the time is spent in the child.
 inline void MeasureProcess(benchmark::State& state, const std::vector<std::string>& command,
                            const std::vector<std::string>& environment = {})
 {
     ProcessRun run;
+    double cpuMs = 0;
     for (auto _ : state) {
         run = RunCounted(command, environment);
         if (!run.ran) {
             state.SkipWithError(("cannot run " + command.front()).c_str());
             break;
         }
+        cpuMs += run.cpuMs;
     }
     state.counters["lines"] = double(run.lines);
     state.counters["peakMB"] = run.peakMb;
+    state.counters["cpuMs"] = cpuMs / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 // The system's own socket listing, `ss -tan`, as the baseline our TCP reads

@@ -34,6 +34,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -59,6 +60,22 @@ double PeakMb()
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// This process's CPU time, every thread: the pass runs on the page's worker
+// and the UI thread.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Per pass, in milliseconds: steadier than wall time on a loaded machine.
+void SetCpuCounter(benchmark::State& state, double cpuSeconds)
+{
+    state.counters["cpuMs"] = 1e3 * cpuSeconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 // Counts the list updates the UI thread has applied.
@@ -93,7 +110,9 @@ PagePtrOf<CountedTcpPage> MakeTcpPage(int maxItems, int refreshPeriodMs = Genera
 void BM_TcpPassFirst(benchmark::State& state)
 {
     size_t rows = 0;
+    double cpu = 0;
     for (auto _ : state) {
+        const double before = ProcessCpuSeconds();
         auto page = MakeTcpPage(int(state.range(0)));
         OutputList list;
         if (!OnePass::Run(*page, list)) {
@@ -101,11 +120,13 @@ void BM_TcpPassFirst(benchmark::State& state)
             break;
         }
         rows = size_t(list.GetItemCount());
+        cpu += ProcessCpuSeconds() - before;
         state.PauseTiming();
         page.reset();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);
+    SetCpuCounter(state, cpu);
     state.counters["peakMB"] = PeakMb();
 }
 BENCHMARK(BM_TcpPassFirst)->Arg(GeneralSettings::kDefaultMaxItems)->Arg(kEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -117,12 +138,14 @@ void BM_TcpPassSteady(benchmark::State& state)
     auto page = MakeTcpPage(int(state.range(0)));
     OutputList list;
     OnePass::Run(*page, list);
+    const double before = ProcessCpuSeconds();
     for (auto _ : state) {
         if (!OnePass::Run(*page, list)) {
             state.SkipWithError("no pass");
             break;
         }
     }
+    SetCpuCounter(state, ProcessCpuSeconds() - before);
     state.counters["rows"] = double(list.GetItemCount());
     state.counters["peakMB"] = PeakMb();
     page->Detach();
@@ -143,8 +166,10 @@ void BM_TcpPassRunning(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     waitForPass(); // the first pass lists every row
+    const double before = ProcessCpuSeconds();
     for (auto _ : state)
         waitForPass();
+    SetCpuCounter(state, ProcessCpuSeconds() - before);
     state.counters["rows"] = double(list.GetItemCount());
     state.counters["peakMB"] = PeakMb();
     page->Detach();
@@ -164,14 +189,6 @@ public:
     }
     int messages = 0;
 };
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // The pages that keep running (interface statistics, TCP connections, UDP
 // listeners), started hidden as the window starts them, at the default
