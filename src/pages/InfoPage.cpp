@@ -18,12 +18,13 @@ int InfoPage::Work(PageWorker* page)
 void InfoPage::Attach(OutputList* list)
 {
     const bool running = IsBusy();
+    // Bound first: a worker started here hands its first pass to the list
+    // instead of reading as a hidden page does.
+    PageWorker::Attach(list);
     if (!running)
         Start();
-    PageWorker::Attach(list);
-    // Hidden, it read only what it reports, or slept through its period.
-    if (running && KeepsRunning())
-        WakeWorker();
+    else if (KeepsRunning())
+        WakeWorker(); // hidden, it read only what it reports, or slept
 }
 
 void InfoPage::Detach()
