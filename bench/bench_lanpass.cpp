@@ -11,13 +11,16 @@
 #include "lan/SharesPage.h"
 #include "pages/PageCatalogue.h"
 #include "platform/PlatformModules.h"
+#include "platform/SambaConfigurationStamp.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -109,6 +112,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_lanpass: the server did not come up: %s\n", qPrintable(lab.Error()));
         return 1;
     }
+    // The configuration is read again only after it changed, and a change
+    // just made is not trusted until it has settled: measure the passes of
+    // a server whose configuration stays as it is.
+    QThread::msleep(std::chrono::milliseconds(SambaConfigurationStamp::kSettle).count());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

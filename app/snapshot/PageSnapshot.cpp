@@ -2,9 +2,7 @@
 
 #include "DataTable.h"
 
-#include "pages/PageWorker.h"
-#include "pages/OnePass.h"
-#include "pages/OutputList.h"
+#include "pages/InfoPage.h"
 #include "pages/RowItem.h"
 #include "pages/TableText.h"
 
@@ -13,17 +11,15 @@
 
 namespace {
 
-bool WriteListed(PageWorker& page, const OutputList& list, const PageSnapshot::Form& form, QIODevice& out,
-                 const QDateTime& now)
+bool WriteTree(RowTree& tree, const PageSnapshot::Form& form, QIODevice& out, const QDateTime& now)
 {
-    auto lock = page.LockUpdate();
-    const RowTree& tree = page.GetDisplayTree();
     QStringList headers;
     for (int col = 0; col < tree.GetColumnCount(); ++col)
         headers << tree.GetColumnHeader(col);
+    const QList<RowItem*> listed = tree.ListRows();
     QList<TableText::Row> rows;
-    rows.reserve(list.GetItemCount());
-    for (const RowItem* row : list.Items())
+    rows.reserve(listed.size());
+    for (const RowItem* row : listed)
         rows.append({&row->Cells(), row->Indent()});
     return PageSnapshot::Write(form, headers, rows, out, now);
 }
@@ -56,17 +52,27 @@ bool PageSnapshot::Write(const Form& form, const QStringList& headers, const QLi
     return TableText::Write(out, headers, rows);
 }
 
+RowTree& PageSnapshot::PassTree(PageWorker& page)
+{
+    auto* info = dynamic_cast<InfoPage*>(&page);
+    return info ? info->GetWorkerTree() : page.GetDisplayTree();
+}
+
 PageSnapshot::Result PageSnapshot::Take(PageWorker& page, const Form& form, QIODevice& out, const Settle& settle,
                                         const QDateTime& now)
 {
-    OutputList list;
-    Result result = Result::NotRead;
-    const bool read = OnePass::Run(page, list);
-    // A failed second pass keeps the first one's rows, as the window does.
-    if (read && settle && settle())
-        OnePass::Run(page, list);
-    if (read)
-        result = WriteListed(page, list, form, out, now) ? Result::Written : Result::WriteFailed;
-    page.Detach();
-    return result;
+    auto* info = dynamic_cast<InfoPage*>(&page);
+    if (!info)
+        return Result::NotRead;
+    // No list waits for the rows: the pass runs on this thread and the table
+    // is written from the tree it filled, without a second copy of every row.
+    RowTree& tree = info->GetWorkerTree();
+    info->PrepareWorkerTree();
+    if (!info->BuildPass(tree))
+        return Result::NotRead;
+    // A second pass that fails does so on its read, before it touches a
+    // row: the first one's rows stand, as in the window.
+    if (settle && settle())
+        info->BuildPass(tree);
+    return WriteTree(tree, form, out, now) ? Result::Written : Result::WriteFailed;
 }

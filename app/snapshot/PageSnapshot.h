@@ -9,6 +9,7 @@
 #include <optional>
 
 class PageWorker;
+class RowTree;
 class QIODevice;
 
 // One pass of a page, written in the form the window's File > Save writes,
@@ -34,10 +35,13 @@ public:
     // is to be read, so that it shows what arrived meanwhile.
     using Settle = std::function<bool()>;
 
-    // Runs the page's worker for one pass without a window (the page must
-    // not be shown anywhere) and writes the head lines and the table.
+    // Runs one pass of an information page on this thread, without a window
+    // (the page must not be shown or started anywhere), and writes the head
+    // lines and the table.
     static Result Take(PageWorker& page, const Form& form, QIODevice& out, const Settle& settle = {},
                        const QDateTime& now = QDateTime::currentDateTime());
+    // The tree Take wrote the page's rows from.
+    static RowTree& PassTree(PageWorker& page);
     // The head lines and the table, or the data form. False at the first
     // failed write.
     static bool Write(const Form& form, const QStringList& headers, const QList<TableText::Row>& rows,

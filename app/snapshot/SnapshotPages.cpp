@@ -1,5 +1,7 @@
 #include "SnapshotPages.h"
 
+#include "PageSnapshot.h"
+
 #include "lan/RemoteConnectionsEntry.h"
 #include "lan/SharedResourcePages.h"
 #include "netstack/IpHelper.h"
@@ -85,8 +87,7 @@ PagePtr SnapshotPages::Create(int pageId)
 
 QString SnapshotPages::Refusal(PageWorker& page)
 {
-    auto lock = page.LockUpdate();
-    RowTree& tree = page.GetDisplayTree();
+    RowTree& tree = PageSnapshot::PassTree(page);
     RowItem* row = tree.GetChildItem(ROW_ROOT);
     if (!row || tree.GetCount() != 1)
         return {};

@@ -146,12 +146,30 @@ bool TcpConnectionsPage::BuildPass(RowTree& tree)
     }
     m_rowsNumeric = !stopped && writeNumeric && numeric();
 
-    if (rebuilt) {
-        const QString text = LoadString(kCountTextId).replace(QStringLiteral("%i"),
-                                                              QString::number(entries));
-        SendAppMessage(WM_SET_STATUS_TEXT, kConnectionsPane, 0, text);
-    }
+    if (rebuilt)
+        ReportCount(entries);
     return true;
+}
+
+bool TcpConnectionsPage::BuildPassBehind(RowTree&)
+{
+    // The size probes answer the count without copying a row.
+    ULONG size = 0;
+    ULONG size6 = 0;
+    if (Ip().GetTcpTable(nullptr, &size, FALSE) != ERROR_INSUFFICIENT_BUFFER
+        || (Ip().HasIpv6() && Ip().GetTcp6Table(nullptr, &size6, FALSE) != ERROR_INSUFFICIENT_BUFFER))
+        return false;
+    const auto entries = DWORD(TableEntries<MIB_TCPTABLE>(size) + TableEntries<MIB_TCP6TABLE>(size6));
+    if (entries != m_reportedCount)
+        ReportCount(entries);
+    return true;
+}
+
+void TcpConnectionsPage::ReportCount(DWORD entries)
+{
+    m_reportedCount = entries;
+    const QString text = LoadString(kCountTextId).replace(QStringLiteral("%i"), QString::number(entries));
+    SendAppMessage(WM_SET_STATUS_TEXT, kConnectionsPane, 0, text);
 }
 
 void TcpConnectionsPage::WriteRow(RowTree& tree, RowItem* row, const MIB_TCPROW& entry, bool remoteIsLocal,

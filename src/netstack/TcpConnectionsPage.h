@@ -34,6 +34,8 @@ public:
     QString Run(int commandId, RowItem* row) override;
 
     bool BuildPass(RowTree& tree) override;
+    // Hidden, the page feeds only the status bar: it reads the count alone.
+    bool BuildPassBehind(RowTree& tree) override;
 
     // The remote names the passes asked for, for a caller that waits for them.
     AddressNames& Names() { return m_names; }
@@ -54,6 +56,9 @@ private:
 
     // Worker thread: the last pass wrote every row with numbers only.
     bool m_rowsNumeric = false;
+    // Worker thread: the count last sent to the status bar, -1 for none.
+    qint64 m_reportedCount = -1;
+    void ReportCount(DWORD entries);
     AddressNames m_names;
     PrivilegedHelper m_helper;
 };

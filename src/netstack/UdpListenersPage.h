@@ -9,4 +9,6 @@ public:
     UdpListenersPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
 
     bool BuildPass(RowTree& tree) override;
+    // Hidden, its rows feed nothing: it reads again once shown.
+    bool BuildPassBehind(RowTree&) override { return true; }
 };

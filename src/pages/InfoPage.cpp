@@ -17,9 +17,14 @@ int InfoPage::Work(PageWorker* page)
 
 void InfoPage::Attach(OutputList* list)
 {
-    if (!IsBusy())
-        Start();
+    const bool running = IsBusy();
+    // Bound first: a worker started here hands its first pass to the list
+    // instead of reading as a hidden page does.
     PageWorker::Attach(list);
+    if (!running)
+        Start();
+    else if (KeepsRunning())
+        WakeWorker(); // hidden, it read only what it reports, or slept
 }
 
 void InfoPage::Detach()

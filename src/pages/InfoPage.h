@@ -22,7 +22,8 @@ public:
     void SaveSettings() override {}
     void LoadSettings() override {}
     void ClearRows() override {}
-    // Starts an idle worker first.
+    // Starts an idle worker first; wakes a running one for a pass now, so
+    // that a page shown again shows current rows at once.
     void Attach(OutputList* list) override;
     // Stops the worker after its pass unless the page keeps running.
     void Detach() override;
@@ -34,6 +35,10 @@ public:
     // when the system query failed or a stop request was seen, which ends
     // the worker and keeps the rows of the last good pass on display.
     virtual bool BuildPass(RowTree& tree) = 0;
+    // The pass of a page that keeps running while hidden, where only what it
+    // reports (the status bar) is seen: by default the whole pass. A page
+    // whose hidden pass leaves `tree` alone must still answer as BuildPass.
+    virtual bool BuildPassBehind(RowTree& tree) { return BuildPass(tree); }
 
     // "RefreshPeriod" in milliseconds.
     int GetRefreshPeriod() const { return m_refreshPeriod.load(); }
@@ -42,6 +47,10 @@ public:
     // Resets `tree` and gives it the page's columns.
     void PrepareTree(RowTree& tree) const;
     void PrepareWorkerTree() { PrepareTree(m_workerTree); }
+    // Whether the worker tree holds a whole pass: a new worker then goes on
+    // from it instead of rebuilding every row. Worker thread.
+    bool WorkerTreeWhole() const { return m_workerTreeWhole; }
+    void SetWorkerTreeWhole(bool whole) { m_workerTreeWhole = whole; }
 
 protected:
     void PrepareUpdate() override;
@@ -54,4 +63,6 @@ private:
     const bool m_keepsRunning;
     std::atomic<int> m_refreshPeriod{GeneralSettings::kDefaultRefreshPeriod};
     RowTree m_workerTree;
+    // Written by one worker at a time; the next starts after it returned.
+    bool m_workerTreeWhole = false;
 };

@@ -37,6 +37,8 @@ public:
         const auto lock = m_page.m_state.Lock();
         ++m_page.m_updating;
         m_cancel = m_page.m_cancelHandOver.get_token();
+        // A Detach waiting meanwhile calls this one off.
+        m_page.m_state.Wake();
     }
     ~UpdatingShare()
     {
@@ -157,6 +159,7 @@ int PageWorker::Start(const QVariant&, const QVariant&)
     {
         std::lock_guard lock(m_stopLock);
         m_stopRequested = false;
+        m_wakeRequested = false;
     }
     std::lock_guard threadLock(m_threadLock);
     // A previous worker cleared busy as its last act: it is returning.
@@ -185,18 +188,19 @@ bool PageWorker::IsAttached() const
 
 void PageWorker::Detach()
 {
-    {
-        const auto lock = m_state.Lock();
-        if (m_updating > 0) {
-            m_displayTree.SetAbort(true);
-            m_cancelHandOver.request_stop();
-            if (!m_closing)
-                m_cancelHandOver = std::stop_source();
-        }
-    }
     // A called-off update returns at once, and one already running runs on
-    // this thread: nothing here needs events served.
-    m_state.BlockUntil([this] { return m_updating == 0; });
+    // this thread: nothing here needs events served. An update that begins
+    // while this waits would wait for this thread in turn: its start wakes
+    // the wait, which calls it off too.
+    m_state.BlockUntil([this] {
+        if (m_updating == 0)
+            return true;
+        m_displayTree.SetAbort(true);
+        m_cancelHandOver.request_stop();
+        if (!m_closing)
+            m_cancelHandOver = std::stop_source();
+        return false;
+    });
     std::lock_guard lock(m_updateLock);
     m_attached = false;
 }
@@ -217,7 +221,16 @@ bool PageWorker::IsStopRequested() const
 bool PageWorker::WaitForStop(std::chrono::milliseconds duration)
 {
     std::unique_lock lock(m_stopLock);
-    return m_stopWake.wait_for(lock, duration, [this] { return m_stopRequested; });
+    m_stopWake.wait_for(lock, duration, [this] { return m_stopRequested || m_wakeRequested; });
+    m_wakeRequested = false;
+    return m_stopRequested;
+}
+
+void PageWorker::WakeWorker()
+{
+    std::lock_guard lock(m_stopLock);
+    m_wakeRequested = true;
+    m_stopWake.notify_all();
 }
 
 void PageWorker::WaitUntilIdle()

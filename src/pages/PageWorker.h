@@ -115,8 +115,11 @@ public:
     RowTree& GetDisplayTree() { return m_displayTree; }
 
     // For workers: sleeps up to `duration`, waking at once on a stop
-    // request. True when a stop was requested.
+    // request or a WakeWorker. True when a stop was requested.
     bool WaitForStop(std::chrono::milliseconds duration);
+    // Ends the worker's current or next sleep at once: the page wants a pass
+    // now (it was shown again).
+    void WakeWorker();
     // UI thread: serves events until the worker has ended.
     void WaitUntilIdle();
 
@@ -152,6 +155,7 @@ private:
 
     // Flags in the order the page protocol names them.
     bool m_stopRequested = false; // m_stopLock
+    bool m_wakeRequested = false; // m_stopLock
     bool m_busy = false;          // m_state
     bool m_attached = false;      // m_updateLock
     // Updates and binds in progress: a count, so that a bind on the UI

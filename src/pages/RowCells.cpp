@@ -135,22 +135,23 @@ void* RowCells::Data() const
 
 bool RowCells::CopyFrom(const RowCells& source)
 {
-    if (source.m_columnCount != m_columnCount) {
-        if (source.m_columnCount < 0) {
-            m_texts.clear();
-            m_flagMarkers.clear();
-            m_columnCount = -1;
-        } else if (!SetColumnCount(source.m_columnCount)) {
+    if (source.m_flagMarkers.isEmpty()) {
+        // No cell to re-format: the texts are shared until either side
+        // writes one, and most copies (a merge's) are never written.
+        m_columnCount = source.m_columnCount;
+        m_texts = source.m_texts;
+        m_flagMarkers.clear();
+    } else {
+        if (source.m_columnCount != m_columnCount && !SetColumnCount(source.m_columnCount))
             return false;
+        m_flagMarkers = source.m_flagMarkers; // shared until written
+        for (int col = 0; col < m_columnCount; ++col) {
+            const int marker = source.FlagMarker(col);
+            m_texts[col] = marker != 0 ? QString::number(ToInt(source.m_texts.at(col)))
+                                       : source.m_texts.at(col);
         }
     }
     m_image = source.m_image;
-    m_flagMarkers = source.m_flagMarkers; // shared until written
-    for (int col = 0; col < m_columnCount; ++col) {
-        const int marker = source.FlagMarker(col);
-        m_texts[col] = marker != 0 ? QString::number(ToInt(source.m_texts.at(col)))
-                                   : source.m_texts.at(col);
-    }
     // A deep copy: Data() hands out a writable pointer, which must never
     // reach another row's block.
     m_ownedData = QByteArray(source.m_ownedData.constData(), source.m_ownedData.size());

@@ -3,6 +3,7 @@
 #include "util/StringTable.h"
 
 #include <new>
+#include <unordered_map>
 
 RowTree::RowTree() = default;
 
@@ -227,7 +228,13 @@ bool RowTree::SetItemText(RowItem* item, int col, const QString& text)
 
 bool RowTree::LoadItemText(RowItem* item, int col, int stringId)
 {
-    return SetItemText(item, col, LoadString(stringId));
+    // The table decodes a text anew on every call; a page loads the same few
+    // into thousands of rows, which then share one copy of each.
+    thread_local std::unordered_map<int, QString> loaded;
+    auto it = loaded.find(stringId);
+    if (it == loaded.end())
+        it = loaded.emplace(stringId, LoadString(stringId)).first;
+    return SetItemText(item, col, it->second);
 }
 
 bool RowTree::SetItemInt(RowItem* item, int col, int value)
@@ -347,6 +354,15 @@ void RowTree::ListSubtree(RowItem* row, int indent, QList<RowItem*>& rows)
         ListSubtree(child, indent + 1, rows);
 }
 
+QList<RowItem*> RowTree::ListRows()
+{
+    QList<RowItem*> rows;
+    rows.reserve(m_count);
+    for (RowItem* row = m_first; row; row = row->m_next)
+        ListSubtree(row, 0, rows);
+    return rows;
+}
+
 int RowTree::RebuildList()
 {
     int listed = 0;
@@ -354,11 +370,7 @@ int RowTree::RebuildList()
         m_list->AdoptTree(this);
         if (m_list->BoundTree() == this) {
             m_abort.store(false);
-            QList<RowItem*> rows;
-            rows.reserve(m_count);
-            for (RowItem* row = m_first; row; row = row->m_next)
-                ListSubtree(row, 0, rows);
-            m_list->Replace(rows);
+            m_list->Replace(ListRows());
             listed = m_list->GetItemCount();
         }
     }

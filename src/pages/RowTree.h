@@ -96,6 +96,9 @@ public:
     OutputList* GetList() const;
     // Re-lists the whole tree; returns the number of listed items.
     int RebuildList();
+    // The rows a list shows for this tree (children of expanded rows only),
+    // in order, each with the indent it is listed with.
+    QList<RowItem*> ListRows();
     // Hands the queued changes to the list in one update. With the abort
     // flag set only the deleted rows leave the list.
     void UpdateList();

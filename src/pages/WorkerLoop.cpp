@@ -4,6 +4,26 @@
 
 #include <chrono>
 
+namespace {
+
+// One pass; false ends the loop. A page that keeps running while hidden
+// reads then only what it reports, and no list waits for its rows.
+bool RunPass(InfoPage* page, RowTree& tree)
+{
+    const bool behind = page->KeepsRunning() && !page->IsAttached();
+    const bool whole = behind ? page->BuildPassBehind(tree) : page->BuildPass(tree);
+    page->SetWorkerTreeWhole(whole);
+    if (!whole)
+        return false;
+    if (!behind)
+        page->UpdateView(0);
+    // No list ever shows the worker tree: free this pass's deleted rows.
+    tree.DiscardChanges();
+    return true;
+}
+
+} // namespace
+
 int WorkerLoop::RunPeriodic(InfoPage* page)
 {
     if (!page)
@@ -11,21 +31,20 @@ int WorkerLoop::RunPeriodic(InfoPage* page)
     using Clock = std::chrono::steady_clock;
     Clock::time_point previousPass = Clock::now();
     RowTree& tree = page->GetWorkerTree();
-    page->PrepareWorkerTree();
+    // A page shown again goes on from the rows of its last whole pass: an
+    // unchanged table then changes no row at all.
+    if (!page->WorkerTreeWhole())
+        page->PrepareWorkerTree();
 
     for (;;) {
-        if (!page->BuildPass(tree))
+        if (!RunPass(page, tree))
             break;
-        page->UpdateView(0);
-        // No list ever shows the worker tree: free this pass's deleted rows.
-        tree.DiscardChanges();
         if (page->IsStopRequested())
             break;
         const auto period = std::chrono::milliseconds(page->GetRefreshPeriod());
         const auto elapsed = Clock::now() - previousPass;
         if (elapsed < period) {
-            page->WaitForStop(std::chrono::ceil<std::chrono::milliseconds>(period - elapsed));
-            if (page->IsStopRequested())
+            if (page->WaitForStop(std::chrono::ceil<std::chrono::milliseconds>(period - elapsed)))
                 break;
         }
         previousPass = Clock::now();

@@ -453,3 +453,10 @@ constexpr ULONG TableSize(std::size_t rows)
 {
     return ULONG(offsetof(Table, table) + rows * sizeof(Table::table[0]));
 }
+
+// The entries a size probe's answer `size` stands for.
+template <typename Table>
+constexpr std::size_t TableEntries(ULONG size)
+{
+    return size < offsetof(Table, table) ? 0 : (size - offsetof(Table, table)) / sizeof(Table::table[0]);
+}

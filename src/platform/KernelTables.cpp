@@ -170,23 +170,36 @@ int KernelTables::Neighbours6(std::vector<Neighbour6Record>& neighbours)
 int KernelTables::Sockets(int protocol, std::vector<SocketRecord>& sockets)
 {
     NetlinkSocket socket(NETLINK_SOCK_DIAG);
-    QByteArray messages;
+    // Parsed as the answers arrive: a large table is never held twice, and
+    // sized as the last one was, it is not copied as it grows either.
+    thread_local std::size_t lastCounts[2] = {};
+    std::size_t& lastCount = lastCounts[protocol == IPPROTO_TCP ? 0 : 1];
+    sockets.clear();
+    sockets.reserve(lastCount + lastCount / 8);
+    const auto each = [&sockets](QByteArrayView message) { NetlinkParser::AppendSockets(message, sockets); };
+    const auto dump = [&](const QByteArray& request) {
+        const std::size_t start = sockets.size();
+        return socket.Dump(request, each, [&sockets, start] { sockets.resize(start); });
+    };
+    int error = 0;
     if (protocol == IPPROTO_TCP) {
         // The older TCP request walks the kernel's tables once for both
         // families; one request per family walks them twice.
         inet_diag_req request{};
         request.idiag_family = AF_INET;
         request.idiag_states = kShownTcpStates;
-        if (const int error = socket.Dump(Message(TCPDIAG_GETSOCK, request), messages))
-            return error;
-        sockets = NetlinkParser::Sockets(messages);
-        return 0;
+        error = dump(Message(TCPDIAG_GETSOCK, request));
+    } else {
+        for (int family : {AF_INET, AF_INET6}) {
+            if ((error = dump(Message(SOCK_DIAG_BY_FAMILY, SocketRequest(family, protocol)))))
+                break;
+        }
     }
-    for (int family : {AF_INET, AF_INET6}) {
-        if (const int error = socket.Dump(Message(SOCK_DIAG_BY_FAMILY, SocketRequest(family, protocol)), messages))
-            return error;
+    if (error) {
+        sockets.clear();
+        return error;
     }
-    sockets = NetlinkParser::Sockets(messages);
+    lastCount = sockets.size();
     return 0;
 }
 

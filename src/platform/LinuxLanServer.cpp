@@ -2,6 +2,7 @@
 
 #include "platform/PrivilegedHelper.h"
 #include "platform/RecordBlock.h"
+#include "platform/SambaConfigurationCache.h"
 #include "platform/SambaCredentials.h"
 #include "platform/SambaShares.h"
 #include "platform/SambaState.h"
@@ -103,13 +104,21 @@ SambaTools::Process* StartConfiguration()
     return SambaTools::Start(QStringLiteral("testparm"), {QStringLiteral("-s")});
 }
 
-// Both tools at once: a pass waits for the slower only.
+// Both tools at once: a pass waits for the slower only. The checker runs
+// only when the configuration changed since it last ran.
 NET_API_STATUS ReadStateAndConfiguration(SambaState& state, SambaShares::Configuration& configuration)
 {
+    const std::optional<SambaConfigurationStamp> stamp = SambaConfigurationStamp::Take();
+    if (std::optional<SambaShares::Configuration> kept = SambaConfigurationCache::Find(stamp)) {
+        configuration = std::move(*kept);
+        return FinishStatus(StartStatus(), state);
+    }
     SambaTools::Process* configurationRun = StartConfiguration();
     SambaTools::Process* statusRun = StartStatus();
     const NET_API_STATUS configurationStatus = ReadConfiguration(configurationRun, configuration);
     const NET_API_STATUS stateStatus = FinishStatus(statusRun, state);
+    if (configurationStatus == NERR_Success)
+        SambaConfigurationCache::Keep(stamp, configuration);
     return configurationStatus != NERR_Success ? configurationStatus : stateStatus;
 }
 

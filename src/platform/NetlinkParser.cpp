@@ -349,6 +349,12 @@ std::vector<NeighbourRecord> NetlinkParser::Neighbours(QByteArrayView messages)
 std::vector<SocketRecord> NetlinkParser::Sockets(QByteArrayView messages)
 {
     std::vector<SocketRecord> sockets;
+    AppendSockets(messages, sockets);
+    return sockets;
+}
+
+void NetlinkParser::AppendSockets(QByteArrayView messages, std::vector<SocketRecord>& sockets)
+{
     ForEachMessage(messages, [&](std::uint16_t type, QByteArrayView body) {
         inet_diag_msg info;
         if ((type != SOCK_DIAG_BY_FAMILY && type != TCPDIAG_GETSOCK) || !ReadAt(body, 0, info))
@@ -369,5 +375,4 @@ std::vector<SocketRecord> NetlinkParser::Sockets(QByteArrayView messages)
         });
         sockets.push_back(socket);
     });
-    return sockets;
 }

@@ -20,4 +20,6 @@ public:
     static std::vector<NeighbourRecord> Neighbours(QByteArrayView messages);
     static std::vector<Neighbour6Record> Neighbours6(QByteArrayView messages);
     static std::vector<SocketRecord> Sockets(QByteArrayView messages);
+    // The same, appended to `sockets`: a dump parsed as it arrives.
+    static void AppendSockets(QByteArrayView messages, std::vector<SocketRecord>& sockets);
 };

@@ -75,7 +75,7 @@ int NetlinkSocket::Send(QByteArray& request, std::uint16_t flags)
     }
 }
 
-int NetlinkSocket::Receive(std::uint32_t sequence, QByteArray* messages, bool& interrupted)
+int NetlinkSocket::Receive(std::uint32_t sequence, const Each* each, bool& interrupted)
 {
     for (;;) {
         sockaddr_nl from{};
@@ -118,22 +118,30 @@ int NetlinkSocket::Receive(std::uint32_t sequence, QByteArray* messages, bool& i
                 // An error of 0 is the acknowledgement of a plain request.
                 return -error.error;
             }
-            if (messages)
-                messages->append(reinterpret_cast<const char*>(header),
-                                 std::min(int(NLMSG_ALIGN(header->nlmsg_len)), remaining));
+            if (each)
+                (*each)(QByteArrayView(reinterpret_cast<const char*>(header),
+                                       std::min(int(NLMSG_ALIGN(header->nlmsg_len)), remaining)));
         }
     }
 }
 
 int NetlinkSocket::Dump(QByteArray request, QByteArray& messages)
 {
-    const int start = messages.size();
+    const qsizetype start = messages.size();
+    return Dump(
+        std::move(request), [&messages](QByteArrayView message) { messages.append(message); },
+        [&messages, start] { messages.truncate(start); });
+}
+
+int NetlinkSocket::Dump(QByteArray request, const Each& each, const std::function<void()>& restart)
+{
     for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
-        messages.truncate(start);
+        if (attempt > 0)
+            restart();
         if (const int error = Send(request, NLM_F_REQUEST | NLM_F_DUMP))
             return error;
         bool interrupted = false;
-        if (const int error = Receive(m_sequence, &messages, interrupted))
+        if (const int error = Receive(m_sequence, &each, interrupted))
             return error;
         if (!interrupted)
             return 0;

@@ -191,10 +191,23 @@ private Q_SLOTS:
         QCOMPARE(m_receiver.texts, QStringList{"TCP Connections: 6"});
         QCOMPARE(m_receiver.panes, QList<qintptr>{3});
 
-        // It keeps running while another page is shown.
+        // It keeps running while another page is shown, and the count
+        // follows the table although no row is read meanwhile.
         page.Detach();
-        WaitForPasses("GetTcpTable", 1);
+        const int reads = FakeIpTables::Reads("GetTcpTable");
+        {
+            std::lock_guard guard(FakeIpTables::lock);
+            FakeIpTables::tcp.push_back(Tcp(MIB_TCP_STATE_ESTAB, "10.0.0.5", 40004, "192.0.2.7", 8));
+        }
+        QTRY_COMPARE(m_receiver.texts.last(), QStringLiteral("TCP Connections: 7"));
         QVERIFY(page.IsBusy());
+        QCOMPARE(DisplayRows(page).size(), 6);
+        QTest::qWait(3 * page.GetRefreshPeriod());
+        QCOMPARE(m_receiver.texts.size(), 2);
+        QCOMPARE(FakeIpTables::Reads("GetTcpTable"), reads);
+        // Shown again, it shows the rows as they are at once.
+        page.Attach(&list);
+        QTRY_COMPARE(DisplayRows(page).size(), 7);
     }
 
     void stateTexts()

@@ -152,6 +152,57 @@ private Q_SLOTS:
         }
     }
 
+    // The view starts it hidden: it reads only what its hidden pass reads
+    // and hands nothing to a list; shown, it reads at once, not a period on.
+    void keptRunningPageCatchesUpWhenShown()
+    {
+        MessageRecorder mainWindow;
+        TestList list;
+        auto pageOwner = MakePage<CountingPage>(CountingPage::kPeriodic, kPageTcpConnections, true);
+        CountingPage& page = *pageOwner;
+        page.hiddenReadsNothing = true;
+        page.Start();
+        QTRY_VERIFY(page.behindPasses >= 2);
+        QCOMPARE(page.passes.load(), 0);
+        page.SetRefreshPeriod(600000);
+        QTest::qWait(3 * CountingPage::kRefreshPeriodMs); // asleep now, for ten minutes
+        const int behind = page.behindPasses;
+        page.Attach(&list);
+        QTRY_COMPARE(list.GetItemCount(), 10);
+        QCOMPARE(page.passes.load(), 1);
+        QCOMPARE(page.behindPasses.load(), behind);
+        page.Detach();
+        QVERIFY(page.IsBusy());
+        QCOMPARE(mainWindow.Count(WM_PAGE_DONE, kPageTcpConnections), 0);
+    }
+
+    // A new worker goes on from the rows of the last whole pass (an unchanged
+    // table then changes nothing); after a failed pass it starts over.
+    void pageShownAgainGoesOnFromItsRows()
+    {
+        TestList list;
+        auto pageOwner = MakePage<CountingPage>();
+        CountingPage& page = *pageOwner;
+        page.SetRefreshPeriod(600000); // one pass per showing
+        const auto showOnce = [&page, &list](int passes) {
+            page.Attach(&list);
+            QTRY_VERIFY(page.passes >= passes || !page.IsBusy());
+            page.Detach();
+            QTRY_VERIFY(!page.IsBusy());
+        };
+        showOnce(1);
+        QCOMPARE(page.rowsFound.load(), 0);
+        showOnce(page.passes + 1);
+        QCOMPARE(page.rowsFound.load(), 10);
+
+        page.failFromPass = page.passes.load();
+        showOnce(page.passes + 1);
+        page.failFromPass = -1;
+        showOnce(page.passes + 1);
+        QCOMPARE(page.rowsFound.load(), 0);
+        QCOMPARE(list.GetItemCount(), 10);
+    }
+
     void failingQueryKeepsTheLastGoodRows()
     {
         MessageRecorder mainWindow;

@@ -240,6 +240,20 @@ private Q_SLOTS:
         QCOMPARE(wide.ColumnCount(), 1);
         QCOMPARE(wide.Text(0), QStringLiteral("only"));
 
+        // Texts a copy shares with its source part when either is written,
+        // in place too: a worker rewriting its row leaves the merged one.
+        RowTree worker;
+        RowItem* written = worker.InsertItem(MakeCells({"a", "b"}));
+        RowTree display;
+        display.MergeFrom(worker);
+        RowItem* merged = display.GetChildItem(ROW_ROOT);
+        worker.SetItemText(written, 0, QStringLiteral("new"));
+        worker.GetItemText(written, 1) = QStringLiteral("in place");
+        QCOMPARE(display.GetItemText(merged, 0), QStringLiteral("a"));
+        QCOMPARE(display.GetItemText(merged, 1), QStringLiteral("b"));
+        display.GetItemText(merged, 0) = QStringLiteral("shown");
+        QCOMPARE(worker.GetItemText(written, 0), QStringLiteral("new"));
+
         // Cells moved away from can take a copy again.
         RowCells moved = std::move(wide);
         QCOMPARE(wide.ColumnCount(), -1);

@@ -47,6 +47,11 @@ public:
     std::atomic<int> rows{10};
     std::atomic<int> passMs{0};
     std::atomic<int> failFromPass{-1}; // passes from this one on fail
+    // Rows the worker tree held when the last pass began.
+    std::atomic<int> rowsFound{-1};
+    // Hidden while it keeps running: read nothing, only count the pass.
+    std::atomic<bool> hiddenReadsNothing{false};
+    std::atomic<int> behindPasses{0};
 
     std::vector<Clock::time_point> PassStarts() const
     {
@@ -59,8 +64,17 @@ public:
         return m_passEnds;
     }
 
+    bool BuildPassBehind(RowTree& tree) override
+    {
+        if (!hiddenReadsNothing)
+            return InfoPage::BuildPassBehind(tree);
+        ++behindPasses;
+        return true;
+    }
+
     bool BuildPass(RowTree& tree) override
     {
+        rowsFound = tree.GetChildCount(ROW_ROOT);
         const int pass = passes.load();
         {
             std::lock_guard lock(m_timesLock);
