@@ -2,16 +2,32 @@
 
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 namespace {
 
 const QString kOctet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
+// The longest IPv6 text with a dotted tail.
+constexpr int kMaxV6Length = 45;
 
 } // namespace
 
-AddressField::AddressField(QWidget* parent) : QLineEdit(parent)
+AddressField::AddressField(QWidget* parent, Families families)
+    : QLineEdit(parent)
+    , m_families(families)
 {
-    const QRegularExpression dotted(QStringLiteral("%1?(\\.%1?){0,3}").arg(kOctet));
-    setValidator(new QRegularExpressionValidator(dotted, this));
+    QString pattern = QStringLiteral("%1?(\\.%1?){0,3}").arg(kOctet);
+    // Whether an IPv6 text is well formed is told when the scan starts.
+    if (families == Families::Both) {
+        pattern += QStringLiteral("|[0-9A-Fa-f.]*:[0-9A-Fa-f:.]*");
+        setMaxLength(kMaxV6Length);
+    }
+    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+}
+
+bool AddressField::IsV6Text() const
+{
+    return m_families == Families::Both && text().contains(u':');
 }
 
 quint32 AddressField::Address() const
@@ -25,9 +41,42 @@ quint32 AddressField::Address() const
 
 void AddressField::SetAddress(quint32 address)
 {
-    setText(QStringLiteral("%1.%2.%3.%4")
-                .arg(address >> 24)
-                .arg((address >> 16) & 0xFF)
-                .arg((address >> 8) & 0xFF)
-                .arg(address & 0xFF));
+    SetValue(ScanAddress::V4(address));
+}
+
+void AddressField::SetValue(const ScanAddress& address)
+{
+    setText(address.Text());
+}
+
+QVariant AddressField::Value() const
+{
+    if (IsV6Text())
+        return text();
+    return QVariant::fromValue(Address());
+}
+
+void AddressField::KeepOrdered(const AddressField& first, AddressField& last)
+{
+    if (!first.IsV6Text() && !last.IsV6Text()) {
+        if (last.Address() < first.Address())
+            last.SetAddress(first.Address());
+        return;
+    }
+    const std::optional<ScanAddress> from = ScanAddress::Parse(first.text());
+    const std::optional<ScanAddress> to = ScanAddress::Parse(last.text());
+    // Only within one family: anything else is the scan's to refuse.
+    if (from && to && from->IsV6() && to->IsV6() && to->Bytes() < from->Bytes())
+        last.SetValue(*from);
+}
+
+QSize AddressField::sizeHint() const
+{
+    QSize hint = QLineEdit::sizeHint();
+    if (m_families == Families::V4)
+        return hint;
+    // Room for a usual IPv6 address plus the frame and text margins.
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("ffff:ffff:ffff:ffff::ffff"));
+    hint.setWidth(std::max(hint.width(), text + 4 * fontMetrics().averageCharWidth()));
+    return hint;
 }
