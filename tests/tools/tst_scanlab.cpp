@@ -83,6 +83,19 @@ int Listen6(const char* address, quint16 port, int type)
     return fd;
 }
 
+// Ports on: a TCP port with a listener, one without, a UDP port with a
+// silent socket bound to it, one without.
+void ScanFourPorts(ScanPage& page)
+{
+    UseCatalogueColumns(page);
+    page.Settings().SetTimeOut(300);
+    page.Settings().SetScanPorts(true);
+    page.Ports().SetItems({{{kOpenPort, PortEntry::kTcp, QStringLiteral("Open")}, true},
+                           {{kClosedPort, PortEntry::kTcp, QStringLiteral("Closed")}, true},
+                           {{kClosedPort, PortEntry::kUdp, QStringLiteral("Datagram")}, true},
+                           {{kUdpPort, PortEntry::kUdp, QStringLiteral("Bound")}, true}});
+}
+
 class IgnoredSink : public ScanEngine::Sink
 {
 public:
@@ -181,13 +194,7 @@ private Q_SLOTS:
     void labRanges()
     {
         ScanPage page(IpHelper::Instance());
-        UseCatalogueColumns(page);
-        page.Settings().SetTimeOut(300);
-        page.Settings().SetScanPorts(true);
-        page.Ports().SetItems({{{kOpenPort, PortEntry::kTcp, QStringLiteral("Open")}, true},
-                               {{kClosedPort, PortEntry::kTcp, QStringLiteral("Closed")}, true},
-                               {{kClosedPort, PortEntry::kUdp, QStringLiteral("Datagram")}, true},
-                               {{kUdpPort, PortEntry::kUdp, QStringLiteral("Bound")}, true}});
+        ScanFourPorts(page);
         OutputList list;
         QVERIFY(ScanOnce::Run(page, HostOrder("198.18.2.9"), HostOrder("198.18.2.12"), list));
         QVERIFY(ScanOnce::Run(page, HostOrder("198.18.3.254"), HostOrder("198.18.4.1"), list));
@@ -225,15 +232,9 @@ private Q_SLOTS:
     void ipv6Link()
     {
         ScanPage page(IpHelper::Instance());
-        UseCatalogueColumns(page);
-        page.Settings().SetTimeOut(300);
-        page.Settings().SetScanPorts(true);
-        page.Ports().SetItems({{{kOpenPort, PortEntry::kTcp, QStringLiteral("Open")}, true},
-                               {{kClosedPort, PortEntry::kTcp, QStringLiteral("Closed")}, true},
-                               {{kClosedPort, PortEntry::kUdp, QStringLiteral("Datagram")}, true},
-                               {{kUdpPort, PortEntry::kUdp, QStringLiteral("Bound")}, true}});
+        ScanFourPorts(page);
         OutputList list;
-                // From ::1: a router answers for the subnet's anycast ::0.
+        // From ::1: a router answers for the subnet's anycast ::0.
         QVERIFY(ScanOnce::Run(page, QStringLiteral("fd00:5ca::1"), QStringLiteral("fd00:5ca::3"), list));
         QCOMPARE(Rows(list), (QStringList{
                                  "fd00:5ca::1 | fd00:5ca::1 |  (0)",
