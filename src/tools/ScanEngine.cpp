@@ -228,7 +228,7 @@ void ScanEngine::Put(quint64 index, Question question)
         m_probes.AskName(tag, address);
         break;
     case Question::Port:
-        m_probes.ProbePort(tag, address, question.port.entry.port, question.port.entry.protocol,
+        m_probes.TryPort(tag, address, question.port.entry.port, question.port.entry.protocol,
                            question.port.timeout);
         break;
     }

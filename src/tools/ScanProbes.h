@@ -36,7 +36,7 @@ public:
     // The host name, or the address's text when none is found.
     virtual void AskName(quint64 tag, const ScanAddress& address) = 0;
     // Whether a port counts as open (see ProbePort.h), `timeout` ms at most.
-    virtual void ProbePort(quint64 tag, const ScanAddress& address, quint16 port, int protocol,
+    virtual void TryPort(quint64 tag, const ScanAddress& address, quint16 port, int protocol,
                            quint32 timeout) = 0;
     // Appends the answers that are in, waiting up to `wait` for the first.
     virtual void Wait(std::chrono::milliseconds wait, std::vector<Answer>& answers) = 0;

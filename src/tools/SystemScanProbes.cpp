@@ -77,12 +77,12 @@ void SystemScanProbes::SendEcho(quint64 tag, const ScanAddress& address, quint32
     }
 }
 
-void SystemScanProbes::ProbePort(quint64 tag, const ScanAddress& address, quint16 port, int protocol,
+void SystemScanProbes::TryPort(quint64 tag, const ScanAddress& address, quint16 port, int protocol,
                                  quint32 timeout)
 {
     if (!m_events)
         m_events = std::make_unique<ScanEvents>();
-    auto probe = std::make_unique<::ProbePort>();
+    auto probe = std::make_unique<ProbePort>();
     int result = probe->Start(address, port, protocol);
     if (result == kPortPending && !m_events->Watch(probe->Descriptor(), probe->Events(), tag))
         result = kPortNoSocket;

@@ -25,7 +25,7 @@ public:
 
     void SendEcho(quint64 tag, const ScanAddress& address, quint32 timeout) override;
     void AskName(quint64 tag, const ScanAddress& address) override;
-    void ProbePort(quint64 tag, const ScanAddress& address, quint16 port, int protocol, quint32 timeout) override;
+    void TryPort(quint64 tag, const ScanAddress& address, quint16 port, int protocol, quint32 timeout) override;
     void Wait(std::chrono::milliseconds wait, std::vector<Answer>& answers) override;
     void EndRun() override;
 
@@ -41,7 +41,7 @@ private:
     std::unique_ptr<ScanEcho> m_echo6;
     bool m_reported = false; // this run's echo failure has been reported
     std::unordered_map<quint64, ScanAddress::Family> m_echoes;            // under way, by tag
-    std::unordered_map<quint64, std::unique_ptr<::ProbePort>> m_ports;    // under way, by tag
+    std::unordered_map<quint64, std::unique_ptr<ProbePort>> m_ports;    // under way, by tag
     std::vector<Answer> m_answered; // answered at once, handed on by the next Wait
 
     std::unique_ptr<ProbePool> m_namePool;

@@ -71,7 +71,7 @@ public:
         Later({tag, Echo::Silent, 0, QStringLiteral("host-%1").arg(address.V4HostOrder() & 0xFF)}, 0, false);
     }
 
-    void ProbePort(quint64 tag, const ScanAddress& address, quint16 port, int, quint32) override
+    void TryPort(quint64 tag, const ScanAddress& address, quint16 port, int, quint32) override
     {
         if (!TakeSocket()) {
             Later({tag, Echo::Silent, kPortNoSocket, {}}, 0, false);
@@ -194,7 +194,7 @@ quint16 BindAnyPort(int fd, const ScanAddress& address)
 int AskPort(const ScanAddress& address, quint16 port, int protocol, quint32 timeout)
 {
     SystemScanProbes probes(IpHelper::Instance());
-    probes.ProbePort(7, address, port, protocol, timeout);
+    probes.TryPort(7, address, port, protocol, timeout);
     std::vector<ScanProbes::Answer> answers;
     while (answers.empty())
         probes.Wait(std::chrono::milliseconds(100), answers);
