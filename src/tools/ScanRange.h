@@ -32,8 +32,6 @@ public:
     quint64 Count() const { return m_count; }
     // The address `index` steps above the first; index < Count().
     ScanAddress At(quint64 index) const { return m_first.Plus(quint32(index)); }
-    // How many steps `address`, an address of the range, is above the first.
-    quint64 IndexOf(const ScanAddress& address) const { return quint32(address.LowBits() - m_first.LowBits()); }
 
 private:
     ScanAddress m_first;
