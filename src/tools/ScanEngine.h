@@ -37,7 +37,7 @@ class ScanSettings;
 class ScanEngine
 {
 public:
-    static constexpr int kMaxFiles = 256;
+    static constexpr int kMaxFiles = 1024;
     static constexpr int kMaxWindow = 1024;
 
     struct Host

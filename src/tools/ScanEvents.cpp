@@ -13,7 +13,7 @@ namespace {
 
 // The wake descriptor's key: the caller's keys are counters from 0.
 constexpr quint64 kWakeKey = ~quint64(0);
-constexpr int kEventsPerWait = 256;
+constexpr int kEventsPerWait = 1024;
 
 } // namespace
 
