@@ -49,32 +49,15 @@ bool JoinNamespace(const QString& name)
     return joined;
 }
 
-// A TCP listener, or a bound datagram socket that never answers.
+// A TCP listener, or a bound datagram socket that never answers, on an
+// address of either family.
 int Listen(const char* address, quint16 port, int type = SOCK_STREAM)
 {
-    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    local.sin_addr.s_addr = inet_addr(address);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
-        || (type == SOCK_STREAM && ::listen(fd, 16) != 0)) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The same over IPv6.
-int Listen6(const char* address, quint16 port, int type)
-{
-    const int fd = ::socket(AF_INET6, type | SOCK_CLOEXEC, 0);
-    sockaddr_in6 local{};
-    local.sin6_family = AF_INET6;
-    local.sin6_port = htons(port);
-    inet_pton(AF_INET6, address, &local.sin6_addr);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
+    const ScanAddress local = *ScanAddress::Parse(QString::fromLatin1(address));
+    sockaddr_storage socketAddress{};
+    const socklen_t size = local.SocketAddress(socketAddress, port);
+    const int fd = ::socket(socketAddress.ss_family, type | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&socketAddress), size) != 0
         || (type == SOCK_STREAM && ::listen(fd, 16) != 0)) {
         if (fd >= 0)
             ::close(fd);
@@ -168,8 +151,8 @@ private Q_SLOTS:
                                                "ip -n %3 addr add %4/64 dev eth0 nodad")
                                     .arg(client, QLatin1String(kClient6), router, QLatin1String(kRouter6))));
         QVERIFY(NetworkLab::RunInNamespace(router, [this] {
-            m_listener6 = Listen6(kRouter6, kOpenPort, SOCK_STREAM);
-            m_udpListener6 = Listen6(kRouter6, kUdpPort, SOCK_DGRAM);
+            m_listener6 = Listen(kRouter6, kOpenPort);
+            m_udpListener6 = Listen(kRouter6, kUdpPort, SOCK_DGRAM);
         }));
         QVERIFY(m_listener6 >= 0 && m_udpListener6 >= 0);
         QVERIFY(JoinNamespace(client));
