@@ -4,7 +4,10 @@
 //   (198.18.3.0/24), TimeOut 500, against `nmap -sn -n`;
 //   1,000 TCP ports of a lab host with a few listeners against
 //   `nmap -sT -n -p1-1000`.
-// nmap's blackholed sweep takes minutes: it runs once.
+//   a /120 of IPv6 addresses on the client's link with 3 live hosts against
+//   `nmap -6 -sn -n` on a list of the same 256 addresses.
+// nmap's blackholed sweep takes minutes: it runs once. The "threads" counter
+// is the most threads the process had while the scanner ran.
 #include "../tests/tools/support/ToolColumns.h"
 #include "core/GeneralSettings.h"
 #include "netstack/IpHelper.h"
@@ -24,8 +27,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,12 +76,64 @@ std::vector<int> ListenOnPortHost()
     return sockets;
 }
 
-quint32 HostOrder(const char* dotted)
+// IPv6 on the client's link to the first router: the client and three
+// live addresses on the router.
+constexpr const char* kClient6 = "fd00:5ca::1";
+constexpr const char* kRouter6[] = {"fd00:5ca::2", "fd00:5ca::3", "fd00:5ca::4"};
+const std::string kV6List = "/tmp/" + kLab + "-v6.txt";
+
+bool AddIpv6()
 {
-    return ntohl(inet_addr(dotted));
+    bool added = Shell("ip -n " + kLab + "-c addr add " + kClient6 + "/64 dev eth0 nodad");
+    for (const char* address : kRouter6)
+        added = added && Shell("ip -n " + kLab + "-r1 addr add " + address + "/64 dev eth0 nodad");
+    std::ofstream list(kV6List);
+    for (int low = 0; low < 256; ++low) {
+        char text[32];
+        std::snprintf(text, sizeof text, "fd00:5ca::%x\n", low);
+        list << text;
+    }
+    return added && list.good();
 }
 
-void RunScan(benchmark::State& state, const char* first, const char* last, bool ports)
+int ThreadsNow()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::atoi(line.c_str() + 8);
+    }
+    return 0;
+}
+
+// The most threads the process has while it lives, itself left out.
+class ThreadWatch
+{
+public:
+    ThreadWatch()
+        : m_watch([this] {
+            while (!m_done) {
+                m_most = std::max(m_most.load(), ThreadsNow() - 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        })
+    {
+    }
+    ~ThreadWatch()
+    {
+        m_done = true;
+        m_watch.join();
+    }
+    int Most() const { return m_most; }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_most{0};
+    std::thread m_watch;
+};
+
+void RunScan(benchmark::State& state, const QVariant& first, const QVariant& last, bool ports)
 {
     ScanPage page(IpHelper::Instance());
     UseCatalogueColumns(page);
@@ -88,13 +145,23 @@ void RunScan(benchmark::State& state, const char* first, const char* last, bool 
         list.append({{port, PortEntry::kTcp, QString::number(port)}, true});
     page.Ports().SetItems(list);
     OutputList rows;
+    int threads = 0;
     for (auto _ : state) {
-        if (!ScanOnce::Run(page, HostOrder(first), HostOrder(last), rows)) {
+        state.PauseTiming();
+        auto watch = std::make_unique<ThreadWatch>();
+        state.ResumeTiming();
+        const bool ran = ScanOnce::Run(page, first, last, rows);
+        state.PauseTiming();
+        threads = std::max(threads, watch->Most());
+        watch.reset();
+        state.ResumeTiming();
+        if (!ran) {
             state.SkipWithError("no echo request could be sent");
             break;
         }
         state.PauseTiming();
         state.counters["alive"] = double(rows.Items().size());
+        state.counters["threads"] = double(threads);
         page.ClearRows();
         page.UpdateView();
         state.ResumeTiming();
@@ -114,7 +181,7 @@ void RunNmap(benchmark::State& state, const std::string& arguments)
 
 void BM_ScanLiveNet(benchmark::State& state)
 {
-    RunScan(state, "198.18.2.0", "198.18.2.255", false);
+    RunScan(state, QStringLiteral("198.18.2.0"), QStringLiteral("198.18.2.255"), false);
 }
 void BM_NmapLiveNet(benchmark::State& state)
 {
@@ -122,7 +189,7 @@ void BM_NmapLiveNet(benchmark::State& state)
 }
 void BM_ScanBlackholedNet(benchmark::State& state)
 {
-    RunScan(state, "198.18.3.0", "198.18.3.255", false);
+    RunScan(state, QStringLiteral("198.18.3.0"), QStringLiteral("198.18.3.255"), false);
 }
 void BM_NmapBlackholedNet(benchmark::State& state)
 {
@@ -130,11 +197,20 @@ void BM_NmapBlackholedNet(benchmark::State& state)
 }
 void BM_Scan1000Ports(benchmark::State& state)
 {
-    RunScan(state, kPortHost, kPortHost, true);
+    RunScan(state, QString::fromLatin1(kPortHost), QString::fromLatin1(kPortHost), true);
 }
 void BM_Nmap1000Ports(benchmark::State& state)
 {
     RunNmap(state, std::string("-sT -n -p1-1000 ") + kPortHost);
+}
+
+void BM_ScanIpv6Net(benchmark::State& state)
+{
+    RunScan(state, QStringLiteral("fd00:5ca::"), QStringLiteral("fd00:5ca::ff"), false);
+}
+void BM_NmapIpv6Net(benchmark::State& state)
+{
+    RunNmap(state, "-6 -sn -n -iL " + kV6List);
 }
 
 BENCHMARK(BM_ScanLiveNet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -143,6 +219,8 @@ BENCHMARK(BM_ScanBlackholedNet)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 BENCHMARK(BM_NmapBlackholedNet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Scan1000Ports)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Nmap1000Ports)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ScanIpv6Net)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_NmapIpv6Net)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
@@ -164,10 +242,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::vector<int> listeners = ListenOnPortHost();
+    const bool ipv6 = AddIpv6();
     // From here on every thread and child process is the lab's client.
     const bool joined = JoinNamespace("c");
     int result = 0;
-    if (joined && listeners.size() == std::size(kListeners)) {
+    if (joined && ipv6 && listeners.size() == std::size(kListeners)) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
@@ -178,5 +257,6 @@ int main(int argc, char** argv)
     for (int fd : listeners)
         ::close(fd);
     Shell("'" + kLabScript + "' down " + kLab);
+    std::remove(kV6List.c_str());
     return result;
 }

@@ -14,8 +14,6 @@
 #include "tools/TracePage.h"
 #include "util/StringTable.h"
 
-#include <arpa/inet.h>
-
 namespace {
 
 constexpr int kToolsFolderText = 51203;
@@ -53,8 +51,6 @@ ToolSnapshot::Result WriteRows(const ToolSnapshot::Request& request, const QStri
 ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& request, QIODevice& out,
                               int& leftOut, const QDateTime& now)
 {
-    const auto first = ToolSnapshot::ParseAddress(request.targets.value(0));
-    const auto last = ToolSnapshot::ParseAddress(request.targets.value(1));
     auto page = MakeTool<ScanPage>(ip, kPageScan);
     if (request.numeric)
         page->Settings().SetShowHostName(false); // this run only
@@ -62,7 +58,8 @@ ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& r
         page->Settings().SetTimeOut(*request.overrides.timeout);
     OutputList list;
     ToolSnapshot::Result result = ToolSnapshot::Result::NotStarted;
-    if (first && last && ScanOnce::Run(*page, *first, *last, list)) {
+    // The page refuses, and says why, a range it cannot scan.
+    if (ScanOnce::Run(*page, request.targets.value(0), request.targets.value(1), list)) {
         auto lock = page->LockUpdate();
         const RowTree& tree = page->GetDisplayTree();
         leftOut = tree.TrimmedCount();
@@ -116,12 +113,9 @@ int ToolSnapshot::TargetCount(int pageId)
     return pageId == kPageScan ? 2 : 1;
 }
 
-std::optional<quint32> ToolSnapshot::ParseAddress(const QString& text)
+std::optional<ScanAddress> ToolSnapshot::ParseAddress(const QString& text)
 {
-    in_addr address{};
-    if (inet_pton(AF_INET, text.toLatin1().constData(), &address) != 1)
-        return std::nullopt;
-    return ntohl(address.s_addr);
+    return ScanAddress::Parse(text);
 }
 
 ToolSnapshot::Result ToolSnapshot::Take(const IpHelper& ip, const Request& request, QIODevice& out, int& leftOut,

@@ -3,6 +3,7 @@
 #include "PageSnapshot.h"
 
 #include "tools/HostToolPage.h"
+#include "tools/ScanAddress.h"
 
 #include <QDateTime>
 #include <QString>
@@ -39,8 +40,8 @@ public:
     static QStringList Synopses();
     // How many targets the tool takes (1 or 2).
     static int TargetCount(int pageId);
-    // An IPv4 address in dotted form, host byte order; nullopt otherwise.
-    static std::optional<quint32> ParseAddress(const QString& text);
+    // A dotted IPv4 address or an IPv6 literal; nullopt otherwise.
+    static std::optional<ScanAddress> ParseAddress(const QString& text);
 
     // The run with the stored "MaxItems" applied as the window applies it;
     // `leftOut` is the number of rows that limit trimmed.

@@ -2,14 +2,10 @@
 
 #include "tools/FileBudget.h"
 #include "tools/PortList.h"
-#include "tools/ProbePool.h"
 #include "tools/ProbePort.h"
 #include "tools/ScanSettings.h"
-#include "util/Format.h"
 
 #include <QStringList>
-
-#include <arpa/inet.h>
 
 #include <algorithm>
 
@@ -24,127 +20,118 @@ constexpr std::chrono::milliseconds kStopPoll{10};
 constexpr std::chrono::milliseconds kShortageWait{10};
 // A name look-up may hold the hosts file and a resolver socket at once.
 constexpr int kNameFiles = 2;
+constexpr int kPortFiles = 1;
 
 } // namespace
 
-ScanEngine::ScanEngine(ScanProbes& probes, const ScanSettings& settings, const PortList& ports, int maxInFlight)
+ScanEngine::ScanEngine(ScanProbes& probes, const ScanSettings& settings, const PortList& ports, int maxFiles)
     : m_probes(probes)
     , m_settings(settings)
     , m_ports(ports)
-    , m_maxInFlight(std::max(1, maxInFlight))
-    , m_ceiling(m_maxInFlight)
+    , m_maxFiles(std::max(1, maxFiles))
+    , m_ceiling(m_maxFiles)
 {
 }
-
-ScanEngine::~ScanEngine() = default;
 
 int ScanEngine::ForFileLimit()
 {
-    return std::min(kMaxInFlight, FileBudget::Spare());
+    return std::min(kMaxFiles, FileBudget::Spare());
 }
 
-bool ScanEngine::Run(quint32 first, quint32 last, Sink& sink, const std::function<bool()>& stopRequested)
+bool ScanEngine::Run(const ScanRange& range, Sink& sink, const std::function<bool()>& stopRequested)
 {
-    m_next = first;
-    // 64 bits: a range ending at 255.255.255.255 ends after it.
-    m_end = last < first ? first : quint64(last) + 1;
-    // Ends with this call: the loop leaves only once every probe has reported.
-    ProbePool pool(m_maxInFlight);
-    std::optional<quint32> shown;
+    m_range = range;
+    m_next = 0;
+    std::optional<ScanAddress> shown;
+    std::vector<ScanProbes::Answer> answers;
     for (;;) {
         if (!m_ending && stopRequested && stopRequested())
             m_ending = true;
-        Collect(false);
         if (!m_ending)
-            Schedule(pool);
+            Schedule();
         const QList<Host> finished = Release();
-        std::optional<quint32> probing;
+        std::optional<ScanAddress> probing;
         if (!m_window.empty())
-            probing = m_window.front().address;
+            probing = m_range.At(m_window.front().index);
         if (!finished.isEmpty() || probing != shown) {
             sink.Progress(finished, probing);
             shown = probing;
         }
-        if (m_window.empty() && (m_ending || m_next >= m_end))
+        if (m_window.empty() && (m_ending || m_next >= m_range.Count()))
             break;
-        Collect(true);
+        // Nothing under way: only a pause for sockets can be waited out.
+        auto wait = kStopPoll;
+        if (UnderWay() == 0)
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(m_pauseUntil - Clock::now()));
+        answers.clear();
+        m_probes.Wait(std::max(wait, std::chrono::milliseconds(0)), answers);
+        for (const ScanProbes::Answer& answer : answers)
+            Apply(answer);
     }
     return !m_failed;
 }
 
-void ScanEngine::Collect(bool wait)
+void ScanEngine::Apply(const ScanProbes::Answer& answer)
 {
-    std::deque<Done> done;
-    {
-        std::unique_lock guard(m_doneLock);
-        if (wait) {
-            // Nothing under way: only a pause for sockets can be waited out.
-            auto limit = kStopPoll;
-            if (m_inFlight == 0)
-                limit = std::min(limit, std::chrono::ceil<std::chrono::milliseconds>(m_pauseUntil - Clock::now()));
-            if (limit.count() > 0)
-                m_doneWake.wait_for(guard, limit, [this] { return !m_done.empty(); });
-        }
-        done.swap(m_done);
-    }
-    for (const Done& answer : done)
-        Apply(answer);
-}
-
-void ScanEngine::Apply(const Done& done)
-{
-    m_inFlight -= done.files;
+    const auto found = m_questions.find(answer.tag);
+    if (found == m_questions.end())
+        return;
+    const Question question = found->second;
+    m_questions.erase(found);
+    m_files -= question.files;
     // The window holds consecutive addresses, and a host leaves it only
-    // once all its probes have reported.
-    HostState& host = m_window[size_t(quint32(done.address - m_window.front().address))];
-    switch (done.kind) {
-    case Done::Echo:
-        if (done.echo == ScanProbes::Echo::NoSocket) {
+    // once all its questions are answered.
+    HostState& host = m_window[size_t(question.index - m_window.front().index)];
+    bool shortage = false;
+    switch (question.kind) {
+    case Question::Echo:
+        if (answer.echo == ScanProbes::Echo::NoSocket) {
             ChangeWork(host, [&host] { host.echoToSend = true; });
-            NoSocket();
+            shortage = true;
+            m_echoShort = true;
             break;
         }
         host.echoed = true;
-        if (done.echo == ScanProbes::Echo::Failed) {
+        if (answer.echo == ScanProbes::Echo::Failed) {
             // Every further echo would fail (and be reported) the same way.
             m_failed = m_ending = true;
             break;
         }
-        host.alive = done.echo == ScanProbes::Echo::Alive;
+        host.alive = answer.echo == ScanProbes::Echo::Alive;
         if (host.alive) {
-            host.hostName = FormatIpAddress(htonl(host.address));
+            host.hostName = m_range.At(host.index).Text();
             ChangeWork(host, [&host, this] {
                 host.nameToAsk = m_settings.ShowHostName();
                 host.portsToGive = m_settings.ScanPorts();
             });
         }
         break;
-    case Done::Name:
+    case Question::Name:
         --host.running;
-        host.hostName = done.text;
+        host.hostName = answer.name;
         break;
-    case Done::Port:
+    case Question::Port:
         --host.running;
-        if (done.portResult == kPortNoSocket) {
-            ChangeWork(host, [&host, &done] { host.again.push_back(done.port); });
-            NoSocket();
+        if (answer.port == kPortNoSocket) {
+            ChangeWork(host, [&host, &question] { host.again.push_back(question.port); });
+            shortage = true;
+            // The questions still under way hold what the process can have for now.
+            m_ceiling = std::max(1, m_files);
             break;
         }
-        if (done.portResult == kPortOpen)
-            host.open.insert(done.port.index, done.port.entry.description);
+        if (answer.port == kPortOpen)
+            host.open.insert(question.port.index, question.port.entry.description);
+        if (m_ceiling < m_maxFiles)
+            ++m_ceiling; // a socket was had: try one more at once again
         break;
     }
-    if (done.kind != Done::Name && m_ceiling < m_maxInFlight
-        && !(done.kind == Done::Echo ? done.echo == ScanProbes::Echo::NoSocket : done.portResult == kPortNoSocket))
-        ++m_ceiling; // a socket was had: try one more at once again
-}
-
-void ScanEngine::NoSocket()
-{
-    // The probes still under way hold what the process can have for now.
-    m_ceiling = std::max(1, m_inFlight);
-    if (m_inFlight == 0)
+    if (!shortage) {
+        m_echoShort = false;
+    } else if (UnderWay() == 0) {
+        // No answer to come would free anything: try again after a while.
         m_pauseUntil = Clock::now() + kShortageWait;
+        m_echoShort = false;
+    }
 }
 
 void ScanEngine::ChangeWork(HostState& host, const std::function<void()>& change)
@@ -154,55 +141,57 @@ void ScanEngine::ChangeWork(HostState& host, const std::function<void()>& change
     m_hostsWithWork += int(host.HasWork()) - int(had);
 }
 
-void ScanEngine::Schedule(ProbePool& pool)
+void ScanEngine::Schedule()
 {
-    if (m_inFlight == 0 && Clock::now() < m_pauseUntil)
+    if (UnderWay() == 0 && Clock::now() < m_pauseUntil)
         return;
-    while (m_inFlight < m_ceiling) {
+    for (bool gave = true; gave;) {
+        gave = false;
         // The lowest hosts' work first, so that rows come out steadily.
-        bool gave = false;
-        for (auto host = m_window.begin(); m_hostsWithWork > 0 && !gave && host != m_window.end(); ++host) {
+        int seen = 0;
+        for (auto host = m_window.begin(); seen < m_hostsWithWork && !gave && host != m_window.end(); ++host) {
             if (!host->HasWork())
                 continue;
+            ++seen;
             if (host->echoToSend) {
+                if (m_echoShort)
+                    continue;
                 host->echoToSend = false;
-                LaunchEcho(pool, host->address);
+                SendEcho(host->index);
                 gave = true;
             } else if (!host->again.empty()) {
+                if (m_files + kPortFiles > m_ceiling)
+                    continue;
                 const PortProbe probe = host->again.front();
                 host->again.pop_front();
                 ++host->running;
-                LaunchPort(pool, host->address, probe);
+                Put(host->index, {Question::Port, host->index, probe, kPortFiles});
                 gave = true;
             } else if (host->nameToAsk) {
-                if (m_inFlight + kNameFiles > m_ceiling && m_inFlight > 0)
+                if (m_files + kNameFiles > m_ceiling && m_files > 0)
                     continue; // waits until two files are free
                 host->nameToAsk = false;
                 ++host->running;
-                Launch(pool, kNameFiles, [this, address = host->address] {
-                    Done done(Done::Name, address);
-                    done.text = m_probes.HostName(htonl(address));
-                    return done;
-                });
+                Put(host->index, {Question::Name, host->index, {}, kNameFiles});
                 gave = true;
             } else {
-                gave = GiveOutPort(pool, *host);
+                if (m_files + kPortFiles > m_ceiling)
+                    continue;
+                gave = GiveOutPort(*host);
             }
             if (!host->HasWork())
                 --m_hostsWithWork;
         }
-        if (gave)
+        if (gave || m_echoShort || m_next >= m_range.Count() || int(m_window.size()) >= kMaxWindow)
             continue;
-        if (m_next >= m_end || int(m_window.size()) >= m_maxInFlight)
-            return;
-        const auto address = quint32(m_next++);
         m_window.push_back({});
-        m_window.back().address = address;
-        LaunchEcho(pool, address);
+        m_window.back().index = m_next++;
+        SendEcho(m_window.back().index);
+        gave = true;
     }
 }
 
-bool ScanEngine::GiveOutPort(ProbePool& pool, HostState& host)
+bool ScanEngine::GiveOutPort(HostState& host)
 {
     // The count is read again for every port: the list may be replaced
     // meanwhile, and each entry is then the old or the new one.
@@ -212,44 +201,37 @@ bool ScanEngine::GiveOutPort(ProbePool& pool, HostState& host)
         if (!m_ports.IsScanned(index).value_or(false) || !entry)
             continue;
         ++host.running;
-        LaunchPort(pool, host.address, {index, *entry, m_settings.TimeOut()});
+        Put(host.index, {Question::Port, host.index, {index, *entry, m_settings.TimeOut()}, kPortFiles});
         return true;
     }
     host.portsToGive = false;
     return false;
 }
 
-void ScanEngine::LaunchEcho(ProbePool& pool, quint32 address)
+void ScanEngine::SendEcho(quint64 index)
 {
-    Launch(pool, 1, [this, address, timeout = m_settings.TimeOut()] {
-        Done done(Done::Echo, address);
-        done.echo = m_probes.EchoHost(htonl(address), timeout);
-        return done;
-    });
+    Put(index, {Question::Echo, index, {}, 0});
 }
 
-void ScanEngine::LaunchPort(ProbePool& pool, quint32 address, const PortProbe& probe)
+void ScanEngine::Put(quint64 index, Question question)
 {
-    Launch(pool, 1, [this, address, probe] {
-        Done done(Done::Port, address);
-        done.port = probe;
-        done.portResult = m_probes.Port(htonl(address), htons(probe.entry.port), probe.entry.protocol, probe.timeout);
-        return done;
-    });
-}
-
-void ScanEngine::Launch(ProbePool& pool, int files, std::function<Done()> probe)
-{
-    m_inFlight += files;
-    pool.Submit([this, files, probe = std::move(probe)] {
-        Done done = probe();
-        done.files = files;
-        {
-            std::lock_guard guard(m_doneLock);
-            m_done.push_back(std::move(done));
-        }
-        m_doneWake.notify_one();
-    });
+    const quint64 tag = m_nextTag++;
+    m_files += question.files;
+    m_questions.emplace(tag, question);
+    const ScanAddress address = m_range.At(index);
+    // The answer may come at once, but only through Wait.
+    switch (question.kind) {
+    case Question::Echo:
+        m_probes.SendEcho(tag, address, m_settings.TimeOut());
+        break;
+    case Question::Name:
+        m_probes.AskName(tag, address);
+        break;
+    case Question::Port:
+        m_probes.TryPort(tag, address, question.port.entry.port, question.port.entry.protocol,
+                           question.port.timeout);
+        break;
+    }
 }
 
 QList<ScanEngine::Host> ScanEngine::Release()
@@ -258,7 +240,7 @@ QList<ScanEngine::Host> ScanEngine::Release()
     // Stopped and quiet: every host left has its echo's answer, except those
     // still waiting for a socket to send it, which were never probed; rows
     // stop before the first of them, as a scan one address at a time would.
-    const bool draining = m_ending && m_inFlight == 0;
+    const bool draining = m_ending && UnderWay() == 0;
     while (!m_window.empty() && (draining || m_window.front().Finished())) {
         const HostState& host = m_window.front();
         if (!host.echoed) {
@@ -268,7 +250,8 @@ QList<ScanEngine::Host> ScanEngine::Release()
         }
         if (host.HasWork())
             --m_hostsWithWork;
-        finished.append({host.address, host.alive, host.hostName, QStringList(host.open.values()).join(u',')});
+        finished.append(
+            {m_range.At(host.index), host.alive, host.hostName, QStringList(host.open.values()).join(u',')});
         m_window.pop_front();
     }
     return finished;

@@ -12,13 +12,13 @@ constexpr int kBusyPollMs = 1;
 
 } // namespace
 
-bool ScanOnce::Run(ScanPage& page, quint32 first, quint32 last, OutputList& list)
+bool ScanOnce::Run(ScanPage& page, const QVariant& first, const QVariant& last, OutputList& list)
 {
     if (!QCoreApplication::instance())
         return false;
     if (!page.IsAttached())
         page.Attach(&list);
-    if (page.Start(QVariant::fromValue(first), QVariant::fromValue(last)) != PageWorker::kStarted)
+    if (page.Start(first, last) != PageWorker::kStarted)
         return false;
     // The worker hands each list update to this thread: serve it until done.
     QEventLoop loop;

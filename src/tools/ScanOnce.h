@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QVariant>
 
 class OutputList;
 class ScanPage;
@@ -15,7 +15,8 @@ class ScanPage;
 class ScanOnce
 {
 public:
-    // Addresses in host byte order, as Start takes them. False when no
-    // echo request could be sent (a report says why) or a scan was running.
-    static bool Run(ScanPage& page, quint32 first, quint32 last, OutputList& list);
+    // Addresses as Start takes them. False when no echo request could be
+    // sent or the range was refused (a report says why), or a scan was
+    // running.
+    static bool Run(ScanPage& page, const QVariant& first, const QVariant& last, OutputList& list);
 };

@@ -3,10 +3,8 @@
 #include "pages/PageIds.h"
 #include "tools/SystemScanProbes.h"
 #include "tools/ToolColumns.h"
-#include "util/Format.h"
+#include "util/ErrorReport.h"
 #include "util/StringTable.h"
-
-#include <arpa/inet.h>
 
 namespace {
 
@@ -59,8 +57,11 @@ int ScanPage::Start(const QVariant& first, const QVariant& last)
     // The worker reads the range once as it begins: leave it alone meanwhile.
     if (IsBusy())
         return kStartBusy;
-    m_first = first.toUInt();
-    m_last = last.toUInt();
+    {
+        const std::lock_guard guard(m_rangeLock);
+        m_first = first;
+        m_last = last;
+    }
     return PageWorker::Start(first, last);
 }
 
@@ -77,15 +78,25 @@ int ScanPage::Worker(PageWorker* page)
 
 void ScanPage::Scan()
 {
-    const quint32 first = m_first;
-    quint32 last = m_last;
-    if (last == 0)
-        last = first & 0xFF;
+    QVariant first, last;
+    {
+        const std::lock_guard guard(m_rangeLock);
+        first = m_first;
+        last = m_last;
+    }
+    int errorId = 0;
+    const std::optional<ScanRange> range = ScanRange::Make(first, last, errorId);
+    if (!range) {
+        ShowErrorText(nullptr, LoadString(errorId));
+        m_lastRunSucceeded = false;
+        return;
+    }
     ScanEngine engine(*m_probes, m_settings, m_ports, ScanEngine::ForFileLimit());
-    m_lastRunSucceeded = engine.Run(first, last, *this, [this] { return IsStopRequested(); });
+    m_lastRunSucceeded = engine.Run(*range, *this, [this] { return IsStopRequested(); });
+    m_probes->EndRun();
 }
 
-void ScanPage::Progress(const QList<ScanEngine::Host>& finished, std::optional<quint32> probing)
+void ScanPage::Progress(const QList<ScanEngine::Host>& finished, const std::optional<ScanAddress>& probing)
 {
     {
         const auto lock = LockUpdate();
@@ -102,7 +113,7 @@ void ScanPage::Progress(const QList<ScanEngine::Host>& finished, std::optional<q
             if (aliveOnly && !host.alive)
                 continue;
             RowCells cells(3);
-            cells.SetText(0, FormatIpAddress(htonl(host.address)));
+            cells.SetText(0, host.address.Text());
             cells.SetText(1, host.alive ? host.hostName : LoadString(kNotAliveText));
             cells.SetText(2, host.ports);
             cells.SetImage(host.alive ? kAliveImage : kNotAliveImage);
@@ -110,7 +121,7 @@ void ScanPage::Progress(const QList<ScanEngine::Host>& finished, std::optional<q
         }
         if (probing) {
             RowCells cells(1);
-            cells.SetText(0, LoadString(kScanningText).replace(QLatin1String("%s"), FormatIpAddress(htonl(*probing))));
+            cells.SetText(0, LoadString(kScanningText).replace(QLatin1String("%s"), probing->Text()));
             m_progressRow = tree.InsertItem(cells);
         }
     }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class IpHelper;
 class RowItem;
@@ -27,27 +28,30 @@ public:
     void SaveSettings() override;
     void LoadSettings() override;
     void ClearRows() override;
-    // `first` and `last`: quint32 addresses in host byte order. A last
-    // address of 0 stands for the first address's last octet, so nothing is
-    // scanned from 0.0.1.0 up. Nothing happens while a scan runs.
+    // `first` and `last`: quint32 IPv4 addresses in host byte order, or the
+    // texts of addresses of either family (see ScanRange). A range that
+    // cannot be scanned is reported and the run ends. Nothing happens while
+    // a scan runs.
     int Start(const QVariant& first = {}, const QVariant& last = {}) override;
 
     ScanSettings& Settings() { return m_settings; }
     PortList& Ports() { return m_ports; }
 
-    // False when the last scan could not send echo requests at all.
+    // False when the last scan could not send echo requests at all or its
+    // range was refused.
     bool LastRunSucceeded() const { return m_lastRunSucceeded.load(); }
 
 private:
     static int Worker(PageWorker* page);
     void Scan();
-    void Progress(const QList<ScanEngine::Host>& finished, std::optional<quint32> probing) override;
+    void Progress(const QList<ScanEngine::Host>& finished, const std::optional<ScanAddress>& probing) override;
 
     std::unique_ptr<ScanProbes> m_probes;
     ScanSettings m_settings;
     PortList m_ports;
-    std::atomic<quint32> m_first{0};
-    std::atomic<quint32> m_last{0};
+    std::mutex m_rangeLock;
+    QVariant m_first; // m_rangeLock
+    QVariant m_last;  // m_rangeLock
     std::atomic<bool> m_lastRunSucceeded{true};
     RowItem* m_progressRow = nullptr; // the update lock
 };

@@ -1,11 +1,15 @@
 #pragma once
 
-#include "platform/IpHelperRecords.h"
+#include "tools/ScanAddress.h"
 
 #include <QString>
 
-// What a scan asks of the network, one blocking question at a time. A scan
-// asks from many threads at once. Addresses and ports in network byte order.
+#include <chrono>
+#include <vector>
+
+// What a scan asks of the network. Questions are put without waiting and
+// answered later, each exactly once, through Wait; many are open at once.
+// One thread puts the questions and waits for the answers.
 class ScanProbes
 {
 public:
@@ -17,12 +21,25 @@ public:
         NoSocket, // not sent: out of sockets or buffers for now; ask again later
     };
 
+    struct Answer
+    {
+        quint64 tag = 0;       // as the question was put
+        Echo echo = Echo::Silent;
+        int port = 0;          // kPortOpen, kPortClosed, kPortError or kPortNoSocket (ProbePort.h)
+        QString name;
+    };
+
     virtual ~ScanProbes() = default;
 
     // One echo request of 8 bytes, waiting `timeout` ms for the reply.
-    virtual Echo EchoHost(DWORD address, DWORD timeout) = 0;
-    // The host name, or the dotted address when none is found.
-    virtual QString HostName(DWORD address) = 0;
-    // kPortOpen, kPortClosed, kPortError or kPortNoSocket (see ProbePort).
-    virtual int Port(DWORD address, WORD port, int protocol, DWORD timeout) = 0;
+    virtual void SendEcho(quint64 tag, const ScanAddress& address, quint32 timeout) = 0;
+    // The host name, or the address's text when none is found.
+    virtual void AskName(quint64 tag, const ScanAddress& address) = 0;
+    // Whether a port counts as open (see ProbePort.h), `timeout` ms at most.
+    virtual void TryPort(quint64 tag, const ScanAddress& address, quint16 port, int protocol,
+                           quint32 timeout) = 0;
+    // Appends the answers that are in, waiting up to `wait` for the first.
+    virtual void Wait(std::chrono::milliseconds wait, std::vector<Answer>& answers) = 0;
+    // The scan is over, every question answered: let go of what it held.
+    virtual void EndRun() {}
 };

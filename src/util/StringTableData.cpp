@@ -83,6 +83,9 @@ constexpr StringTableEntry kEntries[] = {
     {308, "Neighbor Solicitations"},
     {309, "Neighbor Advertisements"},
     {310, "MLDv2 Reports"},
+    {320, "The first and the last address must be of one kind: both IPv4 or both IPv6."},
+    {321, "An IPv6 range holds at most 65,536 addresses: the first and the last address may differ only in "
+          "their last four hexadecimal digits."},
 };
 
 static_assert(IsStrictlyAscending(kEntries));

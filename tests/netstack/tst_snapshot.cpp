@@ -480,6 +480,16 @@ private Q_SLOTS:
         for (const QString& row : SnapshotRows(scan.out))
             scanned << row.section(u'|', 0, 0).trimmed();
         QCOMPARE(scanned, QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}));
+        const Run scan6 = Snapshot({QStringLiteral("-n"), QStringLiteral("Scanner"), QStringLiteral("::1"),
+                                    QStringLiteral("::2"), QStringLiteral("--timeout"), QStringLiteral("300")});
+        QVERIFY2(scan6.exitCode == 0, scan6.err.constData());
+        QCOMPARE(SnapshotRows(scan6.out).size(), 2);
+        QVERIFY2(SnapshotRows(scan6.out).first().trimmed().startsWith(QStringLiteral("::1|::1|")),
+                 qPrintable(SnapshotRows(scan6.out).first()));
+        const Run tooWide =
+            Snapshot({QStringLiteral("Scanner"), QStringLiteral("2001:db8::"), QStringLiteral("2001:db8::1:0")});
+        QCOMPARE(tooWide.exitCode, 1);
+        QVERIFY2(tooWide.err.contains("at most 65,536 addresses"), tooWide.err.constData());
 
         const QList<QStringList> wrong = {
             {"Ping"}, {"Ping", "127.0.0.1", "127.0.0.2"}, {"Scanner", "127.0.0.1"},

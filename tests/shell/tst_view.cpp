@@ -16,6 +16,7 @@
 #include "shell/gui/CQuillonView.h"
 #include "shell/gui/CStatusBar.h"
 #include "shell/gui/HostCombo.h"
+#include "tools/gui/AddressField.h"
 
 #include <QAction>
 #include <QApplication>

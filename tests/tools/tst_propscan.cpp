@@ -28,9 +28,10 @@ const QString kSection = QString::fromLatin1(ScanSettings::kSection);
 class NoProbes : public ScanProbes
 {
 public:
-    Echo EchoHost(DWORD, DWORD) override { return Echo::Silent; }
-    QString HostName(DWORD) override { return {}; }
-    int Port(DWORD, WORD, int, DWORD) override { return 1; }
+    void SendEcho(quint64, const ScanAddress&, quint32) override {}
+    void AskName(quint64, const ScanAddress&) override {}
+    void TryPort(quint64, const ScanAddress&, quint16, int, quint32) override {}
+    void Wait(std::chrono::milliseconds, std::vector<Answer>&) override {}
 };
 
 PortList::Item Port(quint16 port, quint8 protocol, const char* description, bool scan)

@@ -1,5 +1,6 @@
 #include "ToolColumns.h"
 #include "pages/support/MessageRecorder.h"
+#include "support/RecordedErrors.h"
 
 #include "core/AppMessages.h"
 #include "core/GeneralSettings.h"
@@ -9,6 +10,9 @@
 #include "pages/OutputList.h"
 #include "pages/RowItem.h"
 #include "tools/ProbePort.h"
+#include "tools/ScanRange.h"
+#include "tools/SystemScanProbes.h"
+#include "util/StringTable.h"
 #include "tools/ScanEngine.h"
 #include "tools/ScanOnce.h"
 #include "tools/ScanPage.h"
@@ -26,7 +30,7 @@
 #include <atomic>
 #include <climits>
 #include <chrono>
-#include <mutex>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -49,82 +53,101 @@ public:
     // Questions beyond this many at once find no socket.
     int sockets = INT_MAX;
 
-    Echo EchoHost(DWORD address, DWORD) override
+    void SendEcho(quint64 tag, const ScanAddress& address, quint32) override
     {
-        const Asking asking(*this);
-        if (!asking.HasSocket())
-            return Echo::NoSocket;
-        const quint32 host = ntohl(address);
-        {
-            std::lock_guard guard(m_lock);
-            m_echoed.push_back(host);
+        Answer answer{tag, Echo::NoSocket, 0, {}};
+        if (!TakeSocket()) {
+            Later(answer, 0, false);
+            return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(echoDelayMs(host)));
-        if (failEchoes)
-            return Echo::Failed;
-        return alive.count(host) ? Echo::Alive : Echo::Silent;
+        const quint32 host = address.V4HostOrder();
+        m_echoed.push_back(host);
+        answer.echo = failEchoes ? Echo::Failed : alive.count(host) ? Echo::Alive : Echo::Silent;
+        Later(answer, echoDelayMs(host), true);
     }
 
-    QString HostName(DWORD address) override { return QStringLiteral("host-%1").arg(ntohl(address) & 0xFF); }
-
-    int Port(DWORD address, WORD port, int, DWORD) override
+    void AskName(quint64 tag, const ScanAddress& address) override
     {
-        const Asking asking(*this);
-        if (!asking.HasSocket())
-            return kPortNoSocket;
-        const std::pair<quint32, int> probe{ntohl(address), ntohs(port)};
-        {
-            std::lock_guard guard(m_lock);
-            m_ports.push_back(probe.second);
+        Later({tag, Echo::Silent, 0, QStringLiteral("host-%1").arg(address.V4HostOrder() & 0xFF)}, 0, false);
+    }
+
+    void TryPort(quint64 tag, const ScanAddress& address, quint16 port, int, quint32) override
+    {
+        if (!TakeSocket()) {
+            Later({tag, Echo::Silent, kPortNoSocket, {}}, 0, false);
+            return;
         }
-        return open.count(probe) ? 0 : 1;
+        m_ports.push_back(port);
+        m_mostPorts = std::max(m_mostPorts, ++m_portsOpen);
+        Later({tag, Echo::Silent, open.count({address.V4HostOrder(), port}) ? kPortOpen : kPortClosed, {}}, 0,
+              true, true);
+    }
+
+    void Wait(std::chrono::milliseconds wait, std::vector<Answer>& answers) override
+    {
+        const auto now = Clock::now();
+        if (!m_due.empty() && m_due.begin()->first > now)
+            std::this_thread::sleep_until(std::min(m_due.begin()->first, now + wait));
+        else if (m_due.empty())
+            std::this_thread::sleep_for(wait);
+        while (!m_due.empty() && m_due.begin()->first <= Clock::now()) {
+            const Due& due = m_due.begin()->second;
+            answers.push_back(due.answer);
+            m_open -= due.holdsSocket;
+            m_portsOpen -= due.port;
+            m_due.erase(m_due.begin());
+        }
     }
 
     std::vector<quint32> Echoed() const
     {
-        std::lock_guard guard(m_lock);
         std::vector<quint32> sorted = m_echoed;
         std::sort(sorted.begin(), sorted.end());
         return sorted;
     }
     std::vector<int> PortsProbed() const
     {
-        std::lock_guard guard(m_lock);
         std::vector<int> sorted = m_ports;
         std::sort(sorted.begin(), sorted.end());
         return sorted;
     }
-    int MostAtOnce() const { return m_most.load(); }
-    int Refused() const { return m_refused.load(); }
+    int MostAtOnce() const { return m_most; }
+    int MostPortsAtOnce() const { return m_mostPorts; }
+    int Refused() const { return m_refused; }
 
 private:
-    class Asking
-    {
-    public:
-        explicit Asking(FakeProbes& probes) : m_probes(probes)
-        {
-            const int now = ++m_probes.m_asking;
-            int most = m_probes.m_most.load();
-            while (now > most && !m_probes.m_most.compare_exchange_weak(most, now)) {
-            }
-            m_hasSocket = now <= m_probes.sockets;
-            if (!m_hasSocket)
-                ++m_probes.m_refused;
-        }
-        ~Asking() { --m_probes.m_asking; }
-        bool HasSocket() const { return m_hasSocket; }
+    using Clock = std::chrono::steady_clock;
 
-    private:
-        FakeProbes& m_probes;
-        bool m_hasSocket = true;
+    bool TakeSocket()
+    {
+        if (m_open >= sockets) {
+            ++m_refused;
+            return false;
+        }
+        m_most = std::max(m_most, ++m_open);
+        return true;
+    }
+
+    struct Due
+    {
+        Answer answer;
+        bool holdsSocket;
+        bool port;
     };
 
-    mutable std::mutex m_lock;
+    void Later(const Answer& answer, int delayMs, bool holdsSocket, bool port = false)
+    {
+        m_due.emplace(Clock::now() + std::chrono::milliseconds(delayMs), Due{answer, holdsSocket, port});
+    }
+
+    std::multimap<Clock::time_point, Due> m_due;
     std::vector<quint32> m_echoed;
     std::vector<int> m_ports;
-    std::atomic<int> m_asking{0};
-    std::atomic<int> m_most{0};
-    std::atomic<int> m_refused{0};
+    int m_open = 0;
+    int m_most = 0;
+    int m_portsOpen = 0;
+    int m_mostPorts = 0;
+    int m_refused = 0;
 };
 
 // The page with fake probes, which the test keeps a hand on.
@@ -155,6 +178,36 @@ QStringList Rows(const OutputList& list)
     return rows;
 }
 
+// Binds `fd` to a free port of `address`; the port, 0 on failure.
+quint16 BindAnyPort(int fd, const ScanAddress& address)
+{
+    sockaddr_storage local{};
+    socklen_t size = address.SocketAddress(local, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), size) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0)
+        return 0;
+    return ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(local).sin6_port
+                                             : reinterpret_cast<sockaddr_in&>(local).sin_port);
+}
+
+// One port probe over the scan's real sockets, waited for.
+int AskPort(const ScanAddress& address, quint16 port, int protocol, quint32 timeout)
+{
+    SystemScanProbes probes(IpHelper::Instance());
+    probes.TryPort(7, address, port, protocol, timeout);
+    std::vector<ScanProbes::Answer> answers;
+    while (answers.empty())
+        probes.Wait(std::chrono::milliseconds(100), answers);
+    probes.EndRun();
+    return answers.size() == 1 && answers.front().tag == 7 ? answers.front().port : INT_MIN;
+}
+
+ScanRange Range(quint32 first, quint32 last)
+{
+    int error = 0;
+    return *ScanRange::Make(first, last, error);
+}
+
 QString Dotted(quint32 address)
 {
     return QStringLiteral("%1.%2.%3.%4").arg(address >> 24).arg(address >> 16 & 0xFF).arg(address >> 8 & 0xFF).arg(address & 0xFF);
@@ -167,21 +220,23 @@ class RecordingSink : public ScanEngine::Sink
 public:
     explicit RecordingSink(quint32 first) : m_expectedNext(first) {}
 
-    void Progress(const QList<ScanEngine::Host>& finished, std::optional<quint32> probing) override
+    void Progress(const QList<ScanEngine::Host>& finished, const std::optional<ScanAddress>& probing) override
     {
         for (const ScanEngine::Host& host : finished) {
-            if (host.address != m_expectedNext)
-                m_faults << QStringLiteral("handed on %1 before %2").arg(Dotted(host.address), Dotted(m_expectedNext));
-            m_expectedNext = host.address + 1;
+            const quint32 address = host.address.V4HostOrder();
+            if (address != m_expectedNext)
+                m_faults << QStringLiteral("handed on %1 before %2").arg(Dotted(address), Dotted(m_expectedNext));
+            m_expectedNext = address + 1;
             hosts.append(host);
         }
-        if (probing && *probing != m_expectedNext)
-            m_faults << QStringLiteral("progress names %1, lowest is %2").arg(Dotted(*probing), Dotted(m_expectedNext));
+        if (probing && probing->V4HostOrder() != m_expectedNext)
+            m_faults << QStringLiteral("progress names %1, lowest is %2")
+                            .arg(Dotted(probing->V4HostOrder()), Dotted(m_expectedNext));
         lastProbing = probing;
     }
 
     QList<ScanEngine::Host> hosts;
-    std::optional<quint32> lastProbing;
+    std::optional<ScanAddress> lastProbing;
     const QStringList& Faults() const { return m_faults; }
 
 private:
@@ -217,12 +272,13 @@ private Q_SLOTS:
         ports.SetItems(PortList::Defaults());
         ScanEngine engine(probes, settings, ports, 16);
         RecordingSink sink(Ip(10, 0, 0, 1));
-        QVERIFY(engine.Run(Ip(10, 0, 0, 1), Ip(10, 0, 0, 60), sink, {}));
+        QVERIFY(engine.Run(Range(Ip(10, 0, 0, 1), Ip(10, 0, 0, 60)), sink, {}));
 
         QCOMPARE(sink.Faults(), QStringList());
         QCOMPARE(sink.hosts.size(), 60);
         QVERIFY(!sink.lastProbing);
-        QVERIFY2(probes.MostAtOnce() > 1 && probes.MostAtOnce() <= 16, qPrintable(QString::number(probes.MostAtOnce())));
+        QVERIFY2(probes.MostAtOnce() > 1, qPrintable(QString::number(probes.MostAtOnce())));
+        QVERIFY2(probes.MostPortsAtOnce() <= 16, qPrintable(QString::number(probes.MostPortsAtOnce())));
         QCOMPARE(sink.hosts[3].ports, QStringLiteral("FTP,HTTP")); // list order, whatever answered first
         QCOMPARE(sink.hosts[6].ports, QStringLiteral("POP3"));
         QVERIFY(sink.hosts[0].alive && !sink.hosts[1].alive);
@@ -338,7 +394,7 @@ private Q_SLOTS:
         fake.probes->failEchoes = true;
         OutputList output;
         QVERIFY(!ScanOnce::Run(*fake.page, Ip(10, 0, 0, 0), Ip(10, 0, 255, 255), output));
-        QVERIFY(fake.probes->Echoed().size() <= size_t(ScanEngine::kMaxInFlight));
+        QVERIFY(fake.probes->Echoed().size() <= size_t(ScanEngine::kMaxWindow));
         QVERIFY(!fake.page->LastRunSucceeded());
         fake.page->Detach();
     }
@@ -352,7 +408,7 @@ private Q_SLOTS:
         OutputList output;
         QVERIFY(ScanOnce::Run(*fake.page, Ip(10, 1, 0, 0), Ip(10, 1, 15, 255), output));
         QCOMPARE(fake.probes->Echoed().size(), size_t(4096));
-        QVERIFY(fake.probes->MostAtOnce() <= ScanEngine::kMaxInFlight);
+        QVERIFY(fake.probes->MostAtOnce() <= ScanEngine::kMaxWindow);
         QCOMPARE(int(output.Items().size()), 500);
         QCOMPARE(output.Items().back()->Cells().Text(0), QStringLiteral("10.1.15.255"));
         fake.page->Detach();
@@ -377,31 +433,34 @@ private Q_SLOTS:
     }
 
     // A UDP port is closed only when the host says so (an ICMP port
-    // unreachable); a bound socket that never answers is open.
+    // unreachable); a bound socket that never answers is open. Both
+    // families, over the real sockets of the scan.
     void probePortOnLoopback_data()
     {
+        QTest::addColumn<bool>("v6");
         QTest::addColumn<int>("protocol");
         QTest::addColumn<bool>("listening");
         QTest::addColumn<int>("result");
-        QTest::newRow("TCP listener") << 0 << true << kPortOpen;
-        QTest::newRow("TCP closed") << 0 << false << kPortClosed;
-        QTest::newRow("UDP listener, silent") << 1 << true << kPortOpen;
-        QTest::newRow("UDP closed") << 1 << false << kPortClosed;
-        QTest::newRow("other protocol") << 2 << true << kPortError;
+        for (const bool v6 : {false, true}) {
+            const char* family = v6 ? "IPv6" : "IPv4";
+            QTest::addRow("%s TCP listener", family) << v6 << 0 << true << kPortOpen;
+            QTest::addRow("%s TCP closed", family) << v6 << 0 << false << kPortClosed;
+            QTest::addRow("%s UDP listener, silent", family) << v6 << 1 << true << kPortOpen;
+            QTest::addRow("%s UDP closed", family) << v6 << 1 << false << kPortClosed;
+            QTest::addRow("%s other protocol", family) << v6 << 2 << true << kPortError;
+        }
     }
 
     void probePortOnLoopback()
     {
+        QFETCH(bool, v6);
         QFETCH(int, protocol);
         QFETCH(bool, listening);
         QFETCH(int, result);
-        int listener = ::socket(AF_INET, protocol == 1 ? SOCK_DGRAM : SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), size) == 0);
-        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) == 0);
+        const ScanAddress loopback = *ScanAddress::Parse(v6 ? QStringLiteral("::1") : QStringLiteral("127.0.0.1"));
+        int listener = ::socket(v6 ? AF_INET6 : AF_INET, protocol == 1 ? SOCK_DGRAM : SOCK_STREAM, 0);
+        const quint16 port = BindAnyPort(listener, loopback);
+        QVERIFY(port != 0);
         if (listening && protocol == 0)
             QVERIFY(::listen(listener, 4) == 0);
         if (!listening && protocol == 1) {
@@ -409,7 +468,7 @@ private Q_SLOTS:
             ::close(listener);
             listener = -1;
         }
-        QCOMPARE(ProbePort(address.sin_addr.s_addr, address.sin_port, protocol, 300), result);
+        QCOMPARE(AskPort(loopback, port, protocol, 300), result);
         if (listener >= 0)
             ::close(listener);
     }
@@ -418,13 +477,10 @@ private Q_SLOTS:
     // time-out.
     void probeUdpAnswered()
     {
+        const ScanAddress loopback = ScanAddress::V4(Ip(127, 0, 0, 1));
         const int server = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        QVERIFY(::bind(server, reinterpret_cast<sockaddr*>(&address), size) == 0);
-        QVERIFY(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &size) == 0);
+        const quint16 port = BindAnyPort(server, loopback);
+        QVERIFY(port != 0);
         // The answerer gives up if no datagram ever comes.
         const timeval wait{20, 0};
         QVERIFY(::setsockopt(server, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) == 0);
@@ -437,12 +493,97 @@ private Q_SLOTS:
         });
         QElapsedTimer clock;
         clock.start();
-        const int result = ProbePort(address.sin_addr.s_addr, address.sin_port, 1, 60000);
+        const int result = AskPort(loopback, port, 1, 60000);
         const qint64 took = clock.elapsed();
         answer.join();
         ::close(server);
         QCOMPARE(result, kPortOpen);
         QVERIFY2(took < 30000, qPrintable(QString::number(took)));
+    }
+
+    // What a range may be: one family; an IPv6 range inside one /112.
+    void rangeChecks_data()
+    {
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("last");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<quint64>("count");
+        QTest::addColumn<QString>("lastText");
+        QTest::newRow("IPv4 numbers") << QVariant(Ip(10, 0, 0, 1)) << QVariant(Ip(10, 0, 1, 0)) << 0 << quint64(256)
+                                      << "10.0.1.0";
+        QTest::newRow("IPv4 texts") << QVariant("10.0.0.1") << QVariant("10.0.0.3") << 0 << quint64(3) << "10.0.0.3";
+        QTest::newRow("whole IPv4") << QVariant(0u) << QVariant(0xFFFFFFFFu) << 0 << (quint64(1) << 32)
+                                    << "255.255.255.255";
+        QTest::newRow("IPv6 /112 whole") << QVariant("2001:db8::") << QVariant("2001:db8::ffff") << 0
+                                         << quint64(65536) << "2001:db8::ffff";
+        QTest::newRow("IPv6 last below first") << QVariant("2001:db8::9") << QVariant("2001:db8::8") << 0
+                                               << quint64(0) << "";
+        QTest::newRow("IPv6 beyond 16 bits") << QVariant("2001:db8::") << QVariant("2001:db8::1:0")
+                                             << int(ScanRange::kRangeTooLarge) << quint64(0) << "";
+        QTest::newRow("IPv6 other prefix") << QVariant("2001:db8::1") << QVariant("2001:db9::1")
+                                           << int(ScanRange::kRangeTooLarge) << quint64(0) << "";
+        QTest::newRow("families mixed") << QVariant("10.0.0.1") << QVariant("::1") << int(ScanRange::kMixedFamilies)
+                                        << quint64(0) << "";
+        QTest::newRow("number and IPv6") << QVariant(Ip(10, 0, 0, 1)) << QVariant("2001:db8::1")
+                                         << int(ScanRange::kMixedFamilies) << quint64(0) << "";
+        QTest::newRow("a name") << QVariant("example.org") << QVariant("::1") << int(ScanRange::kInvalidAddress)
+                                << quint64(0) << "";
+        QTest::newRow("a zone") << QVariant("fe80::1%lo") << QVariant("fe80::2%lo") << int(ScanRange::kInvalidAddress)
+                                << quint64(0) << "";
+        QTest::newRow("malformed IPv6") << QVariant("2001:db8:::1") << QVariant("2001:db8::2")
+                                        << int(ScanRange::kInvalidAddress) << quint64(0) << "";
+    }
+
+    void rangeChecks()
+    {
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, last);
+        QFETCH(int, error);
+        QFETCH(quint64, count);
+        QFETCH(QString, lastText);
+        int errorId = -1;
+        const std::optional<ScanRange> range = ScanRange::Make(first, last, errorId);
+        QCOMPARE(errorId, error);
+        QCOMPARE(range.has_value(), error == 0);
+        if (!range)
+            return;
+        QCOMPARE(range->Count(), count);
+        if (count > 0)
+            QCOMPARE(range->At(count - 1).Text(), lastText);
+    }
+
+    // A range that cannot be scanned says why and lists nothing.
+    void refusedRangeIsReported()
+    {
+        RecordedErrors errors;
+        FakePage fake;
+        OutputList output;
+        QVERIFY(!ScanOnce::Run(*fake.page, QStringLiteral("2001:db8::"), QStringLiteral("2001:db8::2:0"), output));
+        QCOMPARE(errors.Texts(), QStringList{LoadString(ScanRange::kRangeTooLarge)});
+        QVERIFY(output.Items().empty());
+        QVERIFY(fake.probes->Echoed().empty());
+        fake.page->Detach();
+    }
+
+    // The IPv6 loopback answers ICMPv6 echoes; its neighbours have no route.
+    // Rows carry the RFC 5952 text.
+    void ipv6LoopbackRange()
+    {
+        ScanPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        page.Settings().SetTimeOut(300);
+        page.Settings().SetScanPorts(true);
+        const int listener = ::socket(AF_INET6, SOCK_STREAM, 0);
+        const quint16 port = BindAnyPort(listener, *ScanAddress::Parse(QStringLiteral("::1")));
+        QVERIFY(port != 0 && ::listen(listener, 4) == 0);
+        page.Ports().SetItems({{{port, PortEntry::kTcp, QStringLiteral("Mine")}, true},
+                               {{quint16(port + 1), PortEntry::kTcp, QStringLiteral("Other")}, true}});
+        OutputList output;
+        QVERIFY(ScanOnce::Run(page, QStringLiteral("::0"), QStringLiteral("0:0::2"), output));
+        ::close(listener);
+        QCOMPARE(Rows(output), (QStringList{":: | Host not alive! |  (1)", "::1 | ::1 | Mine (0)",
+                                            "::2 | Host not alive! |  (1)"}));
+        page.Detach();
     }
 
     // Probes that cannot get a socket (the process is at its file limit)
@@ -471,14 +612,14 @@ private Q_SLOTS:
         ports.SetItems(PortList::Defaults());
         ScanEngine engine(probes, settings, ports, 16);
         RecordingSink sink(Ip(10, 0, 0, 1));
-        QVERIFY(engine.Run(Ip(10, 0, 0, 1), Ip(10, 0, 0, 40), sink, {}));
+        QVERIFY(engine.Run(Range(Ip(10, 0, 0, 1), Ip(10, 0, 0, 40)), sink, {}));
 
         QCOMPARE(sink.Faults(), QStringList());
         QCOMPARE(sink.hosts.size(), 40);
         QStringList rows;
         for (const ScanEngine::Host& host : sink.hosts) {
             if (host.alive)
-                rows << Dotted(host.address) + ' ' + host.ports;
+                rows << host.address.Text() + ' ' + host.ports;
         }
         QCOMPARE(rows, (QStringList{"10.0.0.1 ", "10.0.0.4 FTP,HTTP", "10.0.0.7 ", "10.0.0.10 ", "10.0.0.13 ",
                                     "10.0.0.16 ", "10.0.0.19 ", "10.0.0.22 ", "10.0.0.25 ", "10.0.0.28 ",

@@ -9,6 +9,8 @@
 #include "pages/RowItem.h"
 #include "tools/ScanOnce.h"
 #include "tools/ScanPage.h"
+#include "tools/ScanRange.h"
+#include "tools/SystemScanProbes.h"
 #include "support/RecordedErrors.h"
 
 #include <QDir>
@@ -28,6 +30,8 @@ namespace {
 constexpr quint16 kOpenPort = 8080;
 constexpr quint16 kClosedPort = 8081;
 constexpr quint16 kUdpPort = 8082;
+constexpr char kClient6[] = "fd00:5ca::1";
+constexpr char kRouter6[] = "fd00:5ca::2";
 
 quint32 HostOrder(const char* dotted)
 {
@@ -45,15 +49,15 @@ bool JoinNamespace(const QString& name)
     return joined;
 }
 
-// A TCP listener, or a bound datagram socket that never answers.
+// A TCP listener, or a bound datagram socket that never answers, on an
+// address of either family.
 int Listen(const char* address, quint16 port, int type = SOCK_STREAM)
 {
-    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    local.sin_addr.s_addr = inet_addr(address);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
+    const ScanAddress local = *ScanAddress::Parse(QString::fromLatin1(address));
+    sockaddr_storage socketAddress{};
+    const socklen_t size = local.SocketAddress(socketAddress, port);
+    const int fd = ::socket(socketAddress.ss_family, type | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&socketAddress), size) != 0
         || (type == SOCK_STREAM && ::listen(fd, 16) != 0)) {
         if (fd >= 0)
             ::close(fd);
@@ -62,6 +66,24 @@ int Listen(const char* address, quint16 port, int type = SOCK_STREAM)
     return fd;
 }
 
+// Ports on: a TCP port with a listener, one without, a UDP port with a
+// silent socket bound to it, one without.
+void ScanFourPorts(ScanPage& page)
+{
+    UseCatalogueColumns(page);
+    page.Settings().SetTimeOut(300);
+    page.Settings().SetScanPorts(true);
+    page.Ports().SetItems({{{kOpenPort, PortEntry::kTcp, QStringLiteral("Open")}, true},
+                           {{kClosedPort, PortEntry::kTcp, QStringLiteral("Closed")}, true},
+                           {{kClosedPort, PortEntry::kUdp, QStringLiteral("Datagram")}, true},
+                           {{kUdpPort, PortEntry::kUdp, QStringLiteral("Bound")}, true}});
+}
+
+class IgnoredSink : public ScanEngine::Sink
+{
+public:
+    void Progress(const QList<ScanEngine::Host>&, const std::optional<ScanAddress>&) override {}
+};
 QStringList Rows(const OutputList& list)
 {
     QStringList rows;
@@ -105,6 +127,8 @@ class TestScanLab : public QObject
     std::unique_ptr<NetworkLab::Lab> m_lab;
     int m_listener = -1;
     int m_udpListener = -1;
+    int m_listener6 = -1;
+    int m_udpListener6 = -1;
 
 private Q_SLOTS:
     void initTestCase()
@@ -119,7 +143,19 @@ private Q_SLOTS:
                                                m_udpListener = Listen("198.18.2.10", kUdpPort, SOCK_DGRAM);
                                            }));
         QVERIFY(m_listener >= 0 && m_udpListener >= 0);
-        QVERIFY(JoinNamespace(m_lab->Namespace(QStringLiteral("c"))));
+        // IPv6 on the client's link to the first router, ready at once (no
+        // duplicate address detection), with listeners on the router.
+        const QString client = m_lab->Namespace(QStringLiteral("c"));
+        const QString router = m_lab->Namespace(QStringLiteral("r1"));
+        QVERIFY(NetworkLab::Run(QStringLiteral("ip -n %1 addr add %2/64 dev eth0 nodad && "
+                                               "ip -n %3 addr add %4/64 dev eth0 nodad")
+                                    .arg(client, QLatin1String(kClient6), router, QLatin1String(kRouter6))));
+        QVERIFY(NetworkLab::RunInNamespace(router, [this] {
+            m_listener6 = Listen(kRouter6, kOpenPort);
+            m_udpListener6 = Listen(kRouter6, kUdpPort, SOCK_DGRAM);
+        }));
+        QVERIFY(m_listener6 >= 0 && m_udpListener6 >= 0);
+        QVERIFY(JoinNamespace(client));
         QSettings(Profile::kOrganization, Profile::kApplication).clear();
     }
 
@@ -127,8 +163,10 @@ private Q_SLOTS:
     {
         if (m_listener >= 0)
             ::close(m_listener);
-        if (m_udpListener >= 0)
-            ::close(m_udpListener);
+        for (const int fd : {m_udpListener, m_listener6, m_udpListener6}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
         m_lab.reset();
     }
 
@@ -139,13 +177,7 @@ private Q_SLOTS:
     void labRanges()
     {
         ScanPage page(IpHelper::Instance());
-        UseCatalogueColumns(page);
-        page.Settings().SetTimeOut(300);
-        page.Settings().SetScanPorts(true);
-        page.Ports().SetItems({{{kOpenPort, PortEntry::kTcp, QStringLiteral("Open")}, true},
-                               {{kClosedPort, PortEntry::kTcp, QStringLiteral("Closed")}, true},
-                               {{kClosedPort, PortEntry::kUdp, QStringLiteral("Datagram")}, true},
-                               {{kUdpPort, PortEntry::kUdp, QStringLiteral("Bound")}, true}});
+        ScanFourPorts(page);
         OutputList list;
         QVERIFY(ScanOnce::Run(page, HostOrder("198.18.2.9"), HostOrder("198.18.2.12"), list));
         QVERIFY(ScanOnce::Run(page, HostOrder("198.18.3.254"), HostOrder("198.18.4.1"), list));
@@ -175,6 +207,47 @@ private Q_SLOTS:
         QCOMPARE(Rows(list), (QStringList{"198.18.2.1 | 198.18.2.1 |  (0)", "198.18.2.10 | 198.18.2.10 |  (0)",
                                           "198.18.2.11 | 198.18.2.11 |  (0)"}));
         page.Detach();
+    }
+
+    // Over IPv6: ICMPv6 echoes find the client itself and the router, no
+    // one else on the link answers; the router's ports are told apart as
+    // over IPv4.
+    void ipv6Link()
+    {
+        ScanPage page(IpHelper::Instance());
+        ScanFourPorts(page);
+        OutputList list;
+        // From ::1: a router answers for the subnet's anycast ::0.
+        QVERIFY(ScanOnce::Run(page, QStringLiteral("fd00:5ca::1"), QStringLiteral("fd00:5ca::3"), list));
+        QCOMPARE(Rows(list), (QStringList{
+                                 "fd00:5ca::1 | fd00:5ca::1 |  (0)",
+                                 "fd00:5ca::2 | fd00:5ca::2 | Open,Bound (0)",
+                                 "fd00:5ca::3 | Host not alive! |  (1)",
+                             }));
+        page.Detach();
+    }
+
+    // Without the right to open an ICMP socket of either kind, the scan
+    // says why once, not once per address, and ends.
+    void echoSocketRefused()
+    {
+        RecordedErrors errors;
+        bool ran = true;
+        IgnoredSink sink;
+        NetworkLab::RunInPrivateNetwork([&ran, &sink] {
+            NetworkLab::RunWithoutCapabilities([&ran, &sink] {
+                SystemScanProbes probes(IpHelper::Instance());
+                ScanSettings settings;
+                PortList ports;
+                ScanEngine engine(probes, settings, ports);
+                int error = 0;
+                ran = engine.Run(*ScanRange::Make(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.200"), error),
+                                 sink, {});
+                probes.EndRun();
+            });
+        });
+        QVERIFY(!ran);
+        QCOMPARE(errors.Texts().size(), 1);
     }
 
     // Under a low open-file limit a /24 with a long port list lists what it

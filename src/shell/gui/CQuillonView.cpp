@@ -7,9 +7,9 @@
 #include "pages/TableText.h"
 #include "shell/gui/BusyIndicator.h"
 #include "shell/gui/CExListCtrl.h"
-#include "shell/gui/CIpAddressEdit.h"
 #include "shell/gui/HostCombo.h"
 #include "tools/ScheduledRun.h"
+#include "tools/gui/AddressField.h"
 #include "util/StringTable.h"
 
 #include <QApplication>
@@ -139,9 +139,9 @@ void CQuillonView::CreateControls()
 
     m_targetRow = new QWidget(this);
     m_firstLabel = new QLabel(kFirstAddressLabel, m_targetRow);
-    m_firstAddress = new CIpAddressEdit(m_targetRow);
+    m_firstAddress = new AddressField(m_targetRow, AddressField::Families::Both);
     m_lastLabel = new QLabel(kLastAddressLabel, m_targetRow);
-    m_lastAddress = new CIpAddressEdit(m_targetRow);
+    m_lastAddress = new AddressField(m_targetRow, AddressField::Families::Both);
     m_hostBox = new HostCombo(m_targetRow);
     m_startButton = new QPushButton(LoadString(kStartTextId), m_targetRow);
     m_startButton->setAutoDefault(false);
@@ -435,16 +435,11 @@ void CQuillonView::OnStartStop()
         return;
     }
     if (entry->target == PageTarget::AddressRange) {
-        const quint32 first = m_firstAddress->Address();
-        quint32 last = m_lastAddress->Address();
-        if (last < first) {
-            last = first;
-            m_lastAddress->SetAddress(last);
-        }
+        AddressField::KeepOrdered(*m_firstAddress, *m_lastAddress);
         SetTargetInputsEnabled(false);
         SetStartButton(true, true);
         m_indicator->Start();
-        if (page->Start(QVariant::fromValue(first), QVariant::fromValue(last)) == PageWorker::kStartFailed)
+        if (page->Start(m_firstAddress->Value(), m_lastAddress->Value()) == PageWorker::kStartFailed)
             OnPageDone(m_currentPage); // no worker: back to Start at once
     } else {
         const QString host = m_hostBox->currentText();

@@ -13,10 +13,10 @@
 #include <optional>
 #include <utility>
 
+class AddressField;
 class AppPopup;
 class BusyIndicator;
 class CExListCtrl;
-class CIpAddressEdit;
 class HostCombo;
 class PageCatalogue;
 class PageSet;
@@ -60,8 +60,8 @@ public:
     // The widgets, for the frame's focus handling and for tests.
     QTabBar* UpperTabs() const { return m_upperTabs; }
     QTabBar* LowerTabs() const { return m_lowerTabs; }
-    CIpAddressEdit* FirstAddress() const { return m_firstAddress; }
-    CIpAddressEdit* LastAddress() const { return m_lastAddress; }
+    AddressField* FirstAddress() const { return m_firstAddress; }
+    AddressField* LastAddress() const { return m_lastAddress; }
     HostCombo* HostBox() const { return m_hostBox; }
     QPushButton* StartButton() const { return m_startButton; }
     QLabel* FirstLabel() const { return m_firstLabel; }
@@ -120,9 +120,9 @@ private:
     BusyIndicator* m_indicator = nullptr;
     QWidget* m_targetRow = nullptr;
     QLabel* m_firstLabel = nullptr;
-    CIpAddressEdit* m_firstAddress = nullptr;
+    AddressField* m_firstAddress = nullptr;
     QLabel* m_lastLabel = nullptr;
-    CIpAddressEdit* m_lastAddress = nullptr;
+    AddressField* m_lastAddress = nullptr;
     HostCombo* m_hostBox = nullptr;
     QPushButton* m_startButton = nullptr;
     QTabBar* m_upperTabs = nullptr;

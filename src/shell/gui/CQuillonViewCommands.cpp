@@ -12,9 +12,9 @@
 #include "pages/PageSet.h"
 #include "pages/RowItem.h"
 #include "shell/gui/CExListCtrl.h"
-#include "shell/gui/CIpAddressEdit.h"
 #include "shell/gui/COptionsSheet.h"
 #include "shell/gui/CStatusBar.h"
+#include "tools/gui/AddressField.h"
 #include "util/StringTable.h"
 
 #include <QAction>
@@ -220,11 +220,11 @@ void CQuillonView::OnSendTo(int toolPage)
     const QString text = m_list->CellText(selected, 0);
     switch (toolPage) {
     case kPageScan: {
-        quint32 address = 0;
-        if (!CIpAddressEdit::ParseAddress(text, &address))
+        const std::optional<ScanAddress> address = ScanAddress::Parse(text);
+        if (!address)
             return;
-        m_firstAddress->SetAddress(address);
-        m_lastAddress->SetAddress(address);
+        m_firstAddress->SetValue(*address);
+        m_lastAddress->SetValue(*address);
         m_host.SendCommand(CommandId::kGotoScanner);
         break;
     }

@@ -2,16 +2,111 @@
 
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 namespace {
 
 const QString kOctet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
+// The longest IPv6 text with a dotted tail.
+constexpr int kMaxV6Length = 45;
+constexpr int kOctets = 4;
+constexpr int kOctetDigits = 3;
+
+bool IsHexLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Either family as typed. IPv4: up to four dotted numbers 0-255, and a
+// fourth digit typed into a full number starts the next one, so that an
+// address can be typed without dots. A colon or a hexadecimal letter makes
+// the text IPv6; the dots supplied while its first group looked like IPv4
+// are then taken out again.
+class EitherFamilyValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        if (std::any_of(input.begin(), input.end(), [](QChar c) { return c == u':' || IsHexLetter(c); }))
+            return ValidateV6(input, pos);
+        return ValidateV4(input, pos);
+    }
+
+private:
+    static State ValidateV4(QString& input, int& pos)
+    {
+        QString out;
+        int outPos = pos;
+        int groups = 1;
+        int digits = 0;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c == u'.') {
+                if (++groups > kOctets)
+                    return Invalid;
+                digits = 0;
+            } else if (c >= u'0' && c <= u'9') {
+                if (digits == kOctetDigits) {
+                    if (++groups > kOctets)
+                        return Invalid;
+                    out.append(u'.');
+                    outPos += i < pos;
+                    digits = 0;
+                }
+                ++digits;
+            } else {
+                return Invalid;
+            }
+            out.append(c);
+        }
+        for (const QString& group : out.split(u'.')) {
+            if (!group.isEmpty() && group.toInt() > 255)
+                return Invalid;
+        }
+        input = out;
+        pos = outPos;
+        return groups == kOctets ? Acceptable : Intermediate;
+    }
+
+    static State ValidateV6(QString& input, int& pos)
+    {
+        const qsizetype colon = input.indexOf(u':');
+        for (qsizetype i = colon < 0 ? input.size() : colon; i-- > 0;) {
+            if (input.at(i) == u'.') {
+                input.remove(i, 1);
+                pos -= i < pos;
+            }
+        }
+        if (input.size() > kMaxV6Length
+            || !std::all_of(input.begin(), input.end(), [](QChar c) {
+                   return (c >= u'0' && c <= u'9') || IsHexLetter(c) || c == u':' || c == u'.';
+               }))
+            return Invalid;
+        const std::optional<ScanAddress> address = ScanAddress::Parse(input);
+        return address && address->IsV6() ? Acceptable : Intermediate;
+    }
+};
 
 } // namespace
 
-AddressField::AddressField(QWidget* parent) : QLineEdit(parent)
+AddressField::AddressField(QWidget* parent, Families families)
+    : QLineEdit(parent)
+    , m_families(families)
 {
+    if (families == Families::Both) {
+        setValidator(new EitherFamilyValidator(this));
+        setMaxLength(kMaxV6Length);
+        return;
+    }
     const QRegularExpression dotted(QStringLiteral("%1?(\\.%1?){0,3}").arg(kOctet));
     setValidator(new QRegularExpressionValidator(dotted, this));
+}
+
+bool AddressField::IsV6Text() const
+{
+    return m_families == Families::Both && text().contains(u':');
 }
 
 quint32 AddressField::Address() const
@@ -25,9 +120,42 @@ quint32 AddressField::Address() const
 
 void AddressField::SetAddress(quint32 address)
 {
-    setText(QStringLiteral("%1.%2.%3.%4")
-                .arg(address >> 24)
-                .arg((address >> 16) & 0xFF)
-                .arg((address >> 8) & 0xFF)
-                .arg(address & 0xFF));
+    SetValue(ScanAddress::V4(address));
+}
+
+void AddressField::SetValue(const ScanAddress& address)
+{
+    setText(address.Text());
+}
+
+QVariant AddressField::Value() const
+{
+    if (IsV6Text())
+        return text();
+    return QVariant::fromValue(Address());
+}
+
+void AddressField::KeepOrdered(const AddressField& first, AddressField& last)
+{
+    if (!first.IsV6Text() && !last.IsV6Text()) {
+        if (last.Address() < first.Address())
+            last.SetAddress(first.Address());
+        return;
+    }
+    const std::optional<ScanAddress> from = ScanAddress::Parse(first.text());
+    const std::optional<ScanAddress> to = ScanAddress::Parse(last.text());
+    // Only within one family: anything else is the scan's to refuse.
+    if (from && to && from->IsV6() && to->IsV6() && to->Bytes() < from->Bytes())
+        last.SetValue(*from);
+}
+
+QSize AddressField::sizeHint() const
+{
+    QSize hint = QLineEdit::sizeHint();
+    if (m_families == Families::V4)
+        return hint;
+    // Room for a usual IPv6 address plus the frame and text margins.
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("ffff:ffff:ffff:ffff::ffff"));
+    hint.setWidth(std::max(hint.width(), text + 4 * fontMetrics().averageCharWidth()));
+    return hint;
 }
