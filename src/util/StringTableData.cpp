@@ -83,6 +83,9 @@ constexpr StringTableEntry kEntries[] = {
     {308, "Neighbor Solicitations"},
     {309, "Neighbor Advertisements"},
     {310, "MLDv2 Reports"},
+    {330, "Only a link-local IPv6 address takes a zone."},
+    {331, "This computer has no interface for that zone."},
+    {332, "A link-local IPv6 address needs a zone, for example fe80::1%eth0."},
 };
 
 static_assert(IsStrictlyAscending(kEntries));
