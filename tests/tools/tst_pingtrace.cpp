@@ -339,15 +339,27 @@ private Q_SLOTS:
     }
 
     // Only the last hop shows its name, and only when asked to.
+    void traceShowsLastHostName_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QStringList>("children");
+        QTest::newRow("IPv4") << "target.lab"
+                              << QStringList{"198.18.0.254|1|N ms [0]", "198.18.1.2|2|N ms [0]",
+                                             "target.lab [198.18.2.10]|3|N ms [0]"};
+        QTest::newRow("IPv6") << "target6.lab"
+                              << QStringList{"2001:db8::fe|1|N ms [0]", "2001:db8:1::2|2|N ms [0]",
+                                             "target6.lab [2001:db8:2::10]|3|N ms [0]"};
+    }
+
     void traceShowsLastHostName()
     {
+        QFETCH(QString, host);
+        QFETCH(QStringList, children);
         TracePage page(IpHelper::Instance());
         UseCatalogueColumns(page);
         page.Settings().SetShowHostName(true);
-        const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("target.lab"), Quick());
-        QCOMPARE(RunRows(result), Children(QStringLiteral("target.lab"), 7,
-                                           {"198.18.0.254|1|N ms [0]", "198.18.1.2|2|N ms [0]",
-                                            "target.lab [198.18.2.10]|3|N ms [0]"}));
+        const ToolRun::Result result = ToolRun::Once(page, host, Quick());
+        QCOMPARE(RunRows(result), Children(host, 7, children));
     }
 
     // A router that forwards but never answers: its hop says so and the
