@@ -34,18 +34,34 @@ struct Family
     int protocol;
     std::uint8_t echoRequest;
     std::uint8_t echoReply;
-    int level;          // of the socket options and control messages
-    int receiveErrors;  // the option that queues ICMP errors
-    int receiveHops;    // the option that reports a reply's TTL / hop limit
-    int hopsMessage;    // the control message that carries it
+    int level;         // of the socket options and control messages
+    int receiveErrors; // the option that queues ICMP errors
+    int receiveHops;   // the option that reports a reply's TTL / hop limit
+    int hopsMessage;   // the control message that carries it
     std::uint8_t errorOrigin;
     IP_STATUS (*statusOf)(std::uint8_t type, std::uint8_t code);
 };
 
-const Family kIpv4{AF_INET,  IPPROTO_ICMP, ICMP_ECHO,       ICMP_ECHOREPLY,     IPPROTO_IP, IP_RECVERR,
-                   IP_RECVTTL, IP_TTL,     SO_EE_ORIGIN_ICMP, &LinuxIcmp::StatusOf};
-const Family kIpv6{AF_INET6,          IPPROTO_ICMPV6, ICMP6_ECHO_REQUEST, ICMP6_ECHO_REPLY,  IPPROTO_IPV6,
-                   IPV6_RECVERR,      IPV6_RECVHOPLIMIT, IPV6_HOPLIMIT,   SO_EE_ORIGIN_ICMP6, &LinuxIcmp::StatusOf6};
+const Family kIpv4{.domain = AF_INET,
+                   .protocol = IPPROTO_ICMP,
+                   .echoRequest = ICMP_ECHO,
+                   .echoReply = ICMP_ECHOREPLY,
+                   .level = IPPROTO_IP,
+                   .receiveErrors = IP_RECVERR,
+                   .receiveHops = IP_RECVTTL,
+                   .hopsMessage = IP_TTL,
+                   .errorOrigin = SO_EE_ORIGIN_ICMP,
+                   .statusOf = &LinuxIcmp::StatusOf};
+const Family kIpv6{.domain = AF_INET6,
+                   .protocol = IPPROTO_ICMPV6,
+                   .echoRequest = ICMP6_ECHO_REQUEST,
+                   .echoReply = ICMP6_ECHO_REPLY,
+                   .level = IPPROTO_IPV6,
+                   .receiveErrors = IPV6_RECVERR,
+                   .receiveHops = IPV6_RECVHOPLIMIT,
+                   .hopsMessage = IPV6_HOPLIMIT,
+                   .errorOrigin = SO_EE_ORIGIN_ICMP6,
+                   .statusOf = &LinuxIcmp::StatusOf6};
 
 struct EchoSocket
 {
@@ -160,8 +176,8 @@ bool IsOurEcho(const std::uint8_t* icmp, std::size_t size, const EchoSocket& soc
 // An echo reply or an error message from a raw socket, whose ICMP message
 // starts at `icmp`; the error quotes the request's IP header (of
 // `quotedHeaderSize` bytes, 0 when it cannot be ours) and 8 bytes after it.
-void ParseRawIcmp(const std::uint8_t* icmp, std::size_t size, const EchoSocket& socket,
-                  std::size_t quotedHeaderSize, Answer& answer)
+void ParseRawIcmp(const std::uint8_t* icmp, std::size_t size, const EchoSocket& socket, std::size_t quotedHeaderSize,
+                  Answer& answer)
 {
     if (size < kIcmpHeaderSize)
         return;
@@ -311,8 +327,8 @@ HANDLE Open(const Family& family)
         } else {
             icmp6_filter filter;
             ICMP6_FILTER_SETBLOCKALL(&filter);
-            for (int type : {ICMP6_ECHO_REPLY, ICMP6_DST_UNREACH, ICMP6_PACKET_TOO_BIG, ICMP6_TIME_EXCEEDED,
-                             ICMP6_PARAM_PROB})
+            for (int type :
+                 {ICMP6_ECHO_REPLY, ICMP6_DST_UNREACH, ICMP6_PACKET_TOO_BIG, ICMP6_TIME_EXCEEDED, ICMP6_PARAM_PROB})
                 ICMP6_FILTER_SETPASS(type, &filter);
             ::setsockopt(socket->fd, IPPROTO_ICMPV6, ICMP6_FILTER, &filter, sizeof filter);
         }
@@ -335,8 +351,7 @@ struct Exchange
 };
 
 Exchange SendAndWait(EchoSocket& socket, const sockaddr_storage& target, socklen_t targetSize, const void* data,
-                     WORD size, const IP_OPTION_INFORMATION* options, DWORD timeout,
-                     std::vector<std::uint8_t>& buffer)
+                     WORD size, const IP_OPTION_INFORMATION* options, DWORD timeout, std::vector<std::uint8_t>& buffer)
 {
     Exchange exchange;
     const int cancel = t_cancel;
@@ -372,8 +387,8 @@ Exchange SendAndWait(EchoSocket& socket, const sockaddr_storage& target, socklen
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd pollers[2] = {{socket.fd, POLLIN, 0}, {cancel, POLLIN, 0}};
         const pollfd& poller = pollers[0];
-        const int ready = ::poll(pollers, cancel >= 0 ? 2 : 1,
-                                 int(std::max<long long>(0, std::min<long long>(left, INT32_MAX))));
+        const int ready =
+            ::poll(pollers, cancel >= 0 ? 2 : 1, int(std::max<long long>(0, std::min<long long>(left, INT32_MAX))));
         if (ready < 0 && errno != EINTR) {
             exchange.status = IP_GENERAL_FAILURE;
             return exchange;
@@ -389,8 +404,8 @@ Exchange SendAndWait(EchoSocket& socket, const sockaddr_storage& target, socklen
             }
             continue;
         }
-        exchange.roundTrip = std::uint32_t(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        exchange.roundTrip =
+            std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
         bool drained = false;
         Answer answer;
         if (socket.raw) {
@@ -443,10 +458,9 @@ DWORD Fail(Record& reply, IP_STATUS status)
 
 void LinuxIcmp::Register(PlatformModules& modules)
 {
-    PlatformModule& module = ModuleEntries::Register(
-        modules, IcmpEntries{.IcmpCreateFile = &IcmpCreateFile,
-                             .IcmpCloseHandle = &IcmpCloseHandle,
-                             .IcmpSendEcho = &IcmpSendEcho});
+    PlatformModule& module = ModuleEntries::Register(modules, IcmpEntries{.IcmpCreateFile = &IcmpCreateFile,
+                                                                          .IcmpCloseHandle = &IcmpCloseHandle,
+                                                                          .IcmpSendEcho = &IcmpSendEcho});
     ModuleEntries::Add(module, Icmp6Entries{.Icmp6CreateFile = &Icmp6CreateFile, .Icmp6SendEcho = &Icmp6SendEcho});
 }
 
@@ -547,7 +561,8 @@ DWORD LinuxIcmp::IcmpSendEcho(HANDLE handle, IPAddr destination, void* requestDa
     in.sin_family = AF_INET;
     in.sin_addr.s_addr = destination;
     std::vector<std::uint8_t> buffer;
-    const Exchange exchange = SendAndWait(*socket, target, sizeof in, requestData, requestSize, options, timeout, buffer);
+    const Exchange exchange =
+        SendAndWait(*socket, target, sizeof in, requestData, requestSize, options, timeout, buffer);
     if (!exchange.answered)
         return Fail(reply, exchange.status);
     const Answer& answer = exchange.answer;
@@ -579,7 +594,8 @@ DWORD LinuxIcmp::Icmp6SendEcho(HANDLE handle, const IN6_ADDR* destination, ULONG
     std::memcpy(&in6.sin6_addr, destination->u, 16);
     in6.sin6_scope_id = scopeId;
     std::vector<std::uint8_t> buffer;
-    const Exchange exchange = SendAndWait(*socket, target, sizeof in6, requestData, requestSize, options, timeout, buffer);
+    const Exchange exchange =
+        SendAndWait(*socket, target, sizeof in6, requestData, requestSize, options, timeout, buffer);
     if (!exchange.answered)
         return Fail(reply, exchange.status);
     const Answer& answer = exchange.answer;

@@ -14,7 +14,11 @@ struct EchoAddress
     ULONG scope = 0;
 
     EchoAddress() = default;
-    EchoAddress(IPAddr address) : v4(address) {} // NOLINT: an IPv4 address is one
+    // Implicit: an IPv4 address is an echo address.
+    EchoAddress(IPAddr address)
+        : v4(address)
+    {
+    }
     static EchoAddress Ipv6(const IN6_ADDR& address, ULONG scope = 0);
 
     // Dotted for IPv4; the recommended IPv6 text, with "%" and the

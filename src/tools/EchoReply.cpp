@@ -47,10 +47,10 @@ EchoReply EchoSender::Send(const EchoAddress& destination, BYTE ttl)
     IP_OPTION_INFORMATION options{ttl, 0, 0, 0, 0};
     IP_OPTION_INFORMATION* sent = ttl != 0 ? &options : nullptr;
     LinuxIcmp::SetThreadCancel(m_cancel);
-    const DWORD result = destination.ipv6 ? m_ipHelper.Echo6Request(destination.v6, destination.scope, m_buffer.data(),
-                                                                    m_timeout, m_size, sent)
-                                          : m_ipHelper.EchoRequest(destination.v4, m_buffer.data(), m_timeout,
-                                                                   m_size, sent);
+    const DWORD result =
+        destination.ipv6
+            ? m_ipHelper.Echo6Request(destination.v6, destination.scope, m_buffer.data(), m_timeout, m_size, sent)
+            : m_ipHelper.EchoRequest(destination.v4, m_buffer.data(), m_timeout, m_size, sent);
     LinuxIcmp::SetThreadCancel(-1);
     EchoReply reply;
     if (result == 0 && status == LinuxIcmp::kCancelled) {

@@ -20,7 +20,10 @@ class TestIpv6Adapter : public QObject
     Q_OBJECT
 
 public:
-    explicit TestIpv6Adapter(QString setupError) : m_setupError(std::move(setupError)) {}
+    explicit TestIpv6Adapter(QString setupError)
+        : m_setupError(std::move(setupError))
+    {
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_setupError.isEmpty(), qPrintable(m_setupError)); }
@@ -35,9 +38,9 @@ private Q_SLOTS:
         const QStringList lines = TreeLines(tree);
         QCOMPARE(lines.size(), 1 + 13 + 3);
         QVERIFY2(!lines.join(u'\n').contains(QLatin1String("a6b")), qPrintable(lines.join(u'\n')));
-        for (const char* line : {".Adapter Name|a6a", ".Current IP Address|", ".Subnet Mask|", ".Default Gateway|",
-                                 ".IPv6 Address|2001:db8:9::5/64", ".IPv6 Address|fe80::5/64",
-                                 ".IPv6 Default Gateway|2001:db8:9::1"})
+        for (const char* line :
+             {".Adapter Name|a6a", ".Current IP Address|", ".Subnet Mask|", ".Default Gateway|",
+              ".IPv6 Address|2001:db8:9::5/64", ".IPv6 Address|fe80::5/64", ".IPv6 Default Gateway|2001:db8:9::1"})
             QVERIFY2(lines.contains(QLatin1String(line)), line);
     }
 
@@ -50,7 +53,8 @@ int main(int argc, char** argv)
     // Before any thread, so that every thread of the test sees this network.
     QString setupError;
     if (unshare(CLONE_NEWNET) != 0)
-        setupError = QStringLiteral("unshare(CLONE_NEWNET): %1 (run as root)").arg(QString::fromLocal8Bit(strerror(errno)));
+        setupError =
+            QStringLiteral("unshare(CLONE_NEWNET): %1 (run as root)").arg(QString::fromLocal8Bit(strerror(errno)));
     // Link-local addresses of our own choosing, not made from the address.
     else if (std::system("ip link set lo up && ip link add a6a type veth peer name a6b"
                          " && ip link set a6a addrgenmode none && ip link set a6b addrgenmode none"
