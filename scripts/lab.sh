@@ -87,6 +87,7 @@ setsys "$c" "net.ipv4.ping_group_range=0 2147483647"
 ip -n "$r1" addr add 198.18.0.254/24 dev eth0
 ip -n "$r1" addr add 198.18.1.1/24 dev eth1
 ip -n "$r1" route add default via 198.18.1.2
+setsys "$r1" net.ipv4.ip_forward=1
 
 ip -n "$r2" addr add 198.18.1.2/24 dev eth0
 ip -n "$r2" addr add 198.18.2.1/24 dev eth1
@@ -94,6 +95,7 @@ ip -n "$r2" route add 198.18.0.0/24 via 198.18.1.1
 ip -n "$r2" route add blackhole 198.18.3.0/24
 # Routed on towards the hosts so that the forward rules below see them.
 ip -n "$r2" route add 198.18.4.0/22 via 198.18.2.10
+setsys "$r2" net.ipv4.ip_forward=1
 ip netns exec "$r2" nft -f - <<'NFT'
 table ip lab {
     chain forward {
@@ -119,7 +121,7 @@ ip -n "$r1" -6 addr add fe80::fe/64 dev eth0
 ip -n "$r1" -6 addr add 2001:db8::fe/64 dev eth0
 ip -n "$r1" -6 addr add 2001:db8:1::1/64 dev eth1
 ip -n "$r1" -6 route add default via 2001:db8:1::2
-setsys "$r1" net.ipv4.ip_forward=1 net.ipv6.conf.all.forwarding=1
+setsys "$r1" net.ipv6.conf.all.forwarding=1
 
 ip -n "$r2" -6 addr add 2001:db8:1::2/64 dev eth0
 ip -n "$r2" -6 addr add 2001:db8:2::1/64 dev eth1
@@ -127,7 +129,7 @@ ip -n "$r2" -6 route add 2001:db8::/64 via 2001:db8:1::1
 ip -n "$r2" -6 route add blackhole 2001:db8:3::/64
 ip -n "$r2" -6 route add 2001:db8:4::/62 via 2001:db8:2::10
 ip -n "$r2" -6 route add 2001:db8:6::/64 dev eth1
-setsys "$r2" net.ipv4.ip_forward=1 net.ipv6.conf.all.forwarding=1 net.ipv6.neigh.eth1.retrans_time_ms=100
+setsys "$r2" net.ipv6.conf.all.forwarding=1 net.ipv6.neigh.eth1.retrans_time_ms=100
 ip netns exec "$r2" nft -f - <<'NFT'
 table ip6 lab6 {
     chain forward {
