@@ -194,8 +194,13 @@ int main(int argc, char** argv)
     const bool joined = client >= 0 && ::setns(client, CLONE_NEWNET) == 0;
     if (client >= 0)
         ::close(client);
-    if (joined)
+    // First contact waits for neighbour discovery along the path (and a
+    // parallel trace can lose probes to it): make it before measuring.
+    if (joined) {
+        Shell(std::string("ping -q -c 1 -W 1 ") + kTarget + " >/dev/null 2>&1");
+        Shell(std::string("ping -6 -q -c 1 -W 1 ") + kTarget6 + " >/dev/null 2>&1");
         benchmark::RunSpecifiedBenchmarks();
+    }
     Shell("'" + kLabScript + "' down " + kLab);
     benchmark::Shutdown();
     return joined ? 0 : 1;
