@@ -263,7 +263,9 @@ Answer Receive(const EchoSocket& socket, std::vector<std::uint8_t>& buffer, bool
     const std::size_t size = std::size_t(received);
     if (socket.raw && family.domain == AF_INET)
         return ParseRaw4(bytes, size, socket);
-    answer.from = PeerOf(from);
+    // The sender answers for an echo or a raw socket's error; a queued
+    // error names its router, and a local one no one.
+    const Peer sender = PeerOf(from);
     for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
         if (c->cmsg_level != family.level)
             continue;
@@ -288,11 +290,13 @@ Answer Receive(const EchoSocket& socket, std::vector<std::uint8_t>& buffer, bool
         }
     }
     if (socket.raw) {
+        answer.from = sender;
         ParseRaw6(bytes, size, socket, answer);
     } else if (!errorQueue && size >= kIcmpHeaderSize && bytes[0] == family.echoReply) {
         std::uint16_t sequence;
         std::memcpy(&sequence, bytes + 6, 2);
         answer.matches = ntohs(sequence) == socket.sequence;
+        answer.from = sender;
         answer.status = IP_SUCCESS;
         answer.data = bytes + kIcmpHeaderSize;
         answer.dataSize = size - kIcmpHeaderSize;
