@@ -1,6 +1,7 @@
 // Ping and trace runs of the pages across the namespace lab, side by side
-// with the system's own tools in the same run: `ping -c 100 -i 0`,
-// `traceroute -I -n` over three hops, and both traces with a router that
+// with the system's own tools in the same run, over IPv4 and IPv6:
+// `ping [-6] -c 100 -i 0`, `traceroute [-6] -I -n` over three hops, and
+// (IPv4) both traces with a router that
 // forwards but never answers (its time-outs set to 1 s). Each trace also
 // reports the echo requests it sent (the namespace's OutEchos counter)
 // against the 3 x 4 of the one-hop-after-another trace, and the silent-hop
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -35,17 +37,26 @@ const std::string kLabScript =
     (std::filesystem::path(__FILE__).parent_path().parent_path() / "scripts" / "lab.sh").string();
 const std::string kLab = "qbench" + std::to_string(::getpid());
 const char kTarget[] = "198.18.2.10";
+const char kTarget6[] = "2001:db8:2::10";
 constexpr int kSilentTimeOut = 1000;
 // What the one-hop-after-another trace sends across the lab: 3 hops x 4.
 constexpr double kSequentialProbes = 12;
 
-// Echo requests sent from this thread's network namespace so far.
-double OutEchos()
+bool IsIpv6(const char* target)
 {
-    QFile file(QStringLiteral("/proc/thread-self/net/snmp"));
+    return std::strchr(target, ':') != nullptr;
+}
+
+// Echo requests of the target's family sent from this thread's network
+// namespace so far.
+double OutEchos(const char* target)
+{
+    QFile file(IsIpv6(target) ? QStringLiteral("/proc/thread-self/net/snmp6")
+                              : QStringLiteral("/proc/thread-self/net/snmp"));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    return SnmpCounters::Parse(file.readAll()).Counter32("Icmp", "OutEchos");
+    return IsIpv6(target) ? double(SnmpCounters::ParseSnmp6(file.readAll()).Value("Icmp6", "OutEchos"))
+                          : SnmpCounters::Parse(file.readAll()).Counter32("Icmp", "OutEchos");
 }
 
 bool Shell(const std::string& command)
@@ -70,11 +81,12 @@ private:
     bool m_on = false;
 };
 
-void RunPage(benchmark::State& state, HostToolPage& page, const RunOverrides& overrides, std::size_t rows)
+void RunPage(benchmark::State& state, HostToolPage& page, const char* target, const RunOverrides& overrides,
+             std::size_t rows)
 {
-    const double echosBefore = OutEchos();
+    const double echosBefore = OutEchos(target);
     for (auto _ : state) {
-        const ToolRun::Result result = ToolRun::Once(page, QString::fromLatin1(kTarget), overrides);
+        const ToolRun::Result result = ToolRun::Once(page, QString::fromLatin1(target), overrides);
         if (!result.reached || std::size_t(result.rows.size()) != rows) {
             state.SkipWithError("the run did not list the expected rows");
             break;
@@ -84,7 +96,7 @@ void RunPage(benchmark::State& state, HostToolPage& page, const RunOverrides& ov
         state.ResumeTiming();
     }
     if (state.iterations() > 0)
-        state.counters["probes"] = (OutEchos() - echosBefore) / double(state.iterations());
+        state.counters["probes"] = (OutEchos(target) - echosBefore) / double(state.iterations());
 }
 
 void RunCommand(benchmark::State& state, const std::string& command)
@@ -97,37 +109,46 @@ void RunCommand(benchmark::State& state, const std::string& command)
     }
 }
 
-void BM_PingPage100(benchmark::State& state)
+std::string FamilyOption(const char* target)
+{
+    return IsIpv6(target) ? "-6 " : "";
+}
+
+void BM_PingPage100(benchmark::State& state, const char* target)
 {
     PingPage page(IpHelper::Instance());
     UseCatalogueColumns(page);
     RunOverrides overrides;
     overrides.count = 100;
     overrides.timeout = 1000;
-    RunPage(state, page, overrides, 101);
+    RunPage(state, page, target, overrides, 101);
 }
-BENCHMARK(BM_PingPage100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PingPage100, ipv4, kTarget)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PingPage100, ipv6, kTarget6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PingSystem100(benchmark::State& state)
+void BM_PingSystem100(benchmark::State& state, const char* target)
 {
-    RunCommand(state, std::string("ping -q -c 100 -i 0 ") + kTarget);
+    RunCommand(state, "ping " + FamilyOption(target) + "-q -c 100 -i 0 " + target);
 }
-BENCHMARK(BM_PingSystem100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PingSystem100, ipv4, kTarget)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PingSystem100, ipv6, kTarget6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TracePage(benchmark::State& state)
+void BM_TracePage(benchmark::State& state, const char* target)
 {
     TracePage page(IpHelper::Instance());
     UseCatalogueColumns(page);
-    RunPage(state, page, {}, 4);
+    RunPage(state, page, target, {}, 4);
     state.counters["probes/sequential"] = state.counters["probes"] / kSequentialProbes;
 }
-BENCHMARK(BM_TracePage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TracePage, ipv4, kTarget)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TracePage, ipv6, kTarget6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TraceSystem(benchmark::State& state)
+void BM_TraceSystem(benchmark::State& state, const char* target)
 {
-    RunCommand(state, std::string("traceroute -I -n ") + kTarget);
+    RunCommand(state, "traceroute " + FamilyOption(target) + "-I -n " + target);
 }
-BENCHMARK(BM_TraceSystem)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TraceSystem, ipv4, kTarget)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TraceSystem, ipv6, kTarget6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TracePageSilentRouter(benchmark::State& state)
 {
@@ -138,7 +159,7 @@ void BM_TracePageSilentRouter(benchmark::State& state)
     overrides.timeout = kSilentTimeOut;
     if (silent.IsOn()) {
         const auto start = std::chrono::steady_clock::now();
-        RunPage(state, page, overrides, 4);
+        RunPage(state, page, kTarget, overrides, 4);
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
         if (state.iterations() > 0)
             state.counters["time/time-out"] = spent.count() / double(state.iterations()) / kSilentTimeOut;
@@ -173,8 +194,13 @@ int main(int argc, char** argv)
     const bool joined = client >= 0 && ::setns(client, CLONE_NEWNET) == 0;
     if (client >= 0)
         ::close(client);
-    if (joined)
+    // First contact waits for neighbour discovery along the path (and a
+    // parallel trace can lose probes to it): make it before measuring.
+    if (joined) {
+        Shell(std::string("ping -q -c 1 -W 1 ") + kTarget + " >/dev/null 2>&1");
+        Shell(std::string("ping -6 -q -c 1 -W 1 ") + kTarget6 + " >/dev/null 2>&1");
         benchmark::RunSpecifiedBenchmarks();
+    }
     Shell("'" + kLabScript + "' down " + kLab);
     benchmark::Shutdown();
     return joined ? 0 : 1;

@@ -41,6 +41,26 @@ int SocketErrorOf(int resolverError)
     }
 }
 
+// The resolver's first address of `family` (AF_UNSPEC: of either).
+int FirstAddress(IN6_ADDR& address, bool& ipv6, const QString& host, int family)
+{
+    addrinfo hints{};
+    hints.ai_family = family;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* results = nullptr;
+    const int error = getaddrinfo(host.toLocal8Bit().constData(), nullptr, &hints, &results);
+    if (error != 0)
+        return SocketErrorOf(error);
+    ipv6 = results->ai_family == AF_INET6;
+    address = IN6_ADDR{};
+    if (ipv6)
+        std::memcpy(address.u, &reinterpret_cast<const sockaddr_in6*>(results->ai_addr)->sin6_addr, 16);
+    else
+        std::memcpy(address.u, &reinterpret_cast<const sockaddr_in*>(results->ai_addr)->sin_addr, 4);
+    freeaddrinfo(results);
+    return 0;
+}
+
 int StatusStringId(int status)
 {
     if (status == 0)
@@ -77,6 +97,7 @@ IpHelper::IpHelper(const PlatformModules& modules, Winsock winsock)
         ShowErrorMessage(nullptr, int(LastError::Get()));
     // Optional: without them the pages show IPv4 only, and nobody is told.
     m_hasIpv6 = ModuleEntries::Bind(modules, m_ip6);
+    m_hasIcmp6 = ModuleEntries::Bind(modules, m_icmp6);
     // The socket layer starts whatever became of the modules.
     m_winsockResult = m_winsock.startup();
     if (m_winsockResult != 0)
@@ -240,16 +261,17 @@ int IpHelper::ResolveHostName(DWORD& address, const QString& host) const
 {
     if (m_winsockResult != 0)
         return 0;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* results = nullptr;
-    const int error = getaddrinfo(host.toLocal8Bit().constData(), nullptr, &hints, &results);
-    if (error != 0)
-        return SocketErrorOf(error);
-    address = reinterpret_cast<const sockaddr_in*>(results->ai_addr)->sin_addr.s_addr;
-    freeaddrinfo(results);
-    return 0;
+    IN6_ADDR first{};
+    bool ipv6 = false;
+    const int error = FirstAddress(first, ipv6, host, AF_INET);
+    if (error == 0)
+        std::memcpy(&address, first.u, 4);
+    return error;
+}
+
+int IpHelper::ResolveHostName(IN6_ADDR& address, bool& ipv6, const QString& host) const
+{
+    return m_winsockResult != 0 ? 0 : FirstAddress(address, ipv6, host, AF_UNSPEC);
 }
 
 int IpHelper::FormatPort(QString& text, DWORD port, const char* protocol) const
@@ -287,6 +309,26 @@ DWORD IpHelper::EchoRequest(IPAddr destination, void* reply, DWORD timeout, DWOR
     std::vector<char> data(dataSize, kRequestByte);
     const DWORD count = m_icmp.IcmpSendEcho(handle, destination, data.data(), dataSize, options, reply,
                                             dataSize + DWORD(sizeof(ICMP_ECHO_REPLY)), timeout);
+    m_icmp.IcmpCloseHandle(handle);
+    return count;
+}
+
+DWORD IpHelper::Echo6Request(const IN6_ADDR& destination, ULONG scopeId, void* reply, DWORD timeout, DWORD size,
+                             IP_OPTION_INFORMATION* options) const
+{
+    // Closed through the IPv4 table: without it nothing is opened.
+    const bool usable = m_hasIcmp6 && m_icmp.IcmpCloseHandle;
+    const HANDLE handle = usable ? m_icmp6.Icmp6CreateFile() : INVALID_HANDLE_VALUE;
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = usable ? LastError::Get() : DWORD(EAFNOSUPPORT);
+        ShowErrorMessage(nullptr, int(error));
+        return error;
+    }
+    static_cast<ICMPV6_ECHO_REPLY*>(reply)->RoundTripTime = 0xFFFFFFFF;
+    const WORD dataSize = WORD(size & 0xFFFF);
+    std::vector<char> data(dataSize, kRequestByte);
+    const DWORD count = m_icmp6.Icmp6SendEcho(handle, &destination, scopeId, data.data(), dataSize, options, reply,
+                                              dataSize + DWORD(sizeof(ICMPV6_ECHO_REPLY)), timeout);
     m_icmp.IcmpCloseHandle(handle);
     return count;
 }

@@ -79,6 +79,9 @@ public:
     // 0 and the first IPv4 address of `host`, or the socket error code
     // (11001 host not found, 11002 try again, ...).
     int ResolveHostName(DWORD& address, const QString& host) const;
+    // The same for the first address of either family, in the resolver's
+    // order (an IPv4 one has `ipv6` false and its address in u[0..3]).
+    int ResolveHostName(IN6_ADDR& address, bool& ipv6, const QString& host) const;
     // The service name of a port below 4096 for "TCP" or "UDP", else the
     // number. Returns 1 (0 when the socket layer did not start).
     int FormatPort(QString& text, DWORD port, const char* protocol) const;
@@ -89,6 +92,10 @@ public:
     // code (also reported) when no handle can be opened.
     DWORD EchoRequest(IPAddr destination, void* reply, DWORD timeout, DWORD size,
                       IP_OPTION_INFORMATION* options) const;
+    // The same over IPv6 (`reply` holds an ICMPV6_ECHO_REPLY and the data);
+    // EAFNOSUPPORT, reported, when the module has no IPv6 echo.
+    DWORD Echo6Request(const IN6_ADDR& destination, ULONG scopeId, void* reply, DWORD timeout, DWORD size,
+                       IP_OPTION_INFORMATION* options) const;
     // The text of an IP_STATUS value.
     static void StatusText(QString& text, int status);
 
@@ -96,6 +103,8 @@ private:
     Winsock m_winsock;
     IpHelperEntries m_ipHelper;
     IcmpEntries m_icmp;
+    Icmp6Entries m_icmp6;
+    bool m_hasIcmp6 = false;
     Ip6HelperEntries m_ip6;
     bool m_hasIpv6 = false;
     int m_winsockResult = 0;

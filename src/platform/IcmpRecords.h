@@ -36,6 +36,22 @@ struct ICMP_ECHO_REPLY
 };
 static_assert(sizeof(ICMP_ECHO_REPLY) == 28);
 
+// The reply record of an IPv6 echo: the answering address with its scope
+// (the interface index for a link-local one, else 0), the IPv4 record's
+// status, time and size, and the reply's hop limit where IPv4 has the TTL.
+// The echoed data follows the record.
+struct ICMPV6_ECHO_REPLY
+{
+    IN6_ADDR Address;
+    ULONG ScopeId;
+    ULONG Status;
+    ULONG RoundTripTime;
+    WORD DataSize;
+    BYTE HopLimit;
+    BYTE Reserved;
+};
+static_assert(sizeof(ICMPV6_ECHO_REPLY) == 32);
+
 // IP_STATUS values.
 using IP_STATUS = ULONG;
 constexpr IP_STATUS IP_SUCCESS = 0;

@@ -93,6 +93,16 @@ std::uint32_t DhcpServer(int index)
     return 0;
 }
 
+// An IPv6 address beyond its link (global, unique local): the adapter is
+// configured for IPv6, as one with an IPv4 address is for IPv4. Every
+// adapter that is up has a link-local one.
+bool HasRoutableIpv6(const std::vector<Address6Record>& addresses, int index)
+{
+    return std::any_of(addresses.begin(), addresses.end(), [index](const Address6Record& address) {
+        return address.index == index && address.scope != RT_SCOPE_LINK && address.scope != RT_SCOPE_HOST;
+    });
+}
+
 struct Adapter
 {
     MIB_IFROW row;
@@ -114,6 +124,10 @@ int ReadAdapters(std::vector<Adapter>& adapters)
                                                 || (error = KernelTables::Routes(routes)))
         return error;
     std::sort(links.begin(), links.end(), [](const LinkRecord& a, const LinkRecord& b) { return a.index < b.index; });
+    // Without IPv6 (switched off, or unreadable) adapters are those of IPv4.
+    std::vector<Address6Record> addresses6;
+    if (KernelTables::Addresses6(addresses6) != 0)
+        addresses6.clear();
 
     timespec boot;
     clock_gettime(CLOCK_BOOTTIME, &boot);
@@ -135,7 +149,7 @@ int ReadAdapters(std::vector<Adapter>& adapters)
                 adapter.leaseExpires = now + std::time_t(address.validLifetime);
             }
         }
-        if (adapter.addresses.isEmpty())
+        if (adapter.addresses.isEmpty() && !HasRoutableIpv6(addresses6, link.index))
             continue;
         for (const RouteRecord& route : routes) {
             if (route.outputIndex != link.index)

@@ -22,9 +22,16 @@ public:
     static BOOL IcmpCloseHandle(HANDLE handle);
     static DWORD IcmpSendEcho(HANDLE handle, IPAddr destination, void* requestData, WORD requestSize,
                               IP_OPTION_INFORMATION* options, void* replyBuffer, DWORD replySize, DWORD timeout);
+    // The same over IPv6 (ICMPv6 sockets, the hop limit for the TTL).
+    static HANDLE Icmp6CreateFile();
+    static DWORD Icmp6SendEcho(HANDLE handle, const IN6_ADDR* destination, ULONG scopeId, void* requestData,
+                               WORD requestSize, IP_OPTION_INFORMATION* options, void* replyBuffer, DWORD replySize,
+                               DWORD timeout);
 
     // IP_STATUS for an ICMP error message's type and code.
     static IP_STATUS StatusOf(std::uint8_t type, std::uint8_t code);
+    // The same for ICMPv6, onto the IPv4 statuses of the same meaning.
+    static IP_STATUS StatusOf6(std::uint8_t type, std::uint8_t code);
     // True when the handle sends through a raw socket.
     static bool IsRaw(HANDLE handle);
 

@@ -28,35 +28,51 @@ EchoSender::EchoSender(const IpHelper& ipHelper, DWORD timeout, DWORD size, int 
     , m_timeout(timeout)
     , m_size(size)
     , m_cancel(cancel)
-    // The access layer sends size modulo 65536 and sizes the reply by that.
-    , m_buffer(sizeof(ICMP_ECHO_REPLY) + (size & 0xFFFF))
+    // The access layer sends size modulo 65536 and sizes the reply by that;
+    // room for the larger, IPv6, record.
+    , m_buffer(sizeof(ICMPV6_ECHO_REPLY) + (size & 0xFFFF))
 {
 }
 
-EchoReply EchoSender::Send(IPAddr destination, BYTE ttl)
+EchoReply EchoSender::Send(const EchoAddress& destination, BYTE ttl)
 {
     auto* record = reinterpret_cast<ICMP_ECHO_REPLY*>(m_buffer.data());
-    *record = ICMP_ECHO_REPLY{};
-    record->Status = kNotSent;
+    auto* record6 = reinterpret_cast<ICMPV6_ECHO_REPLY*>(m_buffer.data());
+    ULONG& status = destination.ipv6 ? record6->Status : record->Status;
+    if (destination.ipv6)
+        *record6 = ICMPV6_ECHO_REPLY{};
+    else
+        *record = ICMP_ECHO_REPLY{};
+    status = kNotSent;
     IP_OPTION_INFORMATION options{ttl, 0, 0, 0, 0};
+    IP_OPTION_INFORMATION* sent = ttl != 0 ? &options : nullptr;
     LinuxIcmp::SetThreadCancel(m_cancel);
-    const DWORD result = m_ipHelper.EchoRequest(destination, m_buffer.data(), m_timeout, m_size,
-                                                ttl != 0 ? &options : nullptr);
+    const DWORD result =
+        destination.ipv6
+            ? m_ipHelper.Echo6Request(destination.v6, destination.scope, m_buffer.data(), m_timeout, m_size, sent)
+            : m_ipHelper.EchoRequest(destination.v4, m_buffer.data(), m_timeout, m_size, sent);
     LinuxIcmp::SetThreadCancel(-1);
     EchoReply reply;
-    if (result == 0 && record->Status == LinuxIcmp::kCancelled) {
+    if (result == 0 && status == LinuxIcmp::kCancelled) {
         reply.cancelled = true;
         reply.status = IP_REQ_TIMED_OUT;
         return reply;
     }
-    if (record->Status == kNotSent) {
+    if (status == kNotSent) {
         reply.handleError = std::max<DWORD>(result, 1);
         reply.status = IP_GENERAL_FAILURE;
         return reply;
     }
-    reply.status = record->Status;
+    reply.status = status;
     reply.answered = result > 0;
-    if (reply.answered) {
+    if (!reply.answered)
+        return reply;
+    if (destination.ipv6) {
+        reply.address = EchoAddress::Ipv6(record6->Address, record6->ScopeId);
+        reply.roundTripTime = record6->RoundTripTime;
+        reply.dataSize = record6->DataSize;
+        reply.ttl = record6->HopLimit;
+    } else {
         reply.address = record->Address;
         reply.roundTripTime = record->RoundTripTime;
         reply.dataSize = record->DataSize;

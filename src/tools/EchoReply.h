@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IcmpRecords.h"
+#include "tools/EchoAddress.h"
 
 #include <QString>
 
@@ -13,11 +13,11 @@ class IpHelper;
 // could be opened (nothing was sent then, and the record says nothing).
 struct EchoReply
 {
-    IPAddr address = 0;
+    EchoAddress address;
     IP_STATUS status = IP_SUCCESS;
     DWORD roundTripTime = 0;
     WORD dataSize = 0;
-    BYTE ttl = 0;
+    BYTE ttl = 0; // the hop limit of an IPv6 reply
     bool answered = false;
     DWORD handleError = 0;
     bool cancelled = false; // by the run's stop: nothing to show
@@ -35,8 +35,8 @@ public:
     // A readable `cancel` descriptor (a run's stop) ends a request at once.
     EchoSender(const IpHelper& ipHelper, DWORD timeout, DWORD size, int cancel = -1);
 
-    // ttl 0 sends without IP options (the system's TTL).
-    EchoReply Send(IPAddr destination, BYTE ttl = 0);
+    // ttl 0 sends without IP options (the system's TTL or hop limit).
+    EchoReply Send(const EchoAddress& destination, BYTE ttl = 0);
 
 private:
     const IpHelper& m_ipHelper;

@@ -2,7 +2,6 @@
 
 #include "pages/RowTree.h"
 #include "tools/ToolRows.h"
-#include "util/Format.h"
 #include "util/StringTable.h"
 
 namespace {
@@ -22,7 +21,7 @@ RowCells PingRows::Reply(const EchoReply& reply)
     if (reply.status != IP_SUCCESS || !reply.answered)
         return ToolRows::OneCell(reply.FailureText(), kFailureImage);
     RowCells cells(4);
-    cells.SetText(0, FormatIpAddress(reply.address));
+    cells.SetText(0, reply.address.Text());
     cells.SetText(1, LoadString(kReplySizeText).replace(QLatin1String("%d"), QString::number(reply.dataSize)));
     cells.SetText(2, QStringLiteral("%1 ms").arg(reply.roundTripTime));
     cells.SetText(3, QString::number(reply.ttl));

@@ -7,7 +7,7 @@
 // one has no time to add).
 struct TraceHop
 {
-    IPAddr address = 0;
+    EchoAddress address;
     IP_STATUS status = IP_SUCCESS;
     DWORD roundTripTime = 0;
     WORD dataSize = 0;
@@ -17,7 +17,7 @@ struct TraceHop
     // A router's time exceeded or the destination's echo: shown with its
     // address and time; anything else shows why.
     bool ShowsAddress() const;
-    bool Reached(IPAddr destination) const { return answered && address == destination; }
+    bool Reached(const EchoAddress& destination) const { return answered && address == destination; }
     QString FailureText() const;
 };
 

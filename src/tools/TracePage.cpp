@@ -9,6 +9,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// The host name of an address, or an empty text when none is found.
+QString HostName(const IpHelper& ipHelper, const EchoAddress& address)
+{
+    if (address.ipv6)
+        return ipHelper.CanResolve() ? IpHelper::ReverseName(address.v6) : QString();
+    QString name;
+    return ipHelper.ResolveAddress(name, address.v4) == 1 ? name : QString();
+}
+
+} // namespace
+
 TracePage::TracePage(const IpHelper& ipHelper)
     : HostToolPage(kPageTrace, &TracePage::Worker, QString::fromLatin1(kHistorySection)), m_ipHelper(ipHelper)
 {
@@ -100,9 +113,8 @@ void TracePage::Run()
         &StopWake());
     // Only a row that shows its address can show the name.
     QString name;
-    if (showHostName && !hops.empty() && hops.back().ShowsAddress() && !IsStopRequested()
-        && m_ipHelper.ResolveAddress(name, hops.back().address) != 1)
-        name.clear();
+    if (showHostName && !hops.empty() && hops.back().ShowsAddress() && !IsStopRequested())
+        name = HostName(m_ipHelper, hops.back().address);
     {
         auto lock = LockUpdate();
         if (!name.isEmpty())

@@ -22,7 +22,7 @@ namespace {
 class TaskBoard
 {
 public:
-    TaskBoard(int hops, int perHop, IPAddr destination, const std::function<bool()>& stop)
+    TaskBoard(int hops, int perHop, const EchoAddress& destination, const std::function<bool()>& stop)
         : m_perHop(perHop), m_destination(destination), m_limit(qint64(hops) * perHop),
           m_tallies(std::size_t(hops), HopTally(perHop)), m_stop(stop)
     {
@@ -105,7 +105,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     const int m_perHop;
-    const IPAddr m_destination;
+    const EchoAddress m_destination;
     qint64 m_limit;
     qint64 m_next = 0;
     int m_settled = 0; // hops 0 .. m_settled - 1 have every request ended

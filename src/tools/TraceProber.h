@@ -35,7 +35,7 @@ public:
 
     struct Plan
     {
-        IPAddr destination = 0;
+        EchoAddress destination;
         int hops = 0;            // the highest TTL (more than kMaxHops count as kMaxHops)
         int requestsPerHop = 0;
     };

@@ -2,7 +2,6 @@
 
 #include "pages/RowTree.h"
 #include "tools/ToolRows.h"
-#include "util/Format.h"
 #include "util/StringTable.h"
 
 namespace {
@@ -36,7 +35,7 @@ RowCells TraceRows::Hop(const TraceHop& hop, int hopNumber, const QString& name)
         text.replace(QLatin1String("%s"), hop.FailureText());
         return ToolRows::OneCell(text, kSilentHopImage);
     }
-    const QString address = FormatIpAddress(hop.address);
+    const QString address = hop.address.Text();
     RowCells cells(3);
     cells.SetText(0, name.isEmpty() ? address : QStringLiteral("%1 [%2]").arg(name, address));
     cells.SetText(1, QString::number(hopNumber));

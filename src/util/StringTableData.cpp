@@ -86,6 +86,9 @@ constexpr StringTableEntry kEntries[] = {
     {320, "The first and the last address must be of one kind: both IPv4 or both IPv6."},
     {321, "An IPv6 range holds at most 65,536 addresses: the first and the last address may differ only in "
           "their last four hexadecimal digits."},
+    {330, "Only a link-local IPv6 address takes a zone."},
+    {331, "This computer has no interface for that zone."},
+    {332, "A link-local IPv6 address needs a zone, for example fe80::1%eth0."},
 };
 
 static_assert(IsStrictlyAscending(kEntries));

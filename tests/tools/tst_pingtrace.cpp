@@ -1,6 +1,6 @@
-// Ping and trace with real packets: in the namespace lab (routers at TTL 1
-// and 2, the target at 3, a blackholed /24 and reject rules) and on
-// loopback, with names only from a private /etc/hosts and an empty
+// Ping and trace with real packets, over IPv4 and IPv6: in the namespace
+// lab (routers at TTL 1 and 2, the target at 3, a blackholed prefix and
+// refusals) and on loopback, with names only from a private /etc/hosts and an empty
 // resolv.conf.
 #include "ToolColumns.h"
 #include "netstack/support/PrivateResolver.h"
@@ -36,7 +36,8 @@
 
 namespace {
 
-const QByteArray kHosts = "127.0.0.1 localhost\n198.18.2.10 target.lab\n198.18.0.254 r1.lab\n";
+const QByteArray kHosts = "127.0.0.1 localhost\n198.18.2.10 target.lab\n198.18.0.254 r1.lab\n"
+                          "2001:db8:2::10 target6.lab\n";
 
 // A row as "cell|cell|... [image]", times as "N ms": lab times are whole
 // milliseconds of a few microseconds, 0 or now and then 1.
@@ -67,11 +68,11 @@ QStringList Children(const QString& host, int hostImage, const QStringList& chil
     return rows;
 }
 
-RunOverrides Quick(int hops = 0)
+RunOverrides Quick(int hops = 0, int timeout = 300)
 {
     RunOverrides overrides;
     overrides.count = 2;
-    overrides.timeout = 300;
+    overrides.timeout = timeout;
     if (hops)
         overrides.hops = hops;
     return overrides;
@@ -96,18 +97,18 @@ quint32 OutEchos()
 }
 
 // The lab's second router forwards but drops the time-exceeded messages it
-// would send, while this lives.
+// would send (of both families), while this lives.
 class SilentRouter
 {
 public:
     explicit SilentRouter(const QString& router) : m_router(router)
     {
         m_on = NetworkLab::Run(QStringLiteral("ip netns exec %1 nft -f - <<'NFT'\n"
-                                              "table ip quiet {\n chain out {\n type filter hook output priority 0;\n"
-                                              " icmp type time-exceeded drop\n }\n}\nNFT")
+                                              "table inet quiet {\n chain out {\n type filter hook output priority 0;\n"
+                                              " icmp type time-exceeded drop\n icmpv6 type time-exceeded drop\n }\n}\nNFT")
                                    .arg(router));
     }
-    ~SilentRouter() { NetworkLab::Run(QStringLiteral("ip netns exec %1 nft delete table ip quiet").arg(m_router)); }
+    ~SilentRouter() { NetworkLab::Run(QStringLiteral("ip netns exec %1 nft delete table inet quiet").arg(m_router)); }
     bool IsOn() const { return m_on; }
 
 private:
@@ -187,20 +188,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("host");
         QTest::addColumn<QStringList>("children");
         QTest::addColumn<bool>("reached");
+        QTest::addColumn<int>("timeout");
         const QString loopback = QStringLiteral("127.0.0.1|32 bytes|N ms|64 [4]");
         const QString target = QStringLiteral("198.18.2.10|32 bytes|N ms|62 [4]");
-        QTest::newRow("loopback") << "127.0.0.1" << QStringList{loopback, loopback} << true;
-        QTest::newRow("lab target by name") << "target.lab" << QStringList{target, target} << true;
+        QTest::newRow("loopback") << "127.0.0.1" << QStringList{loopback, loopback} << true << 0;
+        QTest::newRow("lab target by name") << "target.lab" << QStringList{target, target} << true << 0;
         QTest::newRow("blackholed") << "198.18.3.1" << QStringList(2, QStringLiteral("ip req timed out [5]"))
-                                    << false;
+                                    << false << 0;
         QTest::newRow("admin-prohibited") << "198.18.4.1"
-                                          << QStringList(2, QStringLiteral("ip dest prot unreachable [5]")) << false;
+                                          << QStringList(2, QStringLiteral("ip dest prot unreachable [5]")) << false << 0;
         QTest::newRow("net-unreachable") << "198.18.5.1"
-                                         << QStringList(2, QStringLiteral("ip dest net unreachable [5]")) << false;
+                                         << QStringList(2, QStringLiteral("ip dest net unreachable [5]")) << false << 0;
         QTest::newRow("host-unreachable") << "198.18.6.1"
-                                          << QStringList(2, QStringLiteral("ip dest host unreachable [5]")) << false;
+                                          << QStringList(2, QStringLiteral("ip dest host unreachable [5]")) << false << 0;
         QTest::newRow("all ones") << "255.255.255.255" << QStringList{QStringLiteral("Invalid ip address. [5]")}
-                                  << false;
+                                  << false << 0;
+
+        // IPv6: the hop limit where IPv4 shows the TTL, the same statuses.
+        const auto twice = [](const char* row) { return QStringList(2, QString::fromLatin1(row)); };
+        const auto once = [](const char* row) { return QStringList{QString::fromLatin1(row)}; };
+        QTest::newRow("IPv6 loopback") << "::1" << twice("::1|32 bytes|N ms|64 [4]") << true << 0;
+        QTest::newRow("IPv6 lab target") << "2001:db8:2::10" << twice("2001:db8:2::10|32 bytes|N ms|62 [4]") << true << 0;
+        QTest::newRow("IPv6 name") << "target6.lab" << twice("2001:db8:2::10|32 bytes|N ms|62 [4]") << true << 0;
+        QTest::newRow("IPv6 link-local with zone") << "fe80::fe%eth0" << twice("fe80::fe%eth0|32 bytes|N ms|64 [4]")
+                                                   << true << 0;
+        QTest::newRow("IPv6 blackholed") << "2001:db8:3::1" << twice("ip req timed out [5]") << false << 0;
+        QTest::newRow("IPv6 admin-prohibited") << "2001:db8:4::1" << twice("ip dest prot unreachable [5]") << false << 0;
+        QTest::newRow("IPv6 no route") << "2001:db8:5::1" << twice("ip dest net unreachable [5]") << false << 0;
+        // Neighbour discovery fails after 0.3 s in the lab.
+        QTest::newRow("IPv6 address unreachable") << "2001:db8:6::1" << twice("ip dest host unreachable [5]") << false
+                                                  << 3000;
+        QTest::newRow("IPv6 malformed") << "2001:db8::g" << once("Invalid ip address. [5]") << false << 0;
+        QTest::newRow("IPv6 empty zone") << "fe80::fe%" << once("This computer has no interface for that zone. [5]")
+                                         << false << 0;
+        QTest::newRow("IPv6 unknown zone") << "fe80::fe%nosuch0"
+                                           << once("This computer has no interface for that zone. [5]") << false << 0;
+        QTest::newRow("IPv6 zone on a global address")
+            << "2001:db8:2::10%eth0" << once("Only a link-local IPv6 address takes a zone. [5]") << false << 0;
+        QTest::newRow("IPv6 link-local without zone")
+            << "fe80::fe" << once("A link-local IPv6 address needs a zone, for example fe80::1%eth0. [5]") << false << 0;
     }
 
     void ping()
@@ -208,9 +234,10 @@ private Q_SLOTS:
         QFETCH(QString, host);
         QFETCH(QStringList, children);
         QFETCH(bool, reached);
+        QFETCH(int, timeout);
         PingPage page(IpHelper::Instance());
         UseCatalogueColumns(page);
-        const ToolRun::Result result = ToolRun::Once(page, host, Quick());
+        const ToolRun::Result result = ToolRun::Once(page, host, Quick(0, timeout ? timeout : 300));
         QVERIFY(result.started);
         QCOMPARE(result.headers, (QStringList{"Reply from", "Reply size", "RTT", "TTL"}));
         QCOMPARE(RunRows(result), Children(host, 0, children));
@@ -277,6 +304,23 @@ private Q_SLOTS:
             << false;
         QTest::newRow("loopback") << "127.0.0.1" << 0 << QStringList{"127.0.0.1|1|N ms [0]"} << true;
         QTest::newRow("all ones") << "255.255.255.255" << 0 << QStringList{"Invalid ip address. [5]"} << false;
+
+        const QString r1v6 = QStringLiteral("2001:db8::fe|1|N ms [0]");
+        const QString r2v6 = QStringLiteral("2001:db8:1::2|2|N ms [0]");
+        QTest::newRow("IPv6 three hops") << "2001:db8:2::10" << 0
+                                         << QStringList{r1v6, r2v6, "2001:db8:2::10|3|N ms [0]"} << true;
+        QTest::newRow("IPv6 hops 2") << "2001:db8:2::10" << 2 << QStringList{r1v6, r2v6} << false;
+        QTest::newRow("IPv6 blackholed") << "2001:db8:3::1" << 3 << QStringList{r1v6, timedOut(2), timedOut(3)}
+                                         << false;
+        // The second router refuses before it counts the hop down, as
+        // traceroute -6 shows too (!N at hop 2).
+        QTest::newRow("IPv6 no route") << "2001:db8:5::1" << 3
+                                       << QStringList{r1v6, "Hop 2: ip dest net unreachable [1]",
+                                                      "Hop 3: ip dest net unreachable [1]"}
+                                       << false;
+        QTest::newRow("IPv6 loopback") << "::1" << 0 << QStringList{"::1|1|N ms [0]"} << true;
+        QTest::newRow("IPv6 link-local router") << "fe80::fe%eth0" << 0 << QStringList{"fe80::fe%eth0|1|N ms [0]"}
+                                                << true;
     }
 
     void trace()
@@ -295,31 +339,52 @@ private Q_SLOTS:
     }
 
     // Only the last hop shows its name, and only when asked to.
+    void traceShowsLastHostName_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QStringList>("children");
+        QTest::newRow("IPv4") << "target.lab"
+                              << QStringList{"198.18.0.254|1|N ms [0]", "198.18.1.2|2|N ms [0]",
+                                             "target.lab [198.18.2.10]|3|N ms [0]"};
+        QTest::newRow("IPv6") << "target6.lab"
+                              << QStringList{"2001:db8::fe|1|N ms [0]", "2001:db8:1::2|2|N ms [0]",
+                                             "target6.lab [2001:db8:2::10]|3|N ms [0]"};
+    }
+
     void traceShowsLastHostName()
     {
+        QFETCH(QString, host);
+        QFETCH(QStringList, children);
         TracePage page(IpHelper::Instance());
         UseCatalogueColumns(page);
         page.Settings().SetShowHostName(true);
-        const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("target.lab"), Quick());
-        QCOMPARE(RunRows(result), Children(QStringLiteral("target.lab"), 7,
-                                           {"198.18.0.254|1|N ms [0]", "198.18.1.2|2|N ms [0]",
-                                            "target.lab [198.18.2.10]|3|N ms [0]"}));
+        const ToolRun::Result result = ToolRun::Once(page, host, Quick());
+        QCOMPARE(RunRows(result), Children(host, 7, children));
     }
 
     // A router that forwards but never answers: its hop says so and the
     // trace goes on to the target.
+    void traceSilentRouter_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("router");
+        QTest::newRow("IPv4") << "198.18.2.10" << "198.18.0.254";
+        QTest::newRow("IPv6") << "2001:db8:2::10" << "2001:db8::fe";
+    }
+
     void traceSilentRouter()
     {
+        QFETCH(QString, host);
+        QFETCH(QString, router);
         const SilentRouter silent(m_lab->Namespace("r2"));
         QVERIFY(silent.IsOn());
         TracePage page(IpHelper::Instance());
         UseCatalogueColumns(page);
         RunOverrides overrides = Quick();
         overrides.count = 4;
-        const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("198.18.2.10"), overrides);
-        QCOMPARE(RunRows(result), Children(QStringLiteral("198.18.2.10"), 7,
-                                           {"198.18.0.254|1|N ms [0]", "Hop 2: ip req timed out [1]",
-                                            "198.18.2.10|3|N ms [0]"}));
+        const ToolRun::Result result = ToolRun::Once(page, host, overrides);
+        QCOMPARE(RunRows(result), Children(host, 7, {router + "|1|N ms [0]", "Hop 2: ip req timed out [1]",
+                                                     host + "|3|N ms [0]"}));
     }
 
     // Each hop's row shows as soon as it and the hops before it are

@@ -8,6 +8,7 @@
 #include "netstack/IpHelper.h"
 #include "pages/PageCatalogue.h"
 #include "pages/PageSet.h"
+#include "pages/RowTree.h"
 #include "platform/FakeIcmp.h"
 #include "platform/LinuxIpHelper.h"
 #include "platform/PlatformModules.h"
@@ -494,6 +495,11 @@ private Q_SLOTS:
         QTest::newRow("trace list, an empty entry passed on")
             << kPageTrace << 2 << "" << 0u << 0u << QStringList{"a.example", "", "10.0.0.2"}
             << QStringList{"a.example", "", "10.0.0.2"};
+        QTest::newRow("ping single IPv6, zone and all")
+            << kPagePing << 0 << "fe80::1%eth0" << 0u << 0u << three << QStringList{"fe80::1%eth0"};
+        QTest::newRow("trace list of both families") << kPageTrace << 2 << "" << 0u << 0u
+                                                     << QStringList{"2001:db8::1", "10.0.0.2", "::1"}
+                                                     << QStringList{"2001:db8::1", "10.0.0.2", "::1"};
         QTest::newRow("trace empty list") << kPageTrace << 2 << "x" << 0u << 0u << QStringList{} << QStringList{};
         QTest::newRow("scanner single") << kPageScan << 0 << "10.0.0.4" << 0u << 0u << three
                                         << QStringList{"10.0.0.4-10.0.0.4"};
@@ -632,6 +638,28 @@ private Q_SLOTS:
         ping.hold = false;
         QTRY_COMPARE(window.ended, QList<int>{kPagePing});
         QCOMPARE(ping.Targets(), runs);
+    }
+
+    // A scheduled ping of an IPv6 address echoes as the user's would.
+    void pingIpv6Echoes()
+    {
+        Pages pages(kNoon, false);
+        pages.catalogue.Add(
+            {.pageId = kPagePing, .create = [] { return MakePage<PingPage>(IpHelper::Instance()); }});
+        pages.Make();
+        Window window(pages.set.get());
+        auto* ping = dynamic_cast<PingPage*>(pages.set->Page(kPagePing));
+        ping->Settings().SetEchoRequestsNumber(1);
+        pages.Scheduler().SetSchedule(kPagePing, Once(kNoon, QStringLiteral("::1")));
+        pages.Scheduler().Start();
+        QTRY_COMPARE(window.ended, QList<int>{kPagePing});
+        QVERIFY(ping->LastRunReached());
+        auto lock = ping->LockUpdate();
+        const RowTree& tree = ping->GetDisplayTree();
+        RowItem* host = tree.GetChildItem(ROW_ROOT);
+        QVERIFY(host && tree.GetItemCells(host)->Text(0) == QLatin1String("::1"));
+        RowItem* reply = tree.GetChildItem(host);
+        QVERIFY(reply && tree.GetItemCells(reply)->Text(0) == QLatin1String("::1"));
     }
 
     // Ping over 10.0.0.1 to 10.0.0.3 with the echo answered by a fake:

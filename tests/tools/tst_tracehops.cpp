@@ -72,7 +72,7 @@ QByteArray Describe(const std::vector<TraceHop>& hops)
 {
     QByteArray text;
     for (const TraceHop& hop : hops) {
-        text += QByteArray::number(hop.address, 16) + '/' + QByteArray::number(hop.status) + '/'
+        text += hop.address.Text().toLatin1() + '/' + QByteArray::number(hop.status) + '/'
                 + QByteArray::number(hop.roundTripTime) + (hop.answered ? "/a " : "/- ");
     }
     return text;
