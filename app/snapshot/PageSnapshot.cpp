@@ -19,7 +19,7 @@ bool WriteListed(PageWorker& page, const OutputList& list, const PageSnapshot::F
     auto lock = page.LockUpdate();
     const RowTree& tree = page.GetDisplayTree();
     QStringList headers;
-    for (int col = 0; col < tree.GetColumnCount(); ++col)
+    for (int col = 0; col < tree.GetColumnCount() - page.HiddenColumnCount(); ++col)
         headers << tree.GetColumnHeader(col);
     QList<TableText::Row> rows;
     rows.reserve(list.GetItemCount());

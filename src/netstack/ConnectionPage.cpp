@@ -9,9 +9,35 @@
 
 #include <array>
 
-ConnectionPage::ConnectionPage(int pageId, const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
-    : InfoPage(pageId, Runs::Periodically, true), m_ipHelper(ipHelper), m_settings(std::move(settings))
+ConnectionPage::ConnectionPage(int pageId, int protocol, const IpHelper& ipHelper,
+                               std::shared_ptr<ConnectionSettings> settings)
+    : InfoPage(pageId, Runs::Periodically, true), m_protocol(protocol), m_ipHelper(ipHelper),
+      m_settings(std::move(settings))
 {
+}
+
+std::vector<SocketOwners::Owner> ConnectionPage::ReadOwners(const std::vector<SocketOwners::Key>& keys)
+{
+    std::vector<SocketOwners::Owner> owners(keys.size());
+    if (!Settings().ShowProcess())
+        return owners;
+    SocketOwners sockets;
+    if (sockets.Read(m_protocol) != 0)
+        return owners;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (const SocketOwners::Owner* owner = sockets.Find(keys[i]))
+            owners[i] = *owner;
+    }
+    m_processes.Update(owners);
+    return owners;
+}
+
+void ConnectionPage::WriteOwner(RowTree& tree, RowItem* row, const SocketOwners::Owner& owner) const
+{
+    const int col = tree.GetColumnCount() - 1;
+    const QString text = Settings().ShowProcess() ? m_processes.OwnerText(owner) : QString();
+    if (tree.GetItemText(row, col) != text)
+        tree.SetItemText(row, col, text);
 }
 
 void ConnectionPage::LoadSettings()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netstack/ConnectionSettings.h"
+#include "netstack/ProcessMap.h"
 #include "pages/InfoPage.h"
 #include "platform/IpHelperRecords.h"
 
@@ -24,8 +25,12 @@ public:
     // This computer's host name, as the system reports it.
     static QString LocalHostName();
 
+    // The Process column, the page's last, is shown while the setting says so.
+    int HiddenColumnCount() const override { return Settings().ShowProcess() ? 0 : 1; }
+
 protected:
-    ConnectionPage(int pageId, const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
+    // `protocol`: IPPROTO_TCP or IPPROTO_UDP, whose sockets the page lists.
+    ConnectionPage(int pageId, int protocol, const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
 
     const IpHelper& Ip() const { return m_ipHelper; }
 
@@ -46,7 +51,17 @@ protected:
         std::optional<QString> m_hostName;
     };
 
+    // The holders of a pass's sockets, one per row in the order of `keys`;
+    // nothing (and no cost) while the column is hidden. A failed read of the
+    // sockets leaves every owner unknown: the rows themselves still show.
+    std::vector<SocketOwners::Owner> ReadOwners(const std::vector<SocketOwners::Key>& keys);
+    // Worker thread: the Process cell of a row.
+    void WriteOwner(RowTree& tree, RowItem* row, const SocketOwners::Owner& owner) const;
+    const ProcessMap& Processes() const { return m_processes; }
+
 private:
+    const int m_protocol;
+    ProcessMap m_processes; // worker thread only
     const IpHelper& m_ipHelper;
     std::shared_ptr<ConnectionSettings> m_settings;
 };

@@ -12,6 +12,8 @@
 
 #include <QByteArray>
 
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -66,7 +68,7 @@ QByteArray Block(const Entry& entry)
 
 TcpConnectionsPage::TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings,
                                        PrivilegedHelper helper)
-    : ConnectionPage(kPageTcpConnections, ipHelper, std::move(settings)), m_names(ipHelper),
+    : ConnectionPage(kPageTcpConnections, IPPROTO_TCP, ipHelper, std::move(settings)), m_names(ipHelper),
       m_helper(std::move(helper))
 {
     GetDisplayTree().SetRowKey(&ConnectionKey);
@@ -104,6 +106,16 @@ bool TcpConnectionsPage::BuildPass(RowTree& tree)
                })))
         return false;
     const DWORD entries = connections.Count() + connections6.Count();
+    std::vector<SocketOwners::Key> keys;
+    if (Settings().ShowProcess()) {
+        keys.reserve(entries);
+        for (const MIB_TCPROW& entry : connections)
+            keys.push_back(SocketOwners::KeyOf(entry));
+        for (const MIB_TCP6ROW& entry : connections6)
+            keys.push_back(SocketOwners::KeyOf(entry));
+    }
+    const std::vector<SocketOwners::Owner> owners = ReadOwners(keys);
+    std::size_t index = 0;
 
     // Left-out entries lose their rows, so with an exclusion active the next
     // pass rebuilds (and reports the count) again.
@@ -127,11 +139,16 @@ bool TcpConnectionsPage::BuildPass(RowTree& tree)
             return false;
         }
         RowItem* next = tree.GetNextSiblingItem(row);
+        const SocketOwners::Owner owner = index < owners.size() ? owners[index] : SocketOwners::Owner{};
+        ++index;
         if ((Settings().ExcludeListenPorts() && state == MIB_TCP_STATE_LISTEN)
-            || (Settings().ExcludeLocalIP() && remoteIsLocal))
+            || (Settings().ExcludeLocalIP() && remoteIsLocal)) {
             tree.DeleteItem(row);
-        else if (!keepSame || !Carries(tree, row, entry))
-            WriteRow(tree, row, entry, remoteIsLocal, pass);
+        } else {
+            if (!keepSame || !Carries(tree, row, entry))
+                WriteRow(tree, row, entry, remoteIsLocal, pass);
+            WriteOwner(tree, row, owner);
+        }
         row = next;
         return true;
     };

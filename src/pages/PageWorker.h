@@ -98,6 +98,9 @@ public:
     // once, before the page is first started or shown.
     void SetColumns(const QList<int>& headerIds);
     const QList<int>& Columns() const { return m_columns; }
+    // How many of the last columns a setting hides now: they are left out of
+    // the list, the saved file and the copy.
+    virtual int HiddenColumnCount() const { return 0; }
 
     // The page's own commands (its catalogue line names them), on the UI
     // thread with the first selected row of the display tree, null for none.

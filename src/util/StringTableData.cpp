@@ -83,6 +83,12 @@ constexpr StringTableEntry kEntries[] = {
     {308, "Neighbor Solicitations"},
     {309, "Neighbor Advertisements"},
     {310, "MLDv2 Reports"},
+    {350, "Process"},
+    {351, "Show &owning process"},
+    {352, "&Filter:"},
+    {353, "%1 of %2 rows"},
+    {354, "Filter \"%1\": %2 of %3 rows"},
+    {355, "Copied from the rows the filter \"%1\" leaves."},
 };
 
 static_assert(IsStrictlyAscending(kEntries));

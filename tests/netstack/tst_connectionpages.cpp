@@ -113,6 +113,7 @@ private:
         settings->SetShowPortName(portName);
         settings->SetExcludeListenPorts(listen);
         settings->SetExcludeLocalIP(localIp);
+        settings->SetShowProcess(false);
         return settings;
     }
 

@@ -41,7 +41,7 @@ void CQuillonView::ConnectCommands()
             connect(action, &QAction::triggered, this, handler);
     };
     on(CommandId::kSave, [this] { OnSave(); });
-    on(CommandId::kCopy, [this] { m_list->Copy(); });
+    on(CommandId::kCopy, [this] { OnCopy(); });
     on(CommandId::kDelete, [this] {
         m_list->DeleteSelected();
         UpdateCommands();
@@ -159,6 +159,14 @@ void CQuillonView::OnSave()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     SaveToTextFile(dialog.selectedFiles().constFirst());
+}
+
+void CQuillonView::OnCopy()
+{
+    if (!m_list->Copy() || m_list->Filter().isEmpty())
+        return;
+    if (CStatusBar* status = m_host.StatusBar())
+        status->showMessage(LoadString(355).arg(m_list->Filter())); // "Copied from the rows the filter ..."
 }
 
 void CQuillonView::OnRefresh()
