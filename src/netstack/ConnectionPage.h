@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netstack/ConnectionSettings.h"
+#include "netstack/ProcessEnding.h"
 #include "netstack/ProcessMap.h"
 #include "pages/InfoPage.h"
 #include "platform/IpHelperRecords.h"
@@ -28,9 +29,19 @@ public:
     // The Process column, the page's last, is shown while the setting says so.
     int HiddenColumnCount() const override { return Settings().ShowProcess() ? 0 : 1; }
 
+    // End Process, offered on a row whose Process cell names a process the
+    // user can see; Force End Process right after it when that process is
+    // still there.
+    bool CanRun(int commandId, const RowItem* row) override;
+    QString ConfirmText(int commandId, const RowItem* row) override;
+    QString Run(int commandId, RowItem* row) override;
+    int NextCommand(int commandId) override;
+
 protected:
     // `protocol`: IPPROTO_TCP or IPPROTO_UDP, whose sockets the page lists.
-    ConnectionPage(int pageId, int protocol, const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
+    // `helper` ends another user's process.
+    ConnectionPage(int pageId, int protocol, const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings,
+                   PrivilegedHelper helper);
 
     const IpHelper& Ip() const { return m_ipHelper; }
 
@@ -60,7 +71,11 @@ protected:
     const ProcessMap& Processes() const { return m_processes; }
 
 private:
+    // The Process cell of a display row, empty for none.
+    QString ProcessCell(const RowItem* row);
+
     const int m_protocol;
+    ProcessEnding m_ending;
     ProcessMap m_processes; // worker thread only
     const IpHelper& m_ipHelper;
     std::shared_ptr<ConnectionSettings> m_settings;

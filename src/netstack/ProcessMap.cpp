@@ -1,10 +1,6 @@
 #include "netstack/ProcessMap.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <utility>
 
 ProcessMap::ProcessMap(ProcessTable table) : m_table(std::move(table)) {}
@@ -169,14 +165,7 @@ QString ProcessMap::OwnerText(const SocketOwners::Owner& socket) const
 const QString& ProcessMap::UserName(std::uint32_t uid) const
 {
     auto [found, added] = m_userNames.try_emplace(uid);
-    if (!added)
-        return found->second;
-    passwd entry{};
-    passwd* result = nullptr;
-    std::array<char, 4096> buffer{};
-    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &result) == 0 && result)
-        found->second = QString::fromLocal8Bit(result->pw_name);
-    else
-        found->second = QString::number(uid);
+    if (added)
+        found->second = ProcessTable::UserName(uid);
     return found->second;
 }

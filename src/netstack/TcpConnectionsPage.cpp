@@ -68,7 +68,7 @@ QByteArray Block(const Entry& entry)
 
 TcpConnectionsPage::TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings,
                                        PrivilegedHelper helper)
-    : ConnectionPage(kPageTcpConnections, IPPROTO_TCP, ipHelper, std::move(settings)), m_names(ipHelper),
+    : ConnectionPage(kPageTcpConnections, IPPROTO_TCP, ipHelper, std::move(settings), helper), m_names(ipHelper),
       m_helper(std::move(helper))
 {
     GetDisplayTree().SetRowKey(&ConnectionKey);
@@ -242,7 +242,7 @@ DWORD TcpConnectionsPage::BlockState(const void* block)
 bool TcpConnectionsPage::CanRun(int commandId, const RowItem* row)
 {
     if (commandId != CommandId::kDisconnectTcp)
-        return false;
+        return ConnectionPage::CanRun(commandId, row);
     auto lock = LockUpdate();
     const void* block = ConnectionBlock(row);
     if (!block)
@@ -255,6 +255,8 @@ bool TcpConnectionsPage::CanRun(int commandId, const RowItem* row)
 
 QString TcpConnectionsPage::Run(int commandId, RowItem* row)
 {
+    if (commandId != CommandId::kDisconnectTcp)
+        return ConnectionPage::Run(commandId, row);
     if (!CanRun(commandId, row))
         return {};
     auto lock = LockUpdate();
@@ -263,10 +265,13 @@ QString TcpConnectionsPage::Run(int commandId, RowItem* row)
         MIB_TCP6ROW entry;
         std::memcpy(&entry, block, sizeof entry);
         entry.State = MIB_TCP_STATE_DELETE_TCB;
-        // The privileged helper takes IPv4 connections only: a refusal is
-        // reported as it is.
-        if (const DWORD refused = Ip().SetTcp6Entry(&entry); refused != NO_ERROR)
+        const DWORD refused = Ip().SetTcp6Entry(&entry);
+        if (refused != NO_ERROR && !PrivilegedHelper::IsLackOfRights(int(refused)))
             return LoadString(kRefusedTextId).arg(ErrorMessageText(int(refused)));
+        if (refused != NO_ERROR) {
+            if (QString said = DestroyThroughHelper(entry); !said.isEmpty())
+                return said;
+        }
         std::memcpy(block, &entry, sizeof entry);
         return {};
     }
@@ -284,7 +289,8 @@ QString TcpConnectionsPage::Run(int commandId, RowItem* row)
     return {};
 }
 
-QString TcpConnectionsPage::DestroyThroughHelper(const MIB_TCPROW& entry) const
+template <typename Entry>
+QString TcpConnectionsPage::DestroyThroughHelper(const Entry& entry) const
 {
     // 190: authentication cancelled or refused; 191: no pkexec to ask with.
     return PrivilegedHelper::Said(m_helper.DestroyTcp(entry),

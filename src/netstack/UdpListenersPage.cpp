@@ -7,8 +7,9 @@
 
 #include <netinet/in.h>
 
-UdpListenersPage::UdpListenersPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
-    : ConnectionPage(kPageUdpListeners, IPPROTO_UDP, ipHelper, std::move(settings))
+UdpListenersPage::UdpListenersPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings,
+                                   PrivilegedHelper helper)
+    : ConnectionPage(kPageUdpListeners, IPPROTO_UDP, ipHelper, std::move(settings), std::move(helper))
 {
 }
 

@@ -107,8 +107,14 @@ public:
     virtual bool CanRun(int commandId, const RowItem* row);
     // The question to ask (Yes/No) before it runs; 0 runs it at once.
     virtual int ConfirmTextId(int commandId, const RowItem* row);
+    // The question itself: by default the text of ConfirmTextId; empty runs
+    // the command at once.
+    virtual QString ConfirmText(int commandId, const RowItem* row);
     // What the status bar says about it afterwards; empty for nothing.
     virtual QString Run(int commandId, RowItem* row);
+    // A command to offer right after `commandId` ran (its question is the
+    // offer); 0 for none.
+    virtual int NextCommand(int) { return 0; }
 
     // A tool page's earlier targets, most recent first: the view offers them
     // in its host box.

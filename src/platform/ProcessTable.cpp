@@ -4,10 +4,12 @@
 #include <QList>
 
 #include <dirent.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -139,6 +141,16 @@ std::optional<ProcessTable::Identity> ProcessTable::Read(int pid) const
     if (identity)
         identity->uid = owner.st_uid;
     return identity;
+}
+
+QString ProcessTable::UserName(std::uint32_t uid)
+{
+    passwd entry{};
+    passwd* result = nullptr;
+    std::array<char, 4096> buffer{};
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &result) == 0 && result)
+        return QString::fromLocal8Bit(result->pw_name);
+    return QString::number(uid);
 }
 
 std::optional<std::vector<std::uint32_t>> ProcessTable::SocketInodes(int pid) const

@@ -32,6 +32,9 @@ public:
     // descriptors cannot be read.
     std::optional<std::vector<std::uint32_t>> SocketInodes(int pid) const;
 
+    // The login name of `uid`, or its number when it has none.
+    static QString UserName(std::uint32_t uid);
+
     // The start time as the stat line of a process says it.
     static std::optional<Identity> ParseStat(int pid, const QByteArray& stat);
 

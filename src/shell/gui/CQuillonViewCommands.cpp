@@ -192,9 +192,9 @@ void CQuillonView::OnPageCommand(int commandId)
     PageWorker* page = Page(m_currentPage);
     if (!page || !page->CanRun(commandId, row))
         return;
-    if (const int question = page->ConfirmTextId(commandId, row)) {
+    if (const QString question = page->ConfirmText(commandId, row); !question.isEmpty()) {
         const QString caption = LoadString(128);
-        if (QMessageBox::question(m_host.MainWindow(), caption, LoadString(question)) != QMessageBox::Yes)
+        if (QMessageBox::question(m_host.MainWindow(), caption, question) != QMessageBox::Yes)
             return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -203,6 +203,9 @@ void CQuillonView::OnPageCommand(int commandId)
     if (CStatusBar* status = m_host.StatusBar(); status && !said.isEmpty())
         status->showMessage(said);
     UpdateCommands();
+    // A command may be followed by another that its outcome calls for.
+    if (const int next = page->NextCommand(commandId))
+        OnPageCommand(next);
 }
 
 void CQuillonView::OnOptions()
