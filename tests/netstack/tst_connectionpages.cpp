@@ -5,6 +5,10 @@
 #include "pages/support/TestList.h"
 
 #include "netstack/ConnectionSettings.h"
+#include "netstack/ProcessMap.h"
+#include "platform/ProcessHandle.h"
+#include "platform/ProcessTable.h"
+#include "platform/SocketOwners.h"
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "netstack/TcpConnectionsPage.h"
@@ -20,7 +24,10 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstring>
@@ -82,6 +89,42 @@ sockaddr_in Loopback(int port)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(std::uint16_t(port));
     return address;
+}
+
+// This process's name as the kernel keeps it.
+QString OwnName()
+{
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+}
+
+// The processes ss names for the TCP listener on `port`: name and PID.
+QList<std::pair<QString, int>> SsUsers(int port)
+{
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {QStringLiteral("-tlnpH")});
+    if (!ss.waitForFinished(10'000))
+        return {};
+    static const QRegularExpression kUser(QStringLiteral("\"([^\"]*)\",pid=(\\d+)"));
+    QList<std::pair<QString, int>> users;
+    for (const QString& line : QString::fromLocal8Bit(ss.readAllStandardOutput()).split(u'\n')) {
+        if (!line.contains(QStringLiteral(":%1 ").arg(port)))
+            continue;
+        for (const QRegularExpressionMatch& match : kUser.globalMatch(line))
+            users.append({match.captured(1), match.captured(2).toInt()});
+    }
+    std::sort(users.begin(), users.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return users;
+}
+
+// The Process cell of the row that begins with `cells`, "-" when none does.
+QString ProcessOf(const QStringList& rows, const QString& cells)
+{
+    for (const QString& row : rows) {
+        if (row.startsWith(cells))
+            return row.mid(cells.size());
+    }
+    return QStringLiteral("-");
 }
 
 } // namespace
@@ -430,6 +473,237 @@ private Q_SLOTS:
         const QString refused = QStringLiteral("The system refused to disconnect the connection: ");
         QVERIFY2(said.startsWith(refused) && said.size() > refused.size(), qPrintable(said));
         QVERIFY(page.CanRun(CommandId::kDisconnectTcp, row));
+    }
+
+    // The Process column against ss -tlnp: a listener this process shares
+    // with a child that runs another program (the first holder and "+1"),
+    // the child's exit, and sockets opened after the processes were walked.
+    void processColumnAgreesWithSs()
+    {
+        Socket listener(SOCK_STREAM);
+        sockaddr_in address = Loopback(0);
+        QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener.fd, 4), 0);
+        const int port = listener.LocalPort();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        QVERIFY(child > 0);
+        const auto reap = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        QTRY_VERIFY(SsUsers(port).size() == 2 && SsUsers(port).contains(std::pair(QStringLiteral("sleep"), int(child))));
+
+        auto settings = Settings(false, false, false, false);
+        settings->SetShowProcess(true);
+        auto tcpOwner = ListedPage<TcpConnectionsPage>(IpHelper::Instance(), settings);
+        TcpConnectionsPage& tcp = *tcpOwner;
+        TestList list;
+        tcp.Attach(&list);
+        const QString listenRow = QStringLiteral("Listen | 127.0.0.1 | %1 | 0.0.0.0 | 0 | ").arg(port);
+        const QList<std::pair<QString, int>> users = SsUsers(port);
+        const QString first = QStringLiteral("%1 (%2)").arg(users.first().first).arg(users.first().second);
+        QTRY_COMPARE(ProcessOf(DisplayRows(tcp), listenRow), first + QStringLiteral(" +1"));
+        QCOMPARE(first, QStringLiteral("%1 (%2)").arg(OwnName()).arg(::getpid()));
+
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        QTRY_COMPARE(ProcessOf(DisplayRows(tcp), listenRow), first);
+
+        Socket client(SOCK_STREAM);
+        address = Loopback(port);
+        QCOMPARE(::connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        Socket server;
+        server.fd = ::accept(listener.fd, nullptr, nullptr);
+        const QString clientRow =
+            QStringLiteral("Established | 127.0.0.1 | %1 | 127.0.0.1 | %2 | ").arg(client.LocalPort()).arg(port);
+        QTRY_COMPARE(ProcessOf(DisplayRows(tcp), clientRow), first);
+        // A time-wait socket belongs to no process: its cell is empty.
+        const int clientPort = client.LocalPort();
+        ::close(client.fd);
+        client.fd = -1;
+        ::close(server.fd);
+        server.fd = -1;
+        const QString waitRow = QStringLiteral("TimeWait | 127.0.0.1 | %1 | 127.0.0.1 | %2 | ").arg(clientPort).arg(port);
+        QTRY_COMPARE(ProcessOf(DisplayRows(tcp), waitRow), QString());
+
+        Socket udpSocket(SOCK_DGRAM);
+        address = Loopback(0);
+        QCOMPARE(::bind(udpSocket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        auto udpOwner = ListedPage<UdpListenersPage>(IpHelper::Instance(), settings);
+        UdpListenersPage& udp = *udpOwner;
+        TestList udpList;
+        udp.Attach(&udpList);
+        QTRY_COMPARE(ProcessOf(DisplayRows(udp), QStringLiteral("127.0.0.1 | %1 | ").arg(udpSocket.LocalPort())), first);
+
+        // Turned off, the column leaves the rows as they were.
+        settings->SetShowProcess(false);
+        QTRY_VERIFY(DisplayRows(tcp).contains(listenRow.chopped(3)));
+        QCOMPARE(tcp.HiddenColumnCount(), 1);
+    }
+
+    // The map walks a process's descriptors when it is new, and again only
+    // for a socket of its user that no walk has found; a socket held by no
+    // process it can see shows the socket's user.
+    void processMapWalksOnlyWhatChanged()
+    {
+        Socket listener(SOCK_STREAM);
+        sockaddr_in address = Loopback(0);
+        QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener.fd, 4), 0);
+        const auto ownerOf = [](int port) {
+            SocketOwners sockets;
+            const MIB_TCPROW row = Tcp(MIB_TCP_STATE_LISTEN, "127.0.0.1", port, "0.0.0.0", 0);
+            const SocketOwners::Owner* owner = sockets.Read(IPPROTO_TCP) == 0 ? sockets.Find(SocketOwners::KeyOf(row))
+                                                                              : nullptr;
+            return owner ? *owner : SocketOwners::Owner{};
+        };
+        const SocketOwners::Owner first = ownerOf(listener.LocalPort());
+        QVERIFY(first.inode != 0);
+        QCOMPARE(first.uid, ::geteuid());
+        const QString ours = QStringLiteral("%1 (%2)").arg(OwnName()).arg(::getpid());
+
+        ProcessMap map;
+        map.Update({first});
+        QCOMPARE(map.OwnerText(first), ours);
+        int walks = map.Walks();
+        QVERIFY(walks > 0);
+        map.Update({first});
+        QCOMPARE(map.Walks(), walks);
+
+        Socket second(SOCK_STREAM);
+        QCOMPARE(::bind(second.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(second.fd, 4), 0);
+        const SocketOwners::Owner added = ownerOf(second.LocalPort());
+        map.Update({first, added});
+        QCOMPARE(map.OwnerText(added), ours);
+        QVERIFY(map.Walks() > walks);
+        walks = map.Walks();
+        map.Update({first, added});
+        QCOMPARE(map.Walks(), walks);
+
+        const SocketOwners::Owner unseen{0xfffffff0u, 65534};
+        map.Update({first, unseen});
+        QCOMPARE(map.OwnerText(unseen), ProcessTable::UserName(65534));
+        walks = map.Walks();
+        map.Update({first, unseen});
+        QCOMPARE(map.Walks(), walks);
+        QCOMPARE(map.OwnerText(SocketOwners::Owner{0, 0}), QString());
+    }
+
+    void statLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qulonglong>("startTime");
+        QTest::addColumn<bool>("kernelThread");
+        const QByteArray tail = " 0 0 0 0 0 0 0 0 0 0 0 0 0 4242 0 0\n";
+        QTest::newRow("plain") << "17 (sleep) S 1 17 17 0 -1 4194560 0 0" + tail << "sleep" << 4242ull << false;
+        QTest::newRow("name with ') ('") << "17 (a) (b) S 1 17 17 0 -1 4194560 0 0" + tail << "a) (b" << 4242ull
+                                         << false;
+        QTest::newRow("kernel thread") << "2 (kthreadd) S 0 0 0 0 -1 2129984 0 0" + tail << "kthreadd" << 4242ull
+                                       << true;
+    }
+
+    void statLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, name);
+        QFETCH(qulonglong, startTime);
+        QFETCH(bool, kernelThread);
+        const auto identity = ProcessTable::ParseStat(17, line);
+        QVERIFY(identity);
+        QCOMPARE(identity->name, name);
+        QCOMPARE(qulonglong(identity->startTime), startTime);
+        QCOMPARE(identity->kernelThread, kernelThread);
+        QVERIFY(!ProcessTable::ParseStat(17, "17 (cut) S 1 2"));
+    }
+
+    // End Process: SIGTERM through the pidfd the pass opened; a process that
+    // ignores it is offered to be forced, and SIGKILL ends it.
+    void endProcess()
+    {
+        Socket listener(SOCK_STREAM);
+        sockaddr_in address = Loopback(0);
+        QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener.fd, 4), 0);
+        // A child that ignores SIGTERM and holds the listener; this process
+        // gives it up, so the child is the row's one holder.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGTERM, SIG_IGN);
+            ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        QVERIFY(child > 0);
+        const auto reap = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        const int port = listener.LocalPort();
+        QTRY_VERIFY(SsUsers(port).contains(std::pair(QStringLiteral("sleep"), int(child))));
+        ::close(listener.fd);
+        listener.fd = -1;
+
+        auto settings = Settings(false, false, false, false);
+        settings->SetShowProcess(true);
+        auto pageOwner = ListedPage<TcpConnectionsPage>(IpHelper::Instance(), settings);
+        TcpConnectionsPage& page = *pageOwner;
+        TestList list;
+        page.Attach(&list);
+        const QString listenRow = QStringLiteral("Listen | 127.0.0.1 | %1 | 0.0.0.0 | 0 | ").arg(port);
+        const QString holder = QStringLiteral("sleep (%1)").arg(child);
+        QTRY_COMPARE(ProcessOf(DisplayRows(page), listenRow), holder);
+        RowItem* row = nullptr;
+        {
+            auto lock = page.LockUpdate();
+            RowTree& tree = page.GetDisplayTree();
+            for (RowItem* item = tree.GetChildItem(ROW_ROOT); item && !row; item = tree.GetNextSiblingItem(item)) {
+                if (tree.GetItemText(item, 5) == holder)
+                    row = item;
+            }
+        }
+        QVERIFY(row);
+        QVERIFY(page.CanRun(CommandId::kEndProcess, row));
+        QVERIFY(!page.CanRun(CommandId::kForceEndProcess, row));
+        const QString question = page.ConfirmText(CommandId::kEndProcess, row);
+        QVERIFY2(question.contains(holder.left(5)) && question.contains(QString::number(child))
+                     && question.contains(ProcessTable::UserName(::geteuid())),
+                 qPrintable(question));
+        // SIGTERM is ignored: after the grace time the page says so and
+        // offers SIGKILL.
+        QCOMPARE(page.Run(CommandId::kEndProcess, row), LoadString(359).arg(QStringLiteral("sleep (PID %1)").arg(child)));
+        QCOMPARE(page.NextCommand(CommandId::kEndProcess), CommandId::kForceEndProcess);
+        QVERIFY(page.ConfirmText(CommandId::kForceEndProcess, nullptr).contains(QString::number(child)));
+        QCOMPARE(page.Run(CommandId::kForceEndProcess, nullptr), LoadString(358).arg(QStringLiteral("sleep (PID %1)").arg(child)));
+        QVERIFY(!page.CanRun(CommandId::kForceEndProcess, nullptr));
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+
+    // A PID whose process has ended and been given to another process is
+    // not signalled: the handle opened for the first refuses.
+    void reusedPidIsNotSignalled()
+    {
+        const pid_t first = ::fork();
+        if (first == 0) {
+            ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        QVERIFY(first > 0);
+        QTRY_VERIFY(ProcessTable().Read(first) && ProcessTable().Read(first)->name == u"sleep");
+        auto seen = *ProcessTable().Read(first);
+        // The same PID, another start: what a reused PID looks like.
+        seen.startTime += 1;
+        QVERIFY(!ProcessHandle::Open(seen));
+        ::kill(first, SIGKILL);
+        ::waitpid(first, nullptr, 0);
+        seen.startTime -= 1;
+        QVERIFY(!ProcessHandle::Open(seen));
     }
 
     // The real stack: a listener, a connection and a UDP socket this test
