@@ -56,8 +56,10 @@ private:
 PagePtrOf<CountedTcpPage> MakeTcpPage(int maxItems, int refreshPeriodMs = GeneralSettings::kDefaultRefreshPeriod)
 {
     static const QList<int> columns = TcpColumns();
-    // Numbers only: no name is looked up.
-    auto page = MakePage<CountedTcpPage>(IpHelper::Instance(), std::make_shared<ConnectionSettings>());
+    // Numbers only: no name is looked up, and no process column (ss -tan has none).
+    auto settings = std::make_shared<ConnectionSettings>();
+    settings->SetShowProcess(false);
+    auto page = MakePage<CountedTcpPage>(IpHelper::Instance(), settings);
     page->SetColumns(columns);
     page->SetLimits({maxItems, refreshPeriodMs});
     return page;

@@ -114,7 +114,7 @@ QString ProcessEnding::Force()
     return Send(m_asked, SIGKILL);
 }
 
-QString ProcessEnding::Send(const std::shared_ptr<ProcessHandle>& process, int signal)
+QString ProcessEnding::Send(std::shared_ptr<ProcessHandle> process, int signal)
 {
     m_asked.reset();
     const ProcessTable::Identity& identity = process->Identity();

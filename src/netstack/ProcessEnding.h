@@ -41,7 +41,8 @@ public:
 
 private:
     std::shared_ptr<ProcessHandle> Find(const QString& cell) const;
-    QString Send(const std::shared_ptr<ProcessHandle>& process, int signal);
+    // By value: it may be the process last asked, which this forgets.
+    QString Send(std::shared_ptr<ProcessHandle> process, int signal);
     static QString Named(const ProcessTable::Identity& process);
 
     mutable std::mutex m_lock; // the handles, replaced by the worker

@@ -32,7 +32,6 @@ void ProcessMap::Walk(int pid, Entry& entry, const std::unordered_set<std::uint3
         }
     }
     entry.inodes.clear();
-    ++m_walks;
     const auto inodes = m_table.SocketInodes(pid);
     entry.readable = inodes.has_value();
     if (!inodes)
@@ -114,8 +113,10 @@ void ProcessMap::Update(const std::vector<SocketOwners::Owner>& sockets)
     if (!users.empty()) {
         for (auto& [pid, entry] : m_processes) {
             if (entry.readable && !entry.process->kernelThread && !walked.contains(pid)
-                && users.contains(entry.process->uid))
+                && users.contains(entry.process->uid)) {
                 Walk(pid, entry, wanted);
+                ++m_rewalks;
+            }
         }
         for (std::uint32_t inode : wanted) {
             if (!m_holders.contains(inode))

@@ -34,8 +34,9 @@ public:
     // process holds.
     QString OwnerText(const SocketOwners::Owner& socket) const;
 
-    // How many descriptor walks the map has made (for tests).
-    int Walks() const { return m_walks; }
+    // How many times the map has walked the descriptors of a process it had
+    // walked before (for tests; new processes are not counted).
+    int Rewalks() const { return m_rewalks; }
 
 private:
     struct Entry
@@ -56,5 +57,5 @@ private:
     // while they live.
     std::unordered_set<std::uint32_t> m_unfound;
     mutable std::unordered_map<std::uint32_t, QString> m_userNames;
-    int m_walks = 0;
+    int m_rewalks = 0;
 };

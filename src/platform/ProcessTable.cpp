@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -55,7 +56,9 @@ std::optional<int> Pid(const char* name)
             return std::nullopt;
         pid = pid * 10 + (*c - '0');
     }
-    return pid > 0 ? std::optional(pid) : std::nullopt;
+    if (pid <= 0)
+        return std::nullopt;
+    return pid;
 }
 
 // "socket:[12345]"

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace {

@@ -22,6 +22,7 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -480,13 +481,15 @@ private Q_SLOTS:
     // the child's exit, and sockets opened after the processes were walked.
     void processColumnAgreesWithSs()
     {
-        Socket listener(SOCK_STREAM);
+        // Close-on-exec, so that ss run from here does not hold it too.
+        Socket listener(SOCK_STREAM | SOCK_CLOEXEC);
         sockaddr_in address = Loopback(0);
         QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         QCOMPARE(::listen(listener.fd, 4), 0);
         const int port = listener.LocalPort();
         const pid_t child = ::fork();
         if (child == 0) {
+            ::fcntl(listener.fd, F_SETFD, 0);
             ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -495,7 +498,8 @@ private Q_SLOTS:
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
         });
-        QTRY_VERIFY(SsUsers(port).size() == 2 && SsUsers(port).contains(std::pair(QStringLiteral("sleep"), int(child))));
+        QTRY_VERIFY2(SsUsers(port).size() == 2 && SsUsers(port).contains(std::pair(QStringLiteral("sleep"), int(child))),
+                     qPrintable(QStringLiteral("%1 holders, pid %2").arg(SsUsers(port).size()).arg(child)));
 
         auto settings = Settings(false, false, false, false);
         settings->SetShowProcess(true);
@@ -569,10 +573,10 @@ private Q_SLOTS:
         ProcessMap map;
         map.Update({first});
         QCOMPARE(map.OwnerText(first), ours);
-        int walks = map.Walks();
-        QVERIFY(walks > 0);
+        int walks = map.Rewalks();
+        QCOMPARE(walks, 0);
         map.Update({first});
-        QCOMPARE(map.Walks(), walks);
+        QCOMPARE(map.Rewalks(), walks);
 
         Socket second(SOCK_STREAM);
         QCOMPARE(::bind(second.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
@@ -580,17 +584,17 @@ private Q_SLOTS:
         const SocketOwners::Owner added = ownerOf(second.LocalPort());
         map.Update({first, added});
         QCOMPARE(map.OwnerText(added), ours);
-        QVERIFY(map.Walks() > walks);
-        walks = map.Walks();
+        QVERIFY(map.Rewalks() > walks);
+        walks = map.Rewalks();
         map.Update({first, added});
-        QCOMPARE(map.Walks(), walks);
+        QCOMPARE(map.Rewalks(), walks);
 
         const SocketOwners::Owner unseen{0xfffffff0u, 65534};
         map.Update({first, unseen});
         QCOMPARE(map.OwnerText(unseen), ProcessTable::UserName(65534));
-        walks = map.Walks();
+        walks = map.Rewalks();
         map.Update({first, unseen});
-        QCOMPARE(map.Walks(), walks);
+        QCOMPARE(map.Rewalks(), walks);
         QCOMPARE(map.OwnerText(SocketOwners::Owner{0, 0}), QString());
     }
 
@@ -600,7 +604,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<qulonglong>("startTime");
         QTest::addColumn<bool>("kernelThread");
-        const QByteArray tail = " 0 0 0 0 0 0 0 0 0 0 0 0 0 4242 0 0\n";
+        const QByteArray tail = " 0 0 0 0 0 0 0 0 0 0 4242 0 0\n";
         QTest::newRow("plain") << "17 (sleep) S 1 17 17 0 -1 4194560 0 0" + tail << "sleep" << 4242ull << false;
         QTest::newRow("name with ') ('") << "17 (a) (b) S 1 17 17 0 -1 4194560 0 0" + tail << "a) (b" << 4242ull
                                          << false;
@@ -626,7 +630,7 @@ private Q_SLOTS:
     // ignores it is offered to be forced, and SIGKILL ends it.
     void endProcess()
     {
-        Socket listener(SOCK_STREAM);
+        Socket listener(SOCK_STREAM | SOCK_CLOEXEC);
         sockaddr_in address = Loopback(0);
         QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         QCOMPARE(::listen(listener.fd, 4), 0);
@@ -635,6 +639,7 @@ private Q_SLOTS:
         const pid_t child = ::fork();
         if (child == 0) {
             ::signal(SIGTERM, SIG_IGN);
+            ::fcntl(listener.fd, F_SETFD, 0);
             ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
             ::_exit(127);
         }
