@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <vector>
 
-// The system's own socket listing, `ss -tan`, as the baseline our TCP reads
-// are measured against in the same run. Register with UseRealTime(): the
-// time is spent in the child process.
-inline void BM_SsTan(benchmark::State& state)
+// One run of `command` per iteration, its output read to the end; the
+// count of its rows (lines after the header) as a counter.
+inline void RunListing(benchmark::State& state, const char* command)
 {
     std::vector<char> chunk(1 << 16);
     long lines = 0;
     for (auto _ : state) {
-        FILE* pipe = ::popen("ss -tan", "r");
+        FILE* pipe = ::popen(command, "r");
         if (!pipe) {
             state.SkipWithError("cannot start ss");
             break;
@@ -26,4 +25,12 @@ inline void BM_SsTan(benchmark::State& state)
         ::pclose(pipe);
     }
     state.counters["rows"] = double(lines - 1);
+}
+
+// The system's own socket listing, `ss -tan`, as the baseline our TCP reads
+// are measured against in the same run. Register with UseRealTime(): the
+// time is spent in the child process.
+inline void BM_SsTan(benchmark::State& state)
+{
+    RunListing(state, "ss -tan");
 }

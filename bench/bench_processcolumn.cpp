@@ -2,7 +2,9 @@
 // and off, with ~20,000 loopback sockets held by one process while 2,000
 // other processes run, side by side with `ss -tanp` in the same run; and the
 // CPU the page uses at the default refresh period, column on and off.
+#include "CountedTcpPage.h"
 #include "LoopbackConnections.h"
+#include "SsBaseline.h"
 
 #include "core/GeneralSettings.h"
 #include "netstack/ConnectionSettings.h"
@@ -27,23 +29,6 @@ namespace {
 constexpr int kIdleProcesses = 2000;
 // One process may hold 20,000 descriptors here: a listener and its pairs.
 constexpr int kPairs = 9990;
-
-class CountedTcpPage : public TcpConnectionsPage
-{
-public:
-    using TcpConnectionsPage::TcpConnectionsPage;
-    int Applied() const { return m_applied; }
-
-protected:
-    void ApplyUpdate() override
-    {
-        TcpConnectionsPage::ApplyUpdate();
-        ++m_applied;
-    }
-
-private:
-    int m_applied = 0; // UI thread
-};
 
 PagePtrOf<CountedTcpPage> MakeTcpPage(bool process, int refreshPeriodMs)
 {
@@ -78,24 +63,10 @@ void BM_TcpPassRunning(benchmark::State& state)
 }
 BENCHMARK(BM_TcpPassRunning)->ArgName("process")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ss -p walks the descriptors of every process on every call.
 void BM_SsTanp(benchmark::State& state)
 {
-    std::vector<char> chunk(1 << 16);
-    long lines = 0;
-    for (auto _ : state) {
-        FILE* pipe = ::popen("ss -tanp", "r");
-        if (!pipe) {
-            state.SkipWithError("cannot start ss");
-            break;
-        }
-        lines = 0;
-        size_t read;
-        while ((read = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-            for (size_t i = 0; i < read; ++i)
-                lines += chunk[i] == '\n';
-        ::pclose(pipe);
-    }
-    state.counters["rows"] = double(lines - 1);
+    RunListing(state, "ss -tanp");
 }
 BENCHMARK(BM_SsTanp)->Unit(benchmark::kMillisecond)->UseRealTime();
 

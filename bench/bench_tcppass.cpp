@@ -3,6 +3,7 @@
 // with `ss -tan` in the same run. Argument: the "MaxItems" limit (the
 // default 5000 keeps the newest rows only; 30000 lists them all).
 // With --dual-stack the 20,000 sockets are half IPv4, half IPv6 (::1).
+#include "CountedTcpPage.h"
 #include "LoopbackConnections.h"
 #include "SsBaseline.h"
 
@@ -34,24 +35,6 @@ QList<int> TcpColumns()
     AddNetstackPages(catalogue, IpHelper::Instance(), PlatformModules::System());
     return catalogue.Find(kPageTcpConnections)->columns;
 }
-
-// Counts the list updates the UI thread has applied.
-class CountedTcpPage : public TcpConnectionsPage
-{
-public:
-    using TcpConnectionsPage::TcpConnectionsPage;
-    int Applied() const { return m_applied; }
-
-protected:
-    void ApplyUpdate() override
-    {
-        TcpConnectionsPage::ApplyUpdate();
-        ++m_applied;
-    }
-
-private:
-    int m_applied = 0; // UI thread
-};
 
 PagePtrOf<CountedTcpPage> MakeTcpPage(int maxItems, int refreshPeriodMs = GeneralSettings::kDefaultRefreshPeriod)
 {

@@ -92,6 +92,57 @@ sockaddr_in Loopback(int port)
     return address;
 }
 
+// A loopback TCP listener, close-on-exec so that ss run from here does not
+// hold it too.
+bool Listen(Socket& listener)
+{
+    listener.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Loopback(0);
+    return ::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::listen(listener.fd, 4) == 0;
+}
+
+// `sleep 60` in a child process that holds `fd` too (none for -1); ended
+// with the object.
+struct Sleeper
+{
+    pid_t pid;
+    Sleeper(int fd, bool ignoreTerm) : pid(::fork())
+    {
+        if (pid != 0)
+            return;
+        if (ignoreTerm)
+            ::signal(SIGTERM, SIG_IGN); // stays ignored across exec
+        ::fcntl(fd, F_SETFD, 0);
+        ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ~Sleeper() { End(SIGKILL); }
+    // Sends `signal` (0: none) and reaps it: its wait status.
+    int End(int signal)
+    {
+        int status = 0;
+        if (pid > 0) {
+            ::kill(pid, signal);
+            ::waitpid(pid, &status, 0);
+        }
+        pid = -1;
+        return status;
+    }
+};
+
+// The first top-level row of `page` whose cell `col` is `text`; null for none.
+RowItem* RowWith(PageWorker& page, int col, const QString& text)
+{
+    auto lock = page.LockUpdate();
+    RowTree& tree = page.GetDisplayTree();
+    for (RowItem* item = tree.GetChildItem(ROW_ROOT); item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemText(item, col) == text)
+            return item;
+    }
+    return nullptr;
+}
+
 // This process's name as the kernel keeps it.
 QString OwnName()
 {
@@ -481,23 +532,12 @@ private Q_SLOTS:
     // the child's exit, and sockets opened after the processes were walked.
     void processColumnAgreesWithSs()
     {
-        // Close-on-exec, so that ss run from here does not hold it too.
-        Socket listener(SOCK_STREAM | SOCK_CLOEXEC);
-        sockaddr_in address = Loopback(0);
-        QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        QCOMPARE(::listen(listener.fd, 4), 0);
+        Socket listener;
+        QVERIFY(Listen(listener));
         const int port = listener.LocalPort();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::fcntl(listener.fd, F_SETFD, 0);
-            ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        Sleeper sleeper(listener.fd, false);
+        const pid_t child = sleeper.pid;
         QVERIFY(child > 0);
-        const auto reap = qScopeGuard([child] {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        });
         QTRY_VERIFY2(SsUsers(port).size() == 2 && SsUsers(port).contains(std::pair(QStringLiteral("sleep"), int(child))),
                      qPrintable(QStringLiteral("%1 holders, pid %2").arg(SsUsers(port).size()).arg(child)));
 
@@ -513,12 +553,11 @@ private Q_SLOTS:
         QTRY_COMPARE(ProcessOf(DisplayRows(tcp), listenRow), first + QStringLiteral(" +1"));
         QCOMPARE(first, QStringLiteral("%1 (%2)").arg(OwnName()).arg(::getpid()));
 
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        sleeper.End(SIGKILL);
         QTRY_COMPARE(ProcessOf(DisplayRows(tcp), listenRow), first);
 
         Socket client(SOCK_STREAM);
-        address = Loopback(port);
+        sockaddr_in address = Loopback(port);
         QCOMPARE(::connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         Socket server;
         server.fd = ::accept(listener.fd, nullptr, nullptr);
@@ -554,10 +593,8 @@ private Q_SLOTS:
     // process it can see shows the socket's user.
     void processMapWalksOnlyWhatChanged()
     {
-        Socket listener(SOCK_STREAM);
-        sockaddr_in address = Loopback(0);
-        QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        QCOMPARE(::listen(listener.fd, 4), 0);
+        Socket listener;
+        QVERIFY(Listen(listener));
         const auto ownerOf = [](int port) {
             SocketOwners sockets;
             const MIB_TCPROW row = Tcp(MIB_TCP_STATE_LISTEN, "127.0.0.1", port, "0.0.0.0", 0);
@@ -578,9 +615,8 @@ private Q_SLOTS:
         map.Update({first});
         QCOMPARE(map.Rewalks(), walks);
 
-        Socket second(SOCK_STREAM);
-        QCOMPARE(::bind(second.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        QCOMPARE(::listen(second.fd, 4), 0);
+        Socket second;
+        QVERIFY(Listen(second));
         const SocketOwners::Owner added = ownerOf(second.LocalPort());
         map.Update({first, added});
         QCOMPARE(map.OwnerText(added), ours);
@@ -630,24 +666,13 @@ private Q_SLOTS:
     // ignores it is offered to be forced, and SIGKILL ends it.
     void endProcess()
     {
-        Socket listener(SOCK_STREAM | SOCK_CLOEXEC);
-        sockaddr_in address = Loopback(0);
-        QCOMPARE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        QCOMPARE(::listen(listener.fd, 4), 0);
+        Socket listener;
+        QVERIFY(Listen(listener));
         // A child that ignores SIGTERM and holds the listener; this process
         // gives it up, so the child is the row's one holder.
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::signal(SIGTERM, SIG_IGN);
-            ::fcntl(listener.fd, F_SETFD, 0);
-            ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        Sleeper sleeper(listener.fd, true);
+        const pid_t child = sleeper.pid;
         QVERIFY(child > 0);
-        const auto reap = qScopeGuard([child] {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        });
         const int port = listener.LocalPort();
         QTRY_VERIFY(SsUsers(port).contains(std::pair(QStringLiteral("sleep"), int(child))));
         ::close(listener.fd);
@@ -662,15 +687,7 @@ private Q_SLOTS:
         const QString listenRow = QStringLiteral("Listen | 127.0.0.1 | %1 | 0.0.0.0 | 0 | ").arg(port);
         const QString holder = QStringLiteral("sleep (%1)").arg(child);
         QTRY_COMPARE(ProcessOf(DisplayRows(page), listenRow), holder);
-        RowItem* row = nullptr;
-        {
-            auto lock = page.LockUpdate();
-            RowTree& tree = page.GetDisplayTree();
-            for (RowItem* item = tree.GetChildItem(ROW_ROOT); item && !row; item = tree.GetNextSiblingItem(item)) {
-                if (tree.GetItemText(item, 5) == holder)
-                    row = item;
-            }
-        }
+        RowItem* row = RowWith(page, 5, holder);
         QVERIFY(row);
         QVERIFY(page.CanRun(CommandId::kEndProcess, row));
         QVERIFY(!page.CanRun(CommandId::kForceEndProcess, row));
@@ -685,8 +702,7 @@ private Q_SLOTS:
         QVERIFY(page.ConfirmText(CommandId::kForceEndProcess, nullptr).contains(QString::number(child)));
         QCOMPARE(page.Run(CommandId::kForceEndProcess, nullptr), LoadString(358).arg(QStringLiteral("sleep (PID %1)").arg(child)));
         QVERIFY(!page.CanRun(CommandId::kForceEndProcess, nullptr));
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
+        const int status = sleeper.End(0);
         QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     }
 
@@ -694,19 +710,15 @@ private Q_SLOTS:
     // not signalled: the handle opened for the first refuses.
     void reusedPidIsNotSignalled()
     {
-        const pid_t first = ::fork();
-        if (first == 0) {
-            ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        Sleeper sleeper(-1, false);
+        const pid_t first = sleeper.pid;
         QVERIFY(first > 0);
         QTRY_VERIFY(ProcessTable().Read(first) && ProcessTable().Read(first)->name == u"sleep");
         auto seen = *ProcessTable().Read(first);
         // The same PID, another start: what a reused PID looks like.
         seen.startTime += 1;
         QVERIFY(!ProcessHandle::Open(seen));
-        ::kill(first, SIGKILL);
-        ::waitpid(first, nullptr, 0);
+        sleeper.End(SIGKILL);
         seen.startTime -= 1;
         QVERIFY(!ProcessHandle::Open(seen));
     }
@@ -752,15 +764,7 @@ private Q_SLOTS:
 
         // Disconnect the client's end: it is gone at a later pass and its
         // owner learns that the connection was aborted.
-        RowItem* row = nullptr;
-        {
-            auto lock = tcp.LockUpdate();
-            RowTree& tree = tcp.GetDisplayTree();
-            for (RowItem* item = tree.GetChildItem(ROW_ROOT); item && !row; item = tree.GetNextSiblingItem(item)) {
-                if (tree.GetItemText(item, 2) == clientText)
-                    row = item;
-            }
-        }
+        RowItem* row = RowWith(tcp, 2, clientText);
         QVERIFY(row);
         QVERIFY(tcp.CanRun(CommandId::kDisconnectTcp, row));
         tcp.Run(CommandId::kDisconnectTcp, row);

@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kStartTextId = 132;
 constexpr int kStopTextId = 133;
+constexpr int kFilteredFileTextId = 354; // "Filter \"%1\": %2 of %3 rows"
 
 const QString kFirstAddressLabel = QStringLiteral("F&irst IP Address:");
 const QString kLastAddressLabel = QStringLiteral("&Last IP Address:");
@@ -549,7 +550,7 @@ bool CQuillonView::SaveToTextFile(const QString& fileName, const QDateTime& now)
     QStringList head = TableText::FileHead(Caption(), now);
     // A filtered table says so before its header, or it would pass for the whole page.
     if (!m_list->Filter().isEmpty())
-        head << LoadString(354).arg(m_list->Filter()).arg(m_list->ShownCount()).arg(m_list->GetItemCount())
+        head << LoadString(kFilteredFileTextId).arg(m_list->Filter()).arg(m_list->ShownCount()).arg(m_list->GetItemCount())
                     + QStringLiteral("\r\n\r\n");
     for (const QString& part : std::as_const(head)) {
         const QByteArray bytes = part.toUtf8();

@@ -31,6 +31,7 @@
 namespace {
 
 const QString kSaveFilter = QStringLiteral("Text File (*.txt)");
+constexpr int kFilteredCopyTextId = 355; // "Copied from the rows the filter \"%1\" leaves."
 
 } // namespace
 
@@ -166,7 +167,7 @@ void CQuillonView::OnCopy()
     if (!m_list->Copy() || m_list->Filter().isEmpty())
         return;
     if (CStatusBar* status = m_host.StatusBar())
-        status->showMessage(LoadString(355).arg(m_list->Filter())); // "Copied from the rows the filter ..."
+        status->showMessage(LoadString(kFilteredCopyTextId).arg(m_list->Filter()));
 }
 
 void CQuillonView::OnRefresh()
