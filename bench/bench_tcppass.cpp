@@ -7,6 +7,7 @@
 // window-less program on the TCP page, every row, as a whole process.
 // BM_KeptRunningCpu is what the pages that keep running cost while another
 // page is shown (run it with --sockets 1001, as bench_cpu holds).
+#include "CountedTcpPage.h"
 #include "LoopbackConnections.h"
 #include "SsBaseline.h"
 
@@ -78,29 +79,13 @@ void SetCpuCounter(benchmark::State& state, double cpuSeconds)
     state.counters["cpuMs"] = 1e3 * cpuSeconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
-// Counts the list updates the UI thread has applied.
-class CountedTcpPage : public TcpConnectionsPage
-{
-public:
-    using TcpConnectionsPage::TcpConnectionsPage;
-    int Applied() const { return m_applied; }
-
-protected:
-    void ApplyUpdate() override
-    {
-        TcpConnectionsPage::ApplyUpdate();
-        ++m_applied;
-    }
-
-private:
-    int m_applied = 0; // UI thread
-};
-
 PagePtrOf<CountedTcpPage> MakeTcpPage(int maxItems, int refreshPeriodMs = GeneralSettings::kDefaultRefreshPeriod)
 {
     static const QList<int> columns = TcpColumns();
-    // Numbers only: no name is looked up.
-    auto page = MakePage<CountedTcpPage>(IpHelper::Instance(), std::make_shared<ConnectionSettings>());
+    // Numbers only: no name is looked up, and no process column (ss -tan has none).
+    auto settings = std::make_shared<ConnectionSettings>();
+    settings->SetShowProcess(false);
+    auto page = MakePage<CountedTcpPage>(IpHelper::Instance(), settings);
     page->SetColumns(columns);
     page->SetLimits({maxItems, refreshPeriodMs});
     return page;

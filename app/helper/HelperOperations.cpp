@@ -7,20 +7,50 @@
 #include "platform/MountRemoval.h"
 #include "platform/NetworkMounts.h"
 #include "platform/PrivilegedHelper.h"
+#include "platform/ProcessHandle.h"
 
 #include <QFile>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
+// The IPv6 form of destroy-tcp: both ends IPv6, each in its one spelling.
+HelperResult DestroyTcp6(const QStringList& arguments)
+{
+    const auto localAddress = HelperArguments::Ipv6Address(arguments[0]);
+    const auto localPort = HelperArguments::Port(arguments[1]);
+    const auto remoteAddress = HelperArguments::Ipv6Address(arguments[2]);
+    const auto remotePort = HelperArguments::Port(arguments[3]);
+    if (!localAddress || !remoteAddress)
+        return HelperResult::Refused(QStringLiteral("an address is not an IPv6 address in its canonical form"));
+    if (!localPort || !remotePort)
+        return HelperResult::Refused(QStringLiteral("a port is not a number from 1 to 65535"));
+    if (!HelperArguments::IsUnicast(*localAddress) || !HelperArguments::IsUnicast(*remoteAddress))
+        return HelperResult::Refused(QStringLiteral("an address cannot be an end of a TCP connection"));
+    MIB_TCP6ROW row{};
+    row.State = MIB_TCP_STATE_DELETE_TCB;
+    std::memcpy(row.LocalAddr.u, localAddress->data(), sizeof row.LocalAddr.u);
+    row.dwLocalPort = *localPort;
+    std::memcpy(row.RemoteAddr.u, remoteAddress->data(), sizeof row.RemoteAddr.u);
+    row.dwRemotePort = *remotePort;
+    const DWORD error = LinuxIpHelper::SetTcp6Entry(&row);
+    return error == 0 ? HelperResult::Done() : HelperResult::Failed(int(error));
+}
+
 // destroy-tcp LOCAL-ADDRESS LOCAL-PORT REMOTE-ADDRESS REMOTE-PORT: resets
-// one established (or closing) IPv4 connection; listeners have no remote
-// end and are out of reach.
+// one established (or closing) connection, of IPv4 or of IPv6 ends;
+// listeners have no remote end and are out of reach.
 HelperResult DestroyTcp(const QStringList& arguments)
 {
+    if (arguments[0].contains(u':') || arguments[2].contains(u':'))
+        return DestroyTcp6(arguments);
     const auto localAddress = HelperArguments::Ipv4Address(arguments[0]);
     const auto localPort = HelperArguments::Port(arguments[1]);
     const auto remoteAddress = HelperArguments::Ipv4Address(arguments[2]);
@@ -116,6 +146,40 @@ HelperResult ReadSmbState(const QStringList&)
     return HelperResult::Done();
 }
 
+// end-process PID STARTTIME SIGNAL: SIGTERM (15) or SIGKILL (9) to the
+// process with that PID, only while it is the one that started at
+// STARTTIME (clock ticks after boot), so a PID given to another process in
+// the meantime never receives it. The system's first process, kernel
+// threads and the helper with its launcher are out of reach.
+HelperResult EndProcess(const QStringList& arguments)
+{
+    const auto pid = HelperArguments::Number(arguments[0], std::numeric_limits<int>::max());
+    const auto startTime = arguments[1] == u"0" ? std::optional<std::uint64_t>(0)
+                                                : HelperArguments::Number(arguments[1], UINT64_MAX);
+    const auto signal = HelperArguments::Number(arguments[2], 64);
+    if (!pid || !startTime)
+        return HelperResult::Refused(QStringLiteral("a PID or a start time is not a number"));
+    if (!signal || (*signal != SIGTERM && *signal != SIGKILL))
+        return HelperResult::Refused(QStringLiteral("the signal is 15 (SIGTERM) or 9 (SIGKILL)"));
+    if (*pid == 1)
+        return HelperResult::Refused(QStringLiteral("PID 1 is the system's first process"));
+    if (int(*pid) == getpid() || int(*pid) == getppid())
+        return HelperResult::Refused(QStringLiteral("the helper does not end itself"));
+    const ProcessTable table;
+    const auto identity = table.Read(int(*pid));
+    if (!identity)
+        return HelperResult::Failed(ESRCH);
+    if (identity->kernelThread)
+        return HelperResult::Refused(QStringLiteral("a kernel thread cannot be ended"));
+    if (identity->startTime != *startTime)
+        return HelperResult::Refused(QStringLiteral("the PID names another process now"));
+    const auto process = ProcessHandle::Open(*identity, table);
+    if (!process)
+        return HelperResult::Refused(QStringLiteral("the PID names another process now"));
+    const int error = process->Signal(int(*signal));
+    return error == 0 ? HelperResult::Done() : HelperResult::Failed(error);
+}
+
 struct Operation
 {
     const char* name;
@@ -130,6 +194,7 @@ constexpr Operation kOperations[] = {
     {PrivilegedHelper::kCloseShare, 1, 1, &CloseShare},
     {PrivilegedHelper::kCloseSession, 1, 2, &CloseSession},
     {PrivilegedHelper::kReadSmbState, 0, 0, &ReadSmbState},
+    {PrivilegedHelper::kEndProcess, 3, 3, &EndProcess},
 };
 
 } // namespace

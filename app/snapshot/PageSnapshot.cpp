@@ -14,7 +14,7 @@ namespace {
 bool WriteTree(RowTree& tree, const PageSnapshot::Form& form, QIODevice& out, const QDateTime& now)
 {
     QStringList headers;
-    for (int col = 0; col < tree.GetColumnCount(); ++col)
+    for (int col = 0; col < tree.GetColumnCount() - page.HiddenColumnCount(); ++col)
         headers << tree.GetColumnHeader(col);
     const QList<RowItem*> listed = tree.ListRows();
     QList<TableText::Row> rows;

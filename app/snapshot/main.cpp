@@ -184,7 +184,10 @@ int main(int argc, char** argv)
                                     QStringLiteral("Write the table as text (the default, as File > Save "
                                                    "writes it), json or csv."),
                                     QStringLiteral("format"), QStringLiteral("text"));
-    parser.addOptions({list, output, numeric, count, timeout, hops, format});
+    const QCommandLineOption noProcess(QStringLiteral("no-process"),
+                                       QStringLiteral("Leave out the Process column of the connection pages, "
+                                                      "this run only."));
+    parser.addOptions({list, output, numeric, noProcess, count, timeout, hops, format});
     parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("The page, named as the navigation does, "
                                                                         "e.g. \"Connections/TCP\"; or Ping HOST, "
                                                                         "Trace HOST, Scanner FIRST LAST."));
@@ -227,6 +230,8 @@ int main(int argc, char** argv)
         connections->Settings().SetShowHostName(false);
         connections->Settings().SetShowPortName(false);
     }
+    if (auto* connections = dynamic_cast<ConnectionPage*>(page.get()); connections && parser.isSet(noProcess))
+        connections->Settings().SetShowProcess(false); // this run only
 
     QBuffer text;
     text.open(QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 
 #include "netstack/IpHelper.h"
 #include "netstack/Ipv6Text.h"
+#include "pages/CommandIds.h"
 #include "util/Format.h"
 
 #include <netinet/in.h>
@@ -9,9 +10,79 @@
 
 #include <array>
 
-ConnectionPage::ConnectionPage(int pageId, const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
-    : InfoPage(pageId, Runs::Periodically, true), m_ipHelper(ipHelper), m_settings(std::move(settings))
+ConnectionPage::ConnectionPage(int pageId, int protocol, const IpHelper& ipHelper,
+                               std::shared_ptr<ConnectionSettings> settings, PrivilegedHelper helper)
+    : InfoPage(pageId, Runs::Periodically, true), m_protocol(protocol), m_ending(std::move(helper)),
+      m_ipHelper(ipHelper), m_settings(std::move(settings))
 {
+}
+
+QString ConnectionPage::ProcessCell(const RowItem* row)
+{
+    auto lock = LockUpdate();
+    return row && Settings().ShowProcess() ? row->Cells().Text(int(Columns().size()) - 1) : QString();
+}
+
+bool ConnectionPage::CanRun(int commandId, const RowItem* row)
+{
+    if (commandId == CommandId::kEndProcess)
+        return m_ending.CanEnd(ProcessCell(row));
+    return commandId == CommandId::kForceEndProcess && m_ending.CanForce();
+}
+
+QString ConnectionPage::ConfirmText(int commandId, const RowItem* row)
+{
+    if (commandId == CommandId::kEndProcess)
+        return m_ending.EndQuestion(ProcessCell(row));
+    if (commandId == CommandId::kForceEndProcess)
+        return m_ending.ForceQuestion();
+    return InfoPage::ConfirmText(commandId, row);
+}
+
+QString ConnectionPage::Run(int commandId, RowItem* row)
+{
+    // The row is not looked at again: the wait serves events, and a pass
+    // may take it away meanwhile.
+    if (commandId == CommandId::kEndProcess)
+        return m_ending.End(ProcessCell(row));
+    if (commandId == CommandId::kForceEndProcess)
+        return m_ending.Force();
+    return {};
+}
+
+int ConnectionPage::NextCommand(int commandId)
+{
+    return commandId == CommandId::kEndProcess && m_ending.CanForce() ? CommandId::kForceEndProcess : 0;
+}
+
+std::vector<SocketOwners::Owner> ConnectionPage::ReadOwners(const std::vector<SocketOwners::Key>& keys)
+{
+    std::vector<SocketOwners::Owner> owners(keys.size());
+    if (!Settings().ShowProcess())
+        return owners;
+    SocketOwners sockets;
+    if (sockets.Read(m_protocol) != 0)
+        return owners;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (const SocketOwners::Owner* owner = sockets.Find(keys[i]))
+            owners[i] = *owner;
+    }
+    m_processes.Update(owners);
+    std::vector<std::shared_ptr<const ProcessTable::Identity>> shown;
+    for (const SocketOwners::Owner& owner : owners) {
+        if (const auto holders = m_processes.Owners(owner.inode); !holders.empty())
+            shown.push_back(holders.front());
+    }
+    m_ending.Publish(shown);
+    return owners;
+}
+
+void ConnectionPage::WriteOwner(RowTree& tree, RowItem* row, const SocketOwners::Owner& owner) const
+{
+    const int col = tree.GetColumnCount() - 1;
+    const QString text = Settings().ShowProcess() ? m_processes.OwnerText(owner) : QString();
+    if (tree.GetItemText(row, col) != text)
+        tree.SetItemText(row, col, text);
 }
 
 void ConnectionPage::LoadSettings()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "netstack/ConnectionSettings.h"
+#include "netstack/ProcessEnding.h"
+#include "netstack/ProcessMap.h"
 #include "pages/InfoPage.h"
 #include "platform/IpHelperRecords.h"
 
@@ -24,8 +26,22 @@ public:
     // This computer's host name, as the system reports it.
     static QString LocalHostName();
 
+    // The Process column, the page's last, is shown while the setting says so.
+    int HiddenColumnCount() const override { return Settings().ShowProcess() ? 0 : 1; }
+
+    // End Process, offered on a row whose Process cell names a process the
+    // user can see; Force End Process right after it when that process is
+    // still there.
+    bool CanRun(int commandId, const RowItem* row) override;
+    QString ConfirmText(int commandId, const RowItem* row) override;
+    QString Run(int commandId, RowItem* row) override;
+    int NextCommand(int commandId) override;
+
 protected:
-    ConnectionPage(int pageId, const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
+    // `protocol`: IPPROTO_TCP or IPPROTO_UDP, whose sockets the page lists.
+    // `helper` ends another user's process.
+    ConnectionPage(int pageId, int protocol, const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings,
+                   PrivilegedHelper helper);
 
     const IpHelper& Ip() const { return m_ipHelper; }
 
@@ -46,7 +62,21 @@ protected:
         std::optional<QString> m_hostName;
     };
 
+    // The holders of a pass's sockets, one per row in the order of `keys`;
+    // nothing (and no cost) while the column is hidden. A failed read of the
+    // sockets leaves every owner unknown: the rows themselves still show.
+    std::vector<SocketOwners::Owner> ReadOwners(const std::vector<SocketOwners::Key>& keys);
+    // Worker thread: the Process cell of a row.
+    void WriteOwner(RowTree& tree, RowItem* row, const SocketOwners::Owner& owner) const;
+    const ProcessMap& Processes() const { return m_processes; }
+
 private:
+    // The Process cell of a display row, empty for none.
+    QString ProcessCell(const RowItem* row);
+
+    const int m_protocol;
+    ProcessEnding m_ending;
+    ProcessMap m_processes; // worker thread only
     const IpHelper& m_ipHelper;
     std::shared_ptr<ConnectionSettings> m_settings;
 };

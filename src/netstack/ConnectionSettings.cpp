@@ -8,6 +8,7 @@ const QString kShowHostName = QStringLiteral("ShowHostName");
 const QString kShowPortName = QStringLiteral("ShowPortName");
 const QString kExcludeListenPorts = QStringLiteral("ExcludeListenPorts");
 const QString kExcludeLocalIP = QStringLiteral("ExcludeLocalIP");
+const QString kShowProcess = QStringLiteral("ShowProcess");
 
 } // namespace
 
@@ -18,6 +19,7 @@ void ConnectionSettings::Load()
     m_showPortName.SetRaw(Profile::GetInt(section, kShowPortName, 0));
     m_excludeListenPorts.SetRaw(Profile::GetInt(section, kExcludeListenPorts, 0));
     m_excludeLocalIP.SetRaw(Profile::GetInt(section, kExcludeLocalIP, 0));
+    m_showProcess.SetRaw(Profile::GetInt(section, kShowProcess, 1));
 }
 
 void ConnectionSettings::Save() const
@@ -27,4 +29,5 @@ void ConnectionSettings::Save() const
     Profile::WriteInt(section, kShowPortName, m_showPortName.Raw());
     Profile::WriteInt(section, kExcludeListenPorts, m_excludeListenPorts.Raw());
     Profile::WriteInt(section, kExcludeLocalIP, m_excludeLocalIP.Raw());
+    Profile::WriteInt(section, kShowProcess, m_showProcess.Raw());
 }

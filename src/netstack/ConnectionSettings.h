@@ -14,12 +14,15 @@ public:
     bool ShowPortName() const { return m_showPortName.Get(); }
     bool ExcludeListenPorts() const { return m_excludeListenPorts.Get(); }
     bool ExcludeLocalIP() const { return m_excludeLocalIP.Get(); }
+    // The Process column; on unless the user turned it off.
+    bool ShowProcess() const { return m_showProcess.Get(); }
     void SetShowHostName(bool on) { m_showHostName.Set(on); }
     void SetShowPortName(bool on) { m_showPortName.Set(on); }
     void SetExcludeListenPorts(bool on) { m_excludeListenPorts.Set(on); }
     void SetExcludeLocalIP(bool on) { m_excludeLocalIP.Set(on); }
+    void SetShowProcess(bool on) { m_showProcess.Set(on); }
 
-    // Missing values read as 0.
+    // Missing values read as 0, "ShowProcess" as 1.
     void Load();
     void Save() const;
 
@@ -27,6 +30,7 @@ private:
     class Value
     {
     public:
+        explicit Value(int value = 0) : m_value(value) {}
         bool Get() const { return m_value.load() != 0; }
         int Raw() const { return m_value.load(); }
         void Set(bool on) { m_value.store(on ? 1 : 0); }
@@ -40,4 +44,5 @@ private:
     Value m_showPortName;
     Value m_excludeListenPorts;
     Value m_excludeLocalIP;
+    Value m_showProcess{1};
 };

@@ -95,13 +95,14 @@ void AddNetstackPages(PageCatalogue& catalogue, const IpHelper& ip, const Platfo
                    .helpTopic = Topic("page-icmp6stats.html")});
 
     catalogue.Add({.pageId = kPageTcpConnections, .place = Tab(kConnections, 0, 51318),
-                   .columns = {62331, 62332, 62333, 62334, 62335},
+                   .columns = {62331, 62332, 62333, 62334, 62335, 350},
                    .create = [&ip, settings] { return MakePage<TcpConnectionsPage>(ip, settings); },
-                   .commands = {{CommandId::kDisconnectTcp, true}}, .optionsPage = kOptionsConnections,
+                   .commands = {{CommandId::kDisconnectTcp, true}, {CommandId::kEndProcess, true}},
+                   .optionsPage = kOptionsConnections,
                    .helpTopic = Topic("page-tcp.html")});
-    catalogue.Add({.pageId = kPageUdpListeners, .place = Tab(kConnections, 1, 51319), .columns = {62511, 62512},
+    catalogue.Add({.pageId = kPageUdpListeners, .place = Tab(kConnections, 1, 51319), .columns = {62511, 62512, 350},
                    .create = [&ip, settings] { return MakePage<UdpListenersPage>(ip, settings); },
-                   .optionsPage = kOptionsConnections, .helpTopic = Topic("page-udp.html")});
+                   .commands = {{CommandId::kEndProcess, true}}, .optionsPage = kOptionsConnections, .helpTopic = Topic("page-udp.html")});
     catalogue.Add({.pageId = kPageArpTable, .place = Tab(kConnections, 2, 51322),
                    .columns = {62261, 62262, 62263, 62264},
                    .create = [&ip] { return MakePage<ArpTablePage>(ip); }, .helpTopic = Topic("page-arp.html")});

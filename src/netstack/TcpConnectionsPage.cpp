@@ -12,6 +12,8 @@
 
 #include <QByteArray>
 
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -66,7 +68,7 @@ QByteArray Block(const Entry& entry)
 
 TcpConnectionsPage::TcpConnectionsPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings,
                                        PrivilegedHelper helper)
-    : ConnectionPage(kPageTcpConnections, ipHelper, std::move(settings)), m_names(ipHelper),
+    : ConnectionPage(kPageTcpConnections, IPPROTO_TCP, ipHelper, std::move(settings), helper), m_names(ipHelper),
       m_helper(std::move(helper))
 {
     GetDisplayTree().SetRowKey(&ConnectionKey);
@@ -104,6 +106,16 @@ bool TcpConnectionsPage::BuildPass(RowTree& tree)
                })))
         return false;
     const DWORD entries = connections.Count() + connections6.Count();
+    std::vector<SocketOwners::Key> keys;
+    if (Settings().ShowProcess()) {
+        keys.reserve(entries);
+        for (const MIB_TCPROW& entry : connections)
+            keys.push_back(SocketOwners::KeyOf(entry));
+        for (const MIB_TCP6ROW& entry : connections6)
+            keys.push_back(SocketOwners::KeyOf(entry));
+    }
+    const std::vector<SocketOwners::Owner> owners = ReadOwners(keys);
+    std::size_t index = 0;
 
     // Left-out entries lose their rows, so with an exclusion active the next
     // pass rebuilds (and reports the count) again.
@@ -127,11 +139,16 @@ bool TcpConnectionsPage::BuildPass(RowTree& tree)
             return false;
         }
         RowItem* next = tree.GetNextSiblingItem(row);
+        const SocketOwners::Owner owner = index < owners.size() ? owners[index] : SocketOwners::Owner{};
+        ++index;
         if ((Settings().ExcludeListenPorts() && state == MIB_TCP_STATE_LISTEN)
-            || (Settings().ExcludeLocalIP() && remoteIsLocal))
+            || (Settings().ExcludeLocalIP() && remoteIsLocal)) {
             tree.DeleteItem(row);
-        else if (!keepSame || !Carries(tree, row, entry))
-            WriteRow(tree, row, entry, remoteIsLocal, pass);
+        } else {
+            if (!keepSame || !Carries(tree, row, entry))
+                WriteRow(tree, row, entry, remoteIsLocal, pass);
+            WriteOwner(tree, row, owner);
+        }
         row = next;
         return true;
     };
@@ -243,7 +260,7 @@ DWORD TcpConnectionsPage::BlockState(const void* block)
 bool TcpConnectionsPage::CanRun(int commandId, const RowItem* row)
 {
     if (commandId != CommandId::kDisconnectTcp)
-        return false;
+        return ConnectionPage::CanRun(commandId, row);
     auto lock = LockUpdate();
     const void* block = ConnectionBlock(row);
     if (!block)
@@ -256,6 +273,8 @@ bool TcpConnectionsPage::CanRun(int commandId, const RowItem* row)
 
 QString TcpConnectionsPage::Run(int commandId, RowItem* row)
 {
+    if (commandId != CommandId::kDisconnectTcp)
+        return ConnectionPage::Run(commandId, row);
     if (!CanRun(commandId, row))
         return {};
     auto lock = LockUpdate();
@@ -264,10 +283,13 @@ QString TcpConnectionsPage::Run(int commandId, RowItem* row)
         MIB_TCP6ROW entry;
         std::memcpy(&entry, block, sizeof entry);
         entry.State = MIB_TCP_STATE_DELETE_TCB;
-        // The privileged helper takes IPv4 connections only: a refusal is
-        // reported as it is.
-        if (const DWORD refused = Ip().SetTcp6Entry(&entry); refused != NO_ERROR)
+        const DWORD refused = Ip().SetTcp6Entry(&entry);
+        if (refused != NO_ERROR && !PrivilegedHelper::IsLackOfRights(int(refused)))
             return LoadString(kRefusedTextId).arg(ErrorMessageText(int(refused)));
+        if (refused != NO_ERROR) {
+            if (QString said = DestroyThroughHelper(entry); !said.isEmpty())
+                return said;
+        }
         std::memcpy(block, &entry, sizeof entry);
         return {};
     }
@@ -285,7 +307,8 @@ QString TcpConnectionsPage::Run(int commandId, RowItem* row)
     return {};
 }
 
-QString TcpConnectionsPage::DestroyThroughHelper(const MIB_TCPROW& entry) const
+template <typename Entry>
+QString TcpConnectionsPage::DestroyThroughHelper(const Entry& entry) const
 {
     // 190: authentication cancelled or refused; 191: no pkexec to ask with.
     return PrivilegedHelper::Said(m_helper.DestroyTcp(entry),

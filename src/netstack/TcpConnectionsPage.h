@@ -50,9 +50,10 @@ private:
     // has none of either size.
     void* ConnectionBlock(const RowItem* row);
     static DWORD BlockState(const void* block);
-    // The direct reset refused for lack of rights: the helper's turn. An
-    // empty text when it reset the connection.
-    QString DestroyThroughHelper(const MIB_TCPROW& entry) const;
+    // The direct reset refused for lack of rights: the helper's turn (an
+    // IPv4 or an IPv6 entry). An empty text when it reset the connection.
+    template <typename Entry>
+    QString DestroyThroughHelper(const Entry& entry) const;
 
     // Worker thread: the last pass wrote every row with numbers only.
     bool m_rowsNumeric = false;

@@ -5,8 +5,11 @@
 #include "netstack/TableRows.h"
 #include "pages/PageIds.h"
 
-UdpListenersPage::UdpListenersPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings)
-    : ConnectionPage(kPageUdpListeners, ipHelper, std::move(settings))
+#include <netinet/in.h>
+
+UdpListenersPage::UdpListenersPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings,
+                                   PrivilegedHelper helper)
+    : ConnectionPage(kPageUdpListeners, IPPROTO_UDP, ipHelper, std::move(settings), std::move(helper))
 {
 }
 
@@ -23,22 +26,37 @@ bool UdpListenersPage::BuildPass(RowTree& tree)
         }))
         return false;
 
+    std::vector<SocketOwners::Key> keys;
+    if (Settings().ShowProcess()) {
+        for (const MIB_UDPROW& entry : listeners)
+            keys.push_back(SocketOwners::KeyOf(entry));
+        for (const MIB_UDP6ROW& entry : listeners6)
+            keys.push_back(SocketOwners::KeyOf(entry));
+    }
+    const std::vector<SocketOwners::Owner> owners = ReadOwners(keys);
+
     EntryRows::Fit(*this, int(listeners.Count() + listeners6.Count()));
     Pass pass(*this);
     RowItem* row = tree.GetChildItem(ROW_ROOT);
-    for (const MIB_UDPROW& entry : listeners) {
+    std::size_t index = 0;
+    const auto write = [&](const QString& address, DWORD port) {
         if (!row || IsStopRequested())
-            break;
-        tree.SetItemText(row, 0, pass.LocalAddress(entry.dwLocalAddr));
-        tree.SetItemText(row, 1, pass.Port(entry.dwLocalPort, "UDP"));
+            return false;
+        tree.SetItemText(row, 0, address);
+        tree.SetItemText(row, 1, pass.Port(port, "UDP"));
+        WriteOwner(tree, row, index < owners.size() ? owners[index] : SocketOwners::Owner{});
+        ++index;
         row = tree.GetNextSiblingItem(row);
+        return true;
+    };
+    bool walking = true;
+    for (const MIB_UDPROW& entry : listeners) {
+        if (!(walking = write(pass.LocalAddress(entry.dwLocalAddr), entry.dwLocalPort)))
+            break;
     }
     for (const MIB_UDP6ROW& entry : listeners6) {
-        if (!row || IsStopRequested())
+        if (!walking || !write(pass.LocalAddress(entry.dwLocalAddr, entry.dwLocalScopeId), entry.dwLocalPort))
             break;
-        tree.SetItemText(row, 0, pass.LocalAddress(entry.dwLocalAddr, entry.dwLocalScopeId));
-        tree.SetItemText(row, 1, pass.Port(entry.dwLocalPort, "UDP"));
-        row = tree.GetNextSiblingItem(row);
     }
     return true;
 }

@@ -6,7 +6,9 @@
 class UdpListenersPage : public ConnectionPage
 {
 public:
-    UdpListenersPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings);
+    // `helper` ends another user's process.
+    UdpListenersPage(const IpHelper& ipHelper, std::shared_ptr<ConnectionSettings> settings,
+                     PrivilegedHelper helper = PrivilegedHelper::System());
 
     bool BuildPass(RowTree& tree) override;
     // Hidden, its rows feed nothing: it reads again once shown.

@@ -44,6 +44,9 @@ inline constexpr int kCloseShare = 32820;
 inline constexpr int kCloseSession = 32821;
 inline constexpr int kCloseFile = 32822;
 inline constexpr int kDisconnectResource = 32823;
+inline constexpr int kEndProcess = 363;
+// Offered after End Process, never in a menu.
+inline constexpr int kForceEndProcess = 364;
 
 // External applications: kFirstApp + index, up to kLastApp.
 inline constexpr int kFirstApp = 32900;

@@ -2,6 +2,7 @@
 
 #include "core/AppMessages.h"
 #include "core/BlockingUiCall.h"
+#include "util/StringTable.h"
 
 #include <QCoreApplication>
 
@@ -96,6 +97,12 @@ bool PageWorker::CanRun(int, const RowItem*)
 int PageWorker::ConfirmTextId(int, const RowItem*)
 {
     return 0;
+}
+
+QString PageWorker::ConfirmText(int commandId, const RowItem* row)
+{
+    const int id = ConfirmTextId(commandId, row);
+    return id != 0 ? LoadString(id) : QString();
 }
 
 QString PageWorker::Run(int, RowItem*)

@@ -98,14 +98,23 @@ public:
     // once, before the page is first started or shown.
     void SetColumns(const QList<int>& headerIds);
     const QList<int>& Columns() const { return m_columns; }
+    // How many of the last columns a setting hides now: they are left out of
+    // the list, the saved file and the copy.
+    virtual int HiddenColumnCount() const { return 0; }
 
     // The page's own commands (its catalogue line names them), on the UI
     // thread with the first selected row of the display tree, null for none.
     virtual bool CanRun(int commandId, const RowItem* row);
     // The question to ask (Yes/No) before it runs; 0 runs it at once.
     virtual int ConfirmTextId(int commandId, const RowItem* row);
+    // The question itself: by default the text of ConfirmTextId; empty runs
+    // the command at once.
+    virtual QString ConfirmText(int commandId, const RowItem* row);
     // What the status bar says about it afterwards; empty for nothing.
     virtual QString Run(int commandId, RowItem* row);
+    // A command to offer right after `commandId` ran (its question is the
+    // offer); 0 for none.
+    virtual int NextCommand(int) { return 0; }
 
     // A tool page's earlier targets, most recent first: the view offers them
     // in its host box.

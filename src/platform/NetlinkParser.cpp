@@ -369,6 +369,8 @@ void NetlinkParser::AppendSockets(QByteArrayView messages, std::vector<SocketRec
         socket.sourcePort = info.id.idiag_sport;
         socket.destinationPort = info.id.idiag_dport;
         socket.boundInterface = int(info.id.idiag_if);
+        socket.uid = info.idiag_uid;
+        socket.inode = info.idiag_inode;
         ForEachAttribute(body, NLMSG_ALIGN(sizeof info), [&](std::uint16_t kind, QByteArrayView payload) {
             if (kind == INET_DIAG_SKV6ONLY)
                 socket.v6Only = Value<std::uint8_t>(payload) != 0;

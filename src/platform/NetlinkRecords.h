@@ -79,6 +79,8 @@ struct SocketRecord
     std::uint16_t destinationPort = 0;
     bool v6Only = false;
     int boundInterface = 0; // the device the socket is bound to, 0 for none
+    std::uint32_t uid = 0;   // the user who opened the socket
+    std::uint32_t inode = 0; // 0 for a socket no process holds (time-wait)
 };
 
 using Ipv6Bytes = std::array<std::uint8_t, 16>;

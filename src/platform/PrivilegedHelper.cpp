@@ -31,6 +31,12 @@ QString Address(DWORD address)
     return QString::fromLatin1(inet_ntop(AF_INET, &value, text, sizeof text));
 }
 
+QString Address(const IN6_ADDR& address)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    return QString::fromLatin1(inet_ntop(AF_INET6, address.u, text, sizeof text));
+}
+
 QString Port(DWORD port)
 {
     return QString::number(ntohs(std::uint16_t(port)));
@@ -64,6 +70,18 @@ PrivilegedHelper::Result PrivilegedHelper::DestroyTcp(const MIB_TCPROW& connecti
 {
     return Run({QString::fromLatin1(kDestroyTcp), Address(connection.dwLocalAddr), Port(connection.dwLocalPort),
                 Address(connection.dwRemoteAddr), Port(connection.dwRemotePort)});
+}
+
+PrivilegedHelper::Result PrivilegedHelper::DestroyTcp(const MIB_TCP6ROW& connection) const
+{
+    return Run({QString::fromLatin1(kDestroyTcp), Address(connection.LocalAddr), Port(connection.dwLocalPort),
+                Address(connection.RemoteAddr), Port(connection.dwRemotePort)});
+}
+
+PrivilegedHelper::Result PrivilegedHelper::EndProcess(int pid, std::uint64_t startTime, int signal) const
+{
+    return Run({QString::fromLatin1(kEndProcess), QString::number(pid), QString::number(startTime),
+                QString::number(signal)});
 }
 
 PrivilegedHelper::Result PrivilegedHelper::Unmount(const QString& mountPoint) const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 class QProcess;
@@ -23,6 +24,7 @@ public:
     static constexpr const char* kCloseShare = "close-share";
     static constexpr const char* kCloseSession = "close-session";
     static constexpr const char* kReadSmbState = "read-smb-state";
+    static constexpr const char* kEndProcess = "end-process";
     static constexpr int kExitDone = 0;
     static constexpr int kExitFailed = 1;  // stdout: "failed ERRNO text"
     static constexpr int kExitRefused = 2; // stdout: "refused why"
@@ -66,6 +68,11 @@ public:
 
     // Resets one IPv4 TCP connection (ends in network order).
     Result DestroyTcp(const MIB_TCPROW& connection) const;
+    // The same for a connection with IPv6 ends.
+    Result DestroyTcp(const MIB_TCP6ROW& connection) const;
+    // Sends `signal` (SIGTERM or SIGKILL) to the process `pid` if it is still
+    // the one that started at `startTime`.
+    Result EndProcess(int pid, std::uint64_t startTime, int signal) const;
     // Takes away the network mount on `mountPoint`, forced and detached.
     Result Unmount(const QString& mountPoint) const;
     // Stops sharing one share of the local SMB server.

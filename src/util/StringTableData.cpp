@@ -89,6 +89,24 @@ constexpr StringTableEntry kEntries[] = {
     {330, "Only a link-local IPv6 address takes a zone."},
     {331, "This computer has no interface for that zone."},
     {332, "A link-local IPv6 address needs a zone, for example fe80::1%eth0."},
+    {350, "Process"},
+    {351, "Show &owning process"},
+    {352, "&Filter:"},
+    {353, "%1 of %2 rows"},
+    {354, "Filter \"%1\": %2 of %3 rows"},
+    {355, "Copied from the rows the filter \"%1\" leaves."},
+    {356, "End %1 (PID %2), a process of the user %3?\n\nIt is asked to end and may lose what it has not "
+          "saved."},
+    {357, "%1 (PID %2) is still running.\n\nForce it to end? It cannot save anything first."},
+    {358, "%1 has ended."},
+    {359, "%1 is still running after being asked to end."},
+    {360, "The system refused to end the process: %1"},
+    {361, "Ending another user's process needs administrator rights, and the authentication was cancelled or "
+          "refused: the process goes on."},
+    {362, "Ending another user's process needs administrator rights, and pkexec is not installed to ask for "
+          "them."},
+    {363, "End &Process"},
+    {364, "&Force End Process"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));

@@ -35,7 +35,7 @@ appstreamcli validate --no-net "$usr/share/metainfo/org.orvane.Quillon.metainfo.
 policy=$usr/share/polkit-1/actions/org.orvane.quillon.policy
 grep -q '<annotate key="org.freedesktop.policykit.exec.path">/usr/libexec/quillon-helper</annotate>' "$policy" \
     || fail "policy does not name /usr/libexec/quillon-helper"
-for operation in destroy-tcp unmount close-share close-session read-smb-state; do
+for operation in destroy-tcp unmount close-share close-session read-smb-state end-process; do
     grep -q "<annotate key=\"org.freedesktop.policykit.exec.argv1\">$operation</annotate>" "$policy" \
         || fail "policy has no $operation action"
 done

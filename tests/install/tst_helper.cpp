@@ -9,10 +9,15 @@
 #include "platform/LinuxIcmp.h"
 #include "platform/PlatformModules.h"
 #include "platform/PrivilegedHelper.h"
+#include "platform/ProcessTable.h"
 #include "util/ErrorReport.h"
 #include "util/StringTable.h"
 
 #include <QtTest>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -143,6 +148,40 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("read-smb-state"), QStringLiteral("--json")};
         QTest::newRow("unmount two") << QStringList{QStringLiteral("unmount"), QStringLiteral("/proc"),
                                                     QStringLiteral("/sys")};
+        // IPv6 ends: one spelling, no zone, the same family at both ends.
+        const QString v6 = QStringLiteral("::1");
+        for (const char* address : {"::1%lo", "::1%1", "0:0:0:0:0:0:0:1", "::0001", "FE80::1", "::ffff:127.0.0.1",
+                                    "::", "ff02::1", "[::1]", "::1/128", "1::2::3", "fe80::1%eth0"})
+            QTest::newRow(qPrintable(QStringLiteral("address '%1'").arg(QLatin1String(address))))
+                << tcp(QLatin1String(address), p, v6, p);
+        QTest::newRow("IPv6 to IPv4") << tcp(v6, p, a, p);
+        QTest::newRow("IPv4 to IPv6") << tcp(a, p, v6, p);
+        // end-process: PID 1, kernel threads, the helper's own launcher (this
+        // test), another start time, signals but TERM and KILL.
+        const auto end = [](const QString& pid, const QString& startTime, const QString& signal) {
+            return QStringList{QStringLiteral("end-process"), pid, startTime, signal};
+        };
+        const ProcessTable table;
+        const auto first = table.Read(1);
+        const auto kthreadd = table.Read(2);
+        const auto self = table.Read(int(QCoreApplication::applicationPid()));
+        QVERIFY(first && kthreadd && kthreadd->kernelThread && self);
+        const QString selfPid = QString::number(self->pid), selfStart = QString::number(self->startTime);
+        QTest::newRow("end PID 1") << end(QStringLiteral("1"), QString::number(first->startTime), QStringLiteral("15"));
+        QTest::newRow("end kernel thread")
+            << end(QStringLiteral("2"), QString::number(kthreadd->startTime), QStringLiteral("9"));
+        QTest::newRow("end launcher") << end(selfPid, selfStart, QStringLiteral("15"));
+        QTest::newRow("end another start time")
+            << end(selfPid, QString::number(self->startTime + 1), QStringLiteral("15"));
+        for (const char* signal : {"0", "1", "2", "19", "015", "+15", "SIGTERM", "", "-9"})
+            QTest::newRow(qPrintable(QStringLiteral("signal '%1'").arg(QLatin1String(signal))))
+                << end(selfPid, selfStart, QLatin1String(signal));
+        for (const char* pid : {"0", "-1", "01", "+5", "2147483648", "1 ", "", "self"})
+            QTest::newRow(qPrintable(QStringLiteral("pid '%1'").arg(QLatin1String(pid))))
+                << end(QLatin1String(pid), selfStart, QStringLiteral("15"));
+        QTest::newRow("start time '-1'") << end(selfPid, QStringLiteral("-1"), QStringLiteral("15"));
+        QTest::newRow("start time '07'") << end(selfPid, QStringLiteral("07"), QStringLiteral("15"));
+        QTest::newRow("end-process two") << QStringList{QStringLiteral("end-process"), selfPid, selfStart};
     }
 
     void refusesMalformedRequests()
@@ -184,6 +223,54 @@ private Q_SLOTS:
         answer = RunHelper(connection.HelperArguments());
         QCOMPARE(answer.status, PrivilegedHelper::kExitFailed);
         QVERIFY2(answer.line.startsWith(QStringLiteral("failed %1 ").arg(ENOENT)), qPrintable(answer.line));
+    }
+
+    // The signal goes only to the process that started when the caller saw
+    // it: a PID given to another process since is refused and nothing sent.
+    void endsOnlyTheProcessThatWasSeen()
+    {
+        QProcess sleeper;
+        sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(sleeper.waitForStarted());
+        const auto seen = ProcessTable().Read(int(sleeper.processId()));
+        QVERIFY(seen);
+        const QString pid = QString::number(seen->pid);
+        Answer answer = RunHelper({QStringLiteral("end-process"), pid, QString::number(seen->startTime + 7),
+                                   QStringLiteral("15")});
+        QCOMPARE(answer.status, PrivilegedHelper::kExitRefused);
+        QVERIFY(!sleeper.waitForFinished(300));
+
+        answer = RunHelper({QStringLiteral("end-process"), pid, QString::number(seen->startTime), QStringLiteral("15")});
+        QCOMPARE(answer.status, PrivilegedHelper::kExitDone);
+        QVERIFY(sleeper.waitForFinished(5000));
+        QCOMPARE(sleeper.exitStatus(), QProcess::CrashExit);
+    }
+
+    // An IPv6 connection reset through the helper.
+    void destroysRealIpv6Connection()
+    {
+        const int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_loopback;
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        QVERIFY(::listen(listener, 1) == 0 && ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        const int client = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        const int server = ::accept(listener, nullptr, nullptr);
+        sockaddr_in6 own{};
+        length = sizeof own;
+        QVERIFY(server >= 0 && ::getsockname(client, reinterpret_cast<sockaddr*>(&own), &length) == 0);
+        const Answer answer = RunHelper({QStringLiteral("destroy-tcp"), QStringLiteral("::1"),
+                                         QString::number(ntohs(own.sin6_port)), QStringLiteral("::1"),
+                                         QString::number(ntohs(address.sin6_port))});
+        QCOMPARE(answer.status, PrivilegedHelper::kExitDone);
+        char byte = 0;
+        QCOMPARE(::recv(client, &byte, 1, 0), ssize_t(-1));
+        QCOMPARE(errno, ECONNABORTED);
+        for (int fd : {listener, client, server})
+            ::close(fd);
     }
 
     // The page's own reset refused for lack of rights: the helper resets the

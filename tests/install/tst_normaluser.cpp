@@ -16,6 +16,7 @@
 #include "lan/SharesPage.h"
 #include "netstack/ConnectionSettings.h"
 #include "netstack/IpHelper.h"
+#include "netstack/ProcessEnding.h"
 #include "netstack/TcpConnectionsPage.h"
 #include "pages/CommandIds.h"
 #include "platform/LinuxLanServer.h"
@@ -98,7 +99,7 @@ int SessionCount(const QByteArray& status)
     return int(QJsonDocument::fromJson(status).object().value(QLatin1String("sessions")).toObject().size());
 }
 
-enum Target { kTcp, kShare, kSession, kMount };
+enum Target { kTcp, kShare, kSession, kMount, kProcess };
 
 // Gives the server administrator's login when asked.
 class AdminLogin : public SambaLoginPrompt
@@ -228,6 +229,25 @@ private:
             RowItem* item = page.GetDisplayTree().InsertItem(cells);
             AsNormalUser([&] { page.Run(CommandId::kDisconnectResource, item); });
             done = [mountPoint] { return !IsMounted(mountPoint); };
+            break;
+        }
+        case kProcess: {
+            // A process of root's, as a connection row names it.
+            auto sleeper = std::make_shared<QProcess>();
+            sleeper->start(QStringLiteral("sleep"), {QStringLiteral("60")});
+            const auto seen = sleeper->waitForStarted() ? ProcessTable().Read(int(sleeper->processId())) : std::nullopt;
+            if (!seen) {
+                error = QStringLiteral("no process to end");
+                return {};
+            }
+            ProcessEnding ending(helper);
+            ending.Publish({std::make_shared<const ProcessTable::Identity>(*seen)});
+            const QString cell = QStringLiteral("sleep (%1)").arg(seen->pid);
+            AsNormalUser([&] { said = ending.End(cell); });
+            // Ended, the page says so: that is no complaint.
+            if (said == LoadString(358).arg(QStringLiteral("sleep (PID %1)").arg(seen->pid)))
+                said.clear();
+            done = [sleeper] { return sleeper->waitForFinished(3000); };
             break;
         }
         }
@@ -392,8 +412,8 @@ private Q_SLOTS:
         QCOMPARE(Asked(), 0);
     }
 
-    // Disconnect, Close Share, Close Session and Disconnect of a root-owned
-    // mount: done after authentication; dismissed, refused or without
+    // Disconnect, Close Share, Close Session, Disconnect of a root-owned
+    // mount and End Process of a root-owned process: done after authentication; dismissed, refused or without
     // pkexec, the program's words and the target as it was.
     void actionsAsNormalUser_data()
     {
@@ -409,7 +429,8 @@ private Q_SLOTS:
         } targets[] = {{"disconnect tcp", kTcp, 190, 191},
                        {"close share", kShare, 195, 197},
                        {"close session", kSession, 196, 197},
-                       {"disconnect mount", kMount, 193, 194}};
+                       {"disconnect mount", kMount, 193, 194},
+                       {"end process", kProcess, 361, 362}};
         for (const auto& t : targets) {
             QTest::addRow("%s, authenticated", t.name) << t.target << "yes" << 0;
             QTest::addRow("%s, dismissed", t.name) << t.target << "dismiss" << t.notAuthorized;

@@ -5,6 +5,10 @@
 #include "pages/support/TestList.h"
 
 #include "netstack/ConnectionSettings.h"
+#include "netstack/ProcessMap.h"
+#include "platform/ProcessHandle.h"
+#include "platform/ProcessTable.h"
+#include "platform/SocketOwners.h"
 #include "netstack/IpHelper.h"
 #include "netstack/NetstackPages.h"
 #include "netstack/TcpConnectionsPage.h"
@@ -18,9 +22,13 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstring>
@@ -84,6 +92,93 @@ sockaddr_in Loopback(int port)
     return address;
 }
 
+// A loopback TCP listener, close-on-exec so that ss run from here does not
+// hold it too.
+bool Listen(Socket& listener)
+{
+    listener.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Loopback(0);
+    return ::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::listen(listener.fd, 4) == 0;
+}
+
+// `sleep 60` in a child process that holds `fd` too (none for -1); ended
+// with the object.
+struct Sleeper
+{
+    pid_t pid;
+    Sleeper(int fd, bool ignoreTerm) : pid(::fork())
+    {
+        if (pid != 0)
+            return;
+        if (ignoreTerm)
+            ::signal(SIGTERM, SIG_IGN); // stays ignored across exec
+        ::fcntl(fd, F_SETFD, 0);
+        ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ~Sleeper() { End(SIGKILL); }
+    // Sends `signal` (0: none) and reaps it: its wait status.
+    int End(int signal)
+    {
+        int status = 0;
+        if (pid > 0) {
+            ::kill(pid, signal);
+            ::waitpid(pid, &status, 0);
+        }
+        pid = -1;
+        return status;
+    }
+};
+
+// The first top-level row of `page` whose cell `col` is `text`; null for none.
+RowItem* RowWith(PageWorker& page, int col, const QString& text)
+{
+    auto lock = page.LockUpdate();
+    RowTree& tree = page.GetDisplayTree();
+    for (RowItem* item = tree.GetChildItem(ROW_ROOT); item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemText(item, col) == text)
+            return item;
+    }
+    return nullptr;
+}
+
+// This process's name as the kernel keeps it.
+QString OwnName()
+{
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+}
+
+// The processes ss names for the TCP listener on `port`: name and PID.
+QList<std::pair<QString, int>> SsUsers(int port)
+{
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {QStringLiteral("-tlnpH")});
+    if (!ss.waitForFinished(10'000))
+        return {};
+    static const QRegularExpression kUser(QStringLiteral("\"([^\"]*)\",pid=(\\d+)"));
+    QList<std::pair<QString, int>> users;
+    for (const QString& line : QString::fromLocal8Bit(ss.readAllStandardOutput()).split(u'\n')) {
+        if (!line.contains(QStringLiteral(":%1 ").arg(port)))
+            continue;
+        for (const QRegularExpressionMatch& match : kUser.globalMatch(line))
+            users.append({match.captured(1), match.captured(2).toInt()});
+    }
+    std::sort(users.begin(), users.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return users;
+}
+
+// The Process cell of the row that begins with `cells`, "-" when none does.
+QString ProcessOf(const QStringList& rows, const QString& cells)
+{
+    for (const QString& row : rows) {
+        if (row.startsWith(cells))
+            return row.mid(cells.size());
+    }
+    return QStringLiteral("-");
+}
+
 } // namespace
 
 class TestConnectionPages : public QObject
@@ -113,6 +208,7 @@ private:
         settings->SetShowPortName(portName);
         settings->SetExcludeListenPorts(listen);
         settings->SetExcludeLocalIP(localIp);
+        settings->SetShowProcess(false);
         return settings;
     }
 
@@ -444,6 +540,202 @@ private Q_SLOTS:
         QVERIFY(page.CanRun(CommandId::kDisconnectTcp, row));
     }
 
+    // The Process column against ss -tlnp: a listener this process shares
+    // with a child that runs another program (the first holder and "+1"),
+    // the child's exit, and sockets opened after the processes were walked.
+    void processColumnAgreesWithSs()
+    {
+        Socket listener;
+        QVERIFY(Listen(listener));
+        const int port = listener.LocalPort();
+        Sleeper sleeper(listener.fd, false);
+        const pid_t child = sleeper.pid;
+        QVERIFY(child > 0);
+        QTRY_VERIFY2(SsUsers(port).size() == 2 && SsUsers(port).contains(std::pair(QStringLiteral("sleep"), int(child))),
+                     qPrintable(QStringLiteral("%1 holders, pid %2").arg(SsUsers(port).size()).arg(child)));
+
+        auto settings = Settings(false, false, false, false);
+        settings->SetShowProcess(true);
+        auto tcpOwner = ListedPage<TcpConnectionsPage>(IpHelper::Instance(), settings);
+        TcpConnectionsPage& tcp = *tcpOwner;
+        TestList list;
+        tcp.Attach(&list);
+        const QString listenRow = QStringLiteral("Listen | 127.0.0.1 | %1 | 0.0.0.0 | 0 | ").arg(port);
+        const QList<std::pair<QString, int>> users = SsUsers(port);
+        const QString first = QStringLiteral("%1 (%2)").arg(users.first().first).arg(users.first().second);
+        QTRY_COMPARE(ProcessOf(DisplayRows(tcp), listenRow), first + QStringLiteral(" +1"));
+        QCOMPARE(first, QStringLiteral("%1 (%2)").arg(OwnName()).arg(::getpid()));
+
+        sleeper.End(SIGKILL);
+        QTRY_COMPARE(ProcessOf(DisplayRows(tcp), listenRow), first);
+
+        Socket client(SOCK_STREAM);
+        sockaddr_in address = Loopback(port);
+        QCOMPARE(::connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        Socket server;
+        server.fd = ::accept(listener.fd, nullptr, nullptr);
+        const QString clientRow =
+            QStringLiteral("Established | 127.0.0.1 | %1 | 127.0.0.1 | %2 | ").arg(client.LocalPort()).arg(port);
+        QTRY_COMPARE(ProcessOf(DisplayRows(tcp), clientRow), first);
+        // A time-wait socket belongs to no process: its cell is empty.
+        const int clientPort = client.LocalPort();
+        ::close(client.fd);
+        client.fd = -1;
+        ::close(server.fd);
+        server.fd = -1;
+        const QString waitRow = QStringLiteral("TimeWait | 127.0.0.1 | %1 | 127.0.0.1 | %2 | ").arg(clientPort).arg(port);
+        QTRY_COMPARE(ProcessOf(DisplayRows(tcp), waitRow), QString());
+
+        Socket udpSocket(SOCK_DGRAM);
+        address = Loopback(0);
+        QCOMPARE(::bind(udpSocket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        auto udpOwner = ListedPage<UdpListenersPage>(IpHelper::Instance(), settings);
+        UdpListenersPage& udp = *udpOwner;
+        TestList udpList;
+        udp.Attach(&udpList);
+        QTRY_COMPARE(ProcessOf(DisplayRows(udp), QStringLiteral("127.0.0.1 | %1 | ").arg(udpSocket.LocalPort())), first);
+
+        // Turned off, the column leaves the rows as they were.
+        settings->SetShowProcess(false);
+        QTRY_VERIFY(DisplayRows(tcp).contains(listenRow.chopped(3)));
+        QCOMPARE(tcp.HiddenColumnCount(), 1);
+    }
+
+    // The map walks a process's descriptors when it is new, and again only
+    // for a socket of its user that no walk has found; a socket held by no
+    // process it can see shows the socket's user.
+    void processMapWalksOnlyWhatChanged()
+    {
+        Socket listener;
+        QVERIFY(Listen(listener));
+        const auto ownerOf = [](int port) {
+            SocketOwners sockets;
+            const MIB_TCPROW row = Tcp(MIB_TCP_STATE_LISTEN, "127.0.0.1", port, "0.0.0.0", 0);
+            const SocketOwners::Owner* owner = sockets.Read(IPPROTO_TCP) == 0 ? sockets.Find(SocketOwners::KeyOf(row))
+                                                                              : nullptr;
+            return owner ? *owner : SocketOwners::Owner{};
+        };
+        const SocketOwners::Owner first = ownerOf(listener.LocalPort());
+        QVERIFY(first.inode != 0);
+        QCOMPARE(first.uid, ::geteuid());
+        const QString ours = QStringLiteral("%1 (%2)").arg(OwnName()).arg(::getpid());
+
+        ProcessMap map;
+        map.Update({first});
+        QCOMPARE(map.OwnerText(first), ours);
+        int walks = map.Rewalks();
+        QCOMPARE(walks, 0);
+        map.Update({first});
+        QCOMPARE(map.Rewalks(), walks);
+
+        Socket second;
+        QVERIFY(Listen(second));
+        const SocketOwners::Owner added = ownerOf(second.LocalPort());
+        map.Update({first, added});
+        QCOMPARE(map.OwnerText(added), ours);
+        QVERIFY(map.Rewalks() > walks);
+        walks = map.Rewalks();
+        map.Update({first, added});
+        QCOMPARE(map.Rewalks(), walks);
+
+        const SocketOwners::Owner unseen{0xfffffff0u, 65534};
+        map.Update({first, unseen});
+        QCOMPARE(map.OwnerText(unseen), ProcessTable::UserName(65534));
+        walks = map.Rewalks();
+        map.Update({first, unseen});
+        QCOMPARE(map.Rewalks(), walks);
+        QCOMPARE(map.OwnerText(SocketOwners::Owner{0, 0}), QString());
+    }
+
+    void statLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qulonglong>("startTime");
+        QTest::addColumn<bool>("kernelThread");
+        const QByteArray tail = " 0 0 0 0 0 0 0 0 0 0 4242 0 0\n";
+        QTest::newRow("plain") << "17 (sleep) S 1 17 17 0 -1 4194560 0 0" + tail << "sleep" << 4242ull << false;
+        QTest::newRow("name with ') ('") << "17 (a) (b) S 1 17 17 0 -1 4194560 0 0" + tail << "a) (b" << 4242ull
+                                         << false;
+        QTest::newRow("kernel thread") << "2 (kthreadd) S 0 0 0 0 -1 2129984 0 0" + tail << "kthreadd" << 4242ull
+                                       << true;
+    }
+
+    void statLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, name);
+        QFETCH(qulonglong, startTime);
+        QFETCH(bool, kernelThread);
+        const auto identity = ProcessTable::ParseStat(17, line);
+        QVERIFY(identity);
+        QCOMPARE(identity->name, name);
+        QCOMPARE(qulonglong(identity->startTime), startTime);
+        QCOMPARE(identity->kernelThread, kernelThread);
+        QVERIFY(!ProcessTable::ParseStat(17, "17 (cut) S 1 2"));
+    }
+
+    // End Process: SIGTERM through the pidfd the pass opened; a process that
+    // ignores it is offered to be forced, and SIGKILL ends it.
+    void endProcess()
+    {
+        Socket listener;
+        QVERIFY(Listen(listener));
+        // A child that ignores SIGTERM and holds the listener; this process
+        // gives it up, so the child is the row's one holder.
+        Sleeper sleeper(listener.fd, true);
+        const pid_t child = sleeper.pid;
+        QVERIFY(child > 0);
+        const int port = listener.LocalPort();
+        QTRY_VERIFY(SsUsers(port).contains(std::pair(QStringLiteral("sleep"), int(child))));
+        ::close(listener.fd);
+        listener.fd = -1;
+
+        auto settings = Settings(false, false, false, false);
+        settings->SetShowProcess(true);
+        auto pageOwner = ListedPage<TcpConnectionsPage>(IpHelper::Instance(), settings);
+        TcpConnectionsPage& page = *pageOwner;
+        TestList list;
+        page.Attach(&list);
+        const QString listenRow = QStringLiteral("Listen | 127.0.0.1 | %1 | 0.0.0.0 | 0 | ").arg(port);
+        const QString holder = QStringLiteral("sleep (%1)").arg(child);
+        QTRY_COMPARE(ProcessOf(DisplayRows(page), listenRow), holder);
+        RowItem* row = RowWith(page, 5, holder);
+        QVERIFY(row);
+        QVERIFY(page.CanRun(CommandId::kEndProcess, row));
+        QVERIFY(!page.CanRun(CommandId::kForceEndProcess, row));
+        const QString question = page.ConfirmText(CommandId::kEndProcess, row);
+        QVERIFY2(question.contains(holder.left(5)) && question.contains(QString::number(child))
+                     && question.contains(ProcessTable::UserName(::geteuid())),
+                 qPrintable(question));
+        // SIGTERM is ignored: after the grace time the page says so and
+        // offers SIGKILL.
+        QCOMPARE(page.Run(CommandId::kEndProcess, row), LoadString(359).arg(QStringLiteral("sleep (PID %1)").arg(child)));
+        QCOMPARE(page.NextCommand(CommandId::kEndProcess), CommandId::kForceEndProcess);
+        QVERIFY(page.ConfirmText(CommandId::kForceEndProcess, nullptr).contains(QString::number(child)));
+        QCOMPARE(page.Run(CommandId::kForceEndProcess, nullptr), LoadString(358).arg(QStringLiteral("sleep (PID %1)").arg(child)));
+        QVERIFY(!page.CanRun(CommandId::kForceEndProcess, nullptr));
+        const int status = sleeper.End(0);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+
+    // A PID whose process has ended and been given to another process is
+    // not signalled: the handle opened for the first refuses.
+    void reusedPidIsNotSignalled()
+    {
+        Sleeper sleeper(-1, false);
+        const pid_t first = sleeper.pid;
+        QVERIFY(first > 0);
+        QTRY_VERIFY(ProcessTable().Read(first) && ProcessTable().Read(first)->name == u"sleep");
+        auto seen = *ProcessTable().Read(first);
+        // The same PID, another start: what a reused PID looks like.
+        seen.startTime += 1;
+        QVERIFY(!ProcessHandle::Open(seen));
+        sleeper.End(SIGKILL);
+        seen.startTime -= 1;
+        QVERIFY(!ProcessHandle::Open(seen));
+    }
+
     // The real stack: a listener, a connection and a UDP socket this test
     // opens on loopback, and a real reset.
     void realStack()
@@ -485,15 +777,7 @@ private Q_SLOTS:
 
         // Disconnect the client's end: it is gone at a later pass and its
         // owner learns that the connection was aborted.
-        RowItem* row = nullptr;
-        {
-            auto lock = tcp.LockUpdate();
-            RowTree& tree = tcp.GetDisplayTree();
-            for (RowItem* item = tree.GetChildItem(ROW_ROOT); item && !row; item = tree.GetNextSiblingItem(item)) {
-                if (tree.GetItemText(item, 2) == clientText)
-                    row = item;
-            }
-        }
+        RowItem* row = RowWith(tcp, 2, clientText);
         QVERIFY(row);
         QVERIFY(tcp.CanRun(CommandId::kDisconnectTcp, row));
         tcp.Run(CommandId::kDisconnectTcp, row);

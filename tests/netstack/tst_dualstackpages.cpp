@@ -207,6 +207,7 @@ std::shared_ptr<ConnectionSettings> Settings(bool hostName = false, bool localIp
     auto settings = std::make_shared<ConnectionSettings>();
     settings->SetShowHostName(hostName);
     settings->SetExcludeLocalIP(localIp);
+    settings->SetShowProcess(false); // the rows as ss -tan shows them
     return settings;
 }
 

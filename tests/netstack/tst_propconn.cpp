@@ -25,20 +25,20 @@ class TestPropConn : public QObject
     static QList<bool> Boxes(const CPropConn& prop)
     {
         return {prop.HostNameBox()->isChecked(), prop.PortNameBox()->isChecked(),
-                prop.ExcludeListenBox()->isChecked(), prop.ExcludeLocalBox()->isChecked()};
+                prop.ExcludeListenBox()->isChecked(), prop.ExcludeLocalBox()->isChecked(), prop.ProcessBox()->isChecked()};
     }
 
     static QList<bool> Values(const ConnectionSettings& settings)
     {
         return {settings.ShowHostName(), settings.ShowPortName(), settings.ExcludeListenPorts(),
-                settings.ExcludeLocalIP()};
+                settings.ExcludeLocalIP(), settings.ShowProcess()};
     }
 
     static QList<int> Stored()
     {
         const QString section = QString::fromLatin1(ConnectionSettings::kSection);
         QList<int> values;
-        for (const char* name : {"ShowHostName", "ShowPortName", "ExcludeListenPorts", "ExcludeLocalIP"})
+        for (const char* name : {"ShowHostName", "ShowPortName", "ExcludeListenPorts", "ExcludeLocalIP", "ShowProcess"})
             values << Profile::GetInt(section, QString::fromLatin1(name), -1);
         return values;
     }
@@ -62,6 +62,8 @@ private Q_SLOTS:
         QCOMPARE(prop.PortNameBox()->text(), "&Port Name");
         QCOMPARE(prop.ExcludeListenBox()->text(), "Exclude &Listen Ports");
         QCOMPARE(prop.ExcludeLocalBox()->text(), "Exclude &IP Address\nFrom 0.0.0.0 to 127.0.0.1");
+        QCOMPARE(prop.ProcessBox()->text(), "Show &owning process");
+        QVERIFY(prop.ProcessBox()->isChecked()); // on unless turned off
         QVERIFY(prop.Validate());
     }
 
@@ -71,21 +73,22 @@ private Q_SLOTS:
         settings->SetShowHostName(true);
         settings->SetExcludeListenPorts(true);
         settings->SetExcludeLocalIP(true);
+        settings->SetShowProcess(false);
         settings->Save();
         const QList<int> stored = Stored();
         auto pageOwner = ListedPage<TcpConnectionsPage>(*m_fake, settings);
         TcpConnectionsPage& page = *pageOwner;
         {
             CPropConn prop(page);
-            QCOMPARE(Boxes(prop), QList<bool>({true, false, true, true}));
+            QCOMPARE(Boxes(prop), QList<bool>({true, false, true, true, false}));
             auto* defaults = prop.findChild<QPushButton*>();
             QVERIFY(defaults);
             QCOMPARE(defaults->text(), "Use &Default");
             QTest::mouseClick(defaults, Qt::LeftButton);
-            QCOMPARE(Boxes(prop), QList<bool>({false, false, false, false}));
+            QCOMPARE(Boxes(prop), QList<bool>({false, false, false, false, true}));
             // Cancel: the sheet closes without Apply.
         }
-        QCOMPARE(Values(*settings), QList<bool>({true, false, true, true}));
+        QCOMPARE(Values(*settings), QList<bool>({true, false, true, true, false}));
         QCOMPARE(Stored(), stored);
     }
 
@@ -97,6 +100,7 @@ private Q_SLOTS:
             FakeIpTables::udp = {{Ipv4("0.0.0.0"), Port(53)}};
         }
         auto settings = std::make_shared<ConnectionSettings>();
+        settings->SetShowProcess(false);
         auto tcpOwner = ListedPage<TcpConnectionsPage>(*m_fake, settings);
         TcpConnectionsPage& tcp = *tcpOwner;
         auto udpOwner = ListedPage<UdpListenersPage>(*m_fake, settings);
@@ -116,8 +120,8 @@ private Q_SLOTS:
 
         QVERIFY(prop.Validate());
         prop.Apply();
-        QCOMPARE(Values(*settings), QList<bool>({false, true, false, false}));
-        QCOMPARE(Stored(), QList<int>({0, 1, 0, 0}));
+        QCOMPARE(Values(*settings), QList<bool>({false, true, false, false, false}));
+        QCOMPARE(Stored(), QList<int>({0, 1, 0, 0, 0}));
         QTRY_COMPARE(DisplayRows(udp), QStringList{"0.0.0.0 | domain"});
         udp.Detach();
     }

@@ -679,7 +679,7 @@ private Q_SLOTS:
         // The half-closed pair settles in a moment.
         QTRY_VERIFY(SsRows("-tan").contains(QStringLiteral("CloseWait|127.0.0.1|%1|127.0.0.1|%2")
                                                 .arg(listener.Port()).arg(closing.Port())));
-        const QStringList allTcp = SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("Connections/TCP")}).out);
+        const QStringList allTcp = SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("--no-process"), QStringLiteral("Connections/TCP")}).out);
         const QStringList tcp = Ipv4Rows(allTcp, 1);
         // The IPv6-only listener is an IPv6 row, and no IPv4 row.
         QVERIFY(allTcp.contains(QStringLiteral("Listen|::1|%1|::|0").arg(v6Only.Port())));
@@ -698,7 +698,7 @@ private Q_SLOTS:
         QCOMPARE(tcp.filter(QStringLiteral("|%1|").arg(v6Only.Port())).size(), 0);
 
         const QStringList udp =
-            Ipv4Rows(SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("Connections/UDP")}).out), 0);
+            Ipv4Rows(SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("--no-process"), QStringLiteral("Connections/UDP")}).out), 0);
         QCOMPARE(Sorted(udp), Sorted(SsRows("-uan")));
         QVERIFY(udp.contains(QStringLiteral("127.0.0.1|%1").arg(udpLoopback.Port())));
         QVERIFY(udp.contains(QStringLiteral("0.0.0.0|%1").arg(udpAny.Port())));
@@ -742,7 +742,7 @@ private Q_SLOTS:
             QVERIFY(list.CellText(i, 2) != QString::number(client.Port()));
         page.Detach();
         QVERIFY(!SsRows("-tan").contains(clientRow));
-        QVERIFY(!SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("Connections/TCP")}).out).contains(clientRow));
+        QVERIFY(!SnapshotRows(Snapshot({QStringLiteral("-n"), QStringLiteral("--no-process"), QStringLiteral("Connections/TCP")}).out).contains(clientRow));
         char byte = 0;
         QCOMPARE(::recv(client.fd, &byte, 1, 0), ssize_t(-1));
         QCOMPARE(errno, ECONNABORTED);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -59,7 +60,120 @@ class TestExListCtrl : public QObject
 {
     Q_OBJECT
 
+    // Shown rows' first cells, in list order, indented by level.
+    static QStringList Shown(const CExListCtrl& list)
+    {
+        QStringList rows;
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            if (!list.isRowHidden(i, QModelIndex()))
+                rows << QString(list.ItemRow(i)->Indent(), u'>') + list.CellText(i, 0);
+        }
+        return rows;
+    }
+
+    // Hosts with their ports as children, addresses and numbers chosen so
+    // that their text order differs from their value order.
+    static void FillHosts(Fixture& f)
+    {
+        RowItem* a = f.tree.InsertItem(Cells({QStringLiteral("10.0.0.10"), QStringLiteral("alpha"), QStringLiteral("9")}));
+        f.tree.InsertItem(Cells({QStringLiteral("80"), QStringLiteral("http"), QStringLiteral("open")}), a);
+        f.tree.InsertItem(Cells({QStringLiteral("443"), QStringLiteral("https"), QStringLiteral("open")}), a);
+        f.tree.InsertItem(Cells({QStringLiteral("10.0.0.9"), QStringLiteral("Beta"), QStringLiteral("1,000")}));
+        RowItem* c = f.tree.InsertItem(Cells({QStringLiteral("10.0.0.2"), QStringLiteral("gamma"), QStringLiteral("10")}));
+        f.tree.InsertItem(Cells({QStringLiteral("22"), QStringLiteral("SSH"), QStringLiteral("open")}), c);
+        f.tree.InsertItem(Cells({QStringLiteral("::1"), QStringLiteral("delta"), QStringLiteral("-")}));
+        f.tree.RebuildList();
+    }
+
 private Q_SLOTS:
+    // A row stays when a cell contains the text, whatever the case, with its
+    // parents; the filter holds across updates, and Save and Copy take only
+    // what is shown.
+    void filterKeepsMatchesAndTheirParents()
+    {
+        Fixture f;
+        FillHosts(f);
+        f.list.SetFilter(QStringLiteral("ssh"));
+        QCOMPARE(Shown(f.list), (QStringList{"10.0.0.2", ">22"}));
+        QCOMPARE(f.list.ShownCount(), 2);
+        f.list.SetFilter(QStringLiteral("OPEN"));
+        QCOMPARE(Shown(f.list), (QStringList{"10.0.0.10", ">80", ">443", "10.0.0.2", ">22"}));
+
+        // A new row that matches shows at the next update, one that does not stays hidden.
+        f.tree.InsertItem(Cells({QStringLiteral("10.0.0.3"), QStringLiteral("e"), QStringLiteral("open")}));
+        f.tree.InsertItem(Cells({QStringLiteral("10.0.0.4"), QStringLiteral("f"), QStringLiteral("closed")}));
+        f.tree.UpdateList();
+        QCOMPARE(Shown(f.list).last(), QStringLiteral("10.0.0.3"));
+        QCOMPARE(f.list.ShownCount(), 6);
+
+        f.list.SelectAll();
+        const QString copied = f.list.CopyText();
+        QVERIFY(!copied.contains(QStringLiteral("Beta")) && !copied.contains(QStringLiteral("10.0.0.4")));
+        QCOMPARE(copied.count(QStringLiteral("\r\n")), 6);
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        QVERIFY(f.list.WriteTable(file));
+        QVERIFY(!file.data().contains("Beta") && file.data().contains("10.0.0.3"));
+
+        f.list.SetFilter(QString());
+        QCOMPARE(f.list.ShownCount(), f.list.GetItemCount());
+        QCOMPARE(Shown(f.list).size(), 9);
+    }
+
+    // Numbers and addresses sort by value; children stay under their parent,
+    // sorted among themselves; a header click sorts, a second reverses, a
+    // third gives the tree's order back; the sort holds across updates.
+    void sortByValueKeepsChildren()
+    {
+        Fixture f;
+        FillHosts(f);
+        f.list.SetSort(0, false);
+        QCOMPARE(Shown(f.list), (QStringList{"10.0.0.2", ">22", "10.0.0.9", "10.0.0.10", ">80", ">443", "::1"}));
+        f.list.SetSort(2, true); // 1,000 > 10 > 9 > text
+        QCOMPARE(Shown(f.list).first(), QStringLiteral("::1"));
+        QCOMPARE(Shown(f.list).mid(1, 3), (QStringList{"10.0.0.9", "10.0.0.2", ">22"}));
+        f.list.SetSort(1, false); // text, whatever the case
+        QCOMPARE(Shown(f.list), (QStringList{"10.0.0.10", ">80", ">443", "10.0.0.9", "::1", "10.0.0.2", ">22"}));
+
+        f.list.SetSort(-1, false);
+        QSignalSpy changed(&f.list, &CExListCtrl::SortChanged);
+        const auto click = [&f](int col) {
+            const QRect section(f.list.header()->sectionViewportPosition(col), 0, f.list.header()->sectionSize(col),
+                                f.list.header()->height());
+            QTest::mouseClick(f.list.header()->viewport(), Qt::LeftButton, {}, section.center());
+        };
+        click(0);
+        QCOMPARE(Shown(f.list).first(), QStringLiteral("10.0.0.2"));
+        click(0);
+        QCOMPARE(Shown(f.list).first(), QStringLiteral("::1"));
+        f.tree.InsertItem(Cells({QStringLiteral("10.0.0.1"), QStringLiteral("z"), QStringLiteral("1")}));
+        f.tree.UpdateList();
+        QCOMPARE(Shown(f.list).last(), QStringLiteral("10.0.0.1"));
+        click(0);
+        QCOMPARE(changed.size(), 3);
+        QCOMPARE(changed.last().at(0).toInt(), -1);
+        QCOMPARE(Shown(f.list), (QStringList{"10.0.0.10", ">80", ">443", "10.0.0.9", "10.0.0.2", ">22", "::1", "10.0.0.1"}));
+
+        // Sorted and filtered at once.
+        f.list.SetSort(0, false);
+        f.list.SetFilter(QStringLiteral("http"));
+        QCOMPARE(Shown(f.list), (QStringList{"10.0.0.10", ">80", ">443"}));
+    }
+
+    // A hidden last column is not shown, copied or saved.
+    void hiddenLastColumn()
+    {
+        Fixture f;
+        FillHosts(f);
+        f.list.SetHiddenColumnCount(1);
+        QVERIFY(f.list.isColumnHidden(2));
+        QCOMPARE(f.list.ShownColumnCount(), 2);
+        f.list.SelectOnly(0);
+        QCOMPARE(f.list.CopyText(), QStringLiteral("10.0.0.10\talpha\r\n"));
+        f.list.SetHiddenColumnCount(0);
+        QVERIFY(!f.list.isColumnHidden(2));
+    }
+
     // The list follows the tree through rebuilds and incremental updates, and
     // every listed row knows its own index, also after scattered removals.
     void listFollowsTheTree()

@@ -15,6 +15,7 @@
 #include "shell/gui/CIpAddressEdit.h"
 #include "shell/gui/CQuillonView.h"
 #include "shell/gui/CStatusBar.h"
+#include "shell/gui/FilterBar.h"
 #include "shell/gui/HostCombo.h"
 #include "tools/gui/AddressField.h"
 
@@ -24,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSettings>
@@ -195,6 +197,7 @@ private Q_SLOTS:
     void commandRules();
     void disconnectOnlyOnAConnectionRow();
     void selectionFollowsTheConnection();
+    void filterFieldOfEachPage();
     void refusedCommandSaysWhyInTheStatusBar();
     void navigationDuringASwitchComesAfterIt();
     void nothingStartsOnceClosingHasBegun();
@@ -583,6 +586,66 @@ void TestView::selectionFollowsTheConnection()
     QCOMPARE(m_view->List()->FirstSelected(), -1);
     QVERIFY(!m_view->List()->currentIndex().isValid());
     QVERIFY(!disconnect->isEnabled());
+    m_frame.reset();
+    FakeIpTables::Clear();
+}
+
+// Ctrl+F goes to the filter field, what is typed filters the page and the
+// count says so, the saved file says so too; each page keeps its own
+// filter, and Esc clears it.
+void TestView::filterFieldOfEachPage()
+{
+    static const auto modules = FakeIpTables::Modules();
+    static const IpHelper ipHelper(*modules, IpHelper::SystemWinsock());
+    {
+        std::lock_guard guard(FakeIpTables::lock);
+        FakeIpTables::tcp = {
+            MIB_TCPROW{MIB_TCP_STATE_LISTEN, Ipv4("0.0.0.0"), Port(139), Ipv4("0.0.0.0"), 0},
+            MIB_TCPROW{MIB_TCP_STATE_ESTAB, Ipv4("127.0.0.1"), Port(40000), Ipv4("127.0.0.1"), Port(5000)},
+        };
+    }
+    auto settings = std::make_shared<ConnectionSettings>();
+    settings->SetShowProcess(false);
+    m_frame = std::make_unique<FakeFrame>([settings](int id) -> PagePtr {
+        return id == kPageTcpConnections ? MakePage<TcpConnectionsPage>(ipHelper, settings) : nullptr;
+    });
+    m_view = m_frame->view;
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    m_view->Show(0, 2, QStringLiteral("General Information - Connections"));
+    QTRY_COMPARE(m_view->List()->GetItemCount(), 2);
+
+    m_view->List()->setFocus();
+    QTest::keyClick(m_view->List(), Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* field = m_view->Filter()->Edit();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("ESTAB"));
+    QCOMPARE(m_view->List()->ShownCount(), 1);
+    QCOMPARE(m_view->Filter()->CountLabel()->text(), QStringLiteral("1 of 2 rows"));
+    // A pass later the filter still holds.
+    QTest::qWait(100);
+    QCOMPARE(m_view->List()->ShownCount(), 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("filtered.txt"));
+    QVERIFY(m_view->SaveToTextFile(path));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    QVERIFY2(text.contains("Filter \"ESTAB\": 1 of 2 rows\r\n") && text.contains("40000") && !text.contains("139"),
+             text.constData());
+
+    m_view->Show(0, 1, QStringLiteral("General Information - Statistic"));
+    QCOMPARE(field->text(), QString());
+    m_view->Show(0, 2, QStringLiteral("General Information - Connections"));
+    QCOMPARE(field->text(), QStringLiteral("ESTAB"));
+    QTRY_COMPARE(m_view->List()->ShownCount(), 1);
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(m_view->List()->ShownCount(), 2);
+    QCOMPARE(m_view->Filter()->CountLabel()->text(), QString());
     m_frame.reset();
     FakeIpTables::Clear();
 }

@@ -16,6 +16,7 @@ constexpr int kPortName = 1025;
 constexpr int kExcludeListen = 1027;
 constexpr int kUseDefault = 1028;
 constexpr int kExcludeLocal = 1030;
+constexpr int kShowProcess = 351; // "Show &owning process"
 
 } // namespace
 
@@ -26,10 +27,11 @@ CPropConn::CPropConn(ConnectionPage& page, QWidget* parent)
     , m_portName(new QCheckBox(LoadDialogText(kDialog, kPortName)))
     , m_excludeListen(new QCheckBox(LoadDialogText(kDialog, kExcludeListen)))
     , m_excludeLocal(new QCheckBox(LoadDialogText(kDialog, kExcludeLocal)))
+    , m_process(new QCheckBox(LoadString(kShowProcess)))
 {
     auto* display = new QGroupBox(QStringLiteral("Display"), this);
     auto* boxes = new QVBoxLayout(display);
-    for (QCheckBox* box : {m_hostName, m_portName, m_excludeListen, m_excludeLocal})
+    for (QCheckBox* box : {m_hostName, m_portName, m_excludeListen, m_excludeLocal, m_process})
         boxes->addWidget(box);
     auto* defaults = new QPushButton(LoadDialogText(kDialog, kUseDefault), this);
     connect(defaults, &QPushButton::clicked, this, &CPropConn::UseDefaults);
@@ -44,6 +46,7 @@ CPropConn::CPropConn(ConnectionPage& page, QWidget* parent)
     m_portName->setChecked(settings.ShowPortName());
     m_excludeListen->setChecked(settings.ExcludeListenPorts());
     m_excludeLocal->setChecked(settings.ExcludeLocalIP());
+    m_process->setChecked(settings.ShowProcess());
 }
 
 QString CPropConn::Title() const
@@ -63,6 +66,7 @@ void CPropConn::Apply()
     settings.SetShowPortName(m_portName->isChecked());
     settings.SetExcludeListenPorts(m_excludeListen->isChecked());
     settings.SetExcludeLocalIP(m_excludeLocal->isChecked());
+    settings.SetShowProcess(m_process->isChecked());
     m_page.SaveSettings();
 }
 
@@ -70,4 +74,5 @@ void CPropConn::UseDefaults()
 {
     for (QCheckBox* box : {m_hostName, m_portName, m_excludeListen, m_excludeLocal})
         box->setChecked(false);
+    m_process->setChecked(true);
 }

@@ -23,6 +23,7 @@ public:
     QCheckBox* PortNameBox() const { return m_portName; }
     QCheckBox* ExcludeListenBox() const { return m_excludeListen; }
     QCheckBox* ExcludeLocalBox() const { return m_excludeLocal; }
+    QCheckBox* ProcessBox() const { return m_process; }
 
 private:
     void UseDefaults();
@@ -32,4 +33,5 @@ private:
     QCheckBox* m_portName;
     QCheckBox* m_excludeListen;
     QCheckBox* m_excludeLocal;
+    QCheckBox* m_process;
 };

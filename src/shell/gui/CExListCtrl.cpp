@@ -1,6 +1,8 @@
 #include "shell/gui/CExListCtrl.h"
 
 #include "pages/OutputList.h"
+#include "pages/RowFilter.h"
+#include "pages/RowOrder.h"
 #include "pages/RowTree.h"
 #include "pages/TableText.h"
 #include "shell/gui/CFlatHeaderCtrl.h"
@@ -90,6 +92,9 @@ CExListCtrl::CExListCtrl(QWidget* parent)
         RememberSelection();
     });
     connect(m_model, &OutputList::Updated, this, &CExListCtrl::FollowSelection);
+    connect(m_model, &OutputList::Updated, this, &CExListCtrl::Arrange);
+    m_header->setSectionsClickable(true);
+    connect(m_header, &QHeaderView::sectionClicked, this, &CExListCtrl::OnHeaderClicked);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CExListCtrl::RememberSelection);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &CExListCtrl::RememberSelection);
 
@@ -109,6 +114,108 @@ void CExListCtrl::ApplyColumnWidths()
         const int width = stored ? tree->GetColumnWidth(col) : share;
         m_header->resizeSection(col, width >= 0 ? width : share);
     }
+    HideColumns();
+}
+
+void CExListCtrl::SetHiddenColumnCount(int count)
+{
+    if (count == m_hiddenColumns)
+        return;
+    m_hiddenColumns = count;
+    HideColumns();
+}
+
+int CExListCtrl::ShownColumnCount() const
+{
+    return std::max(0, m_model->columnCount() - m_hiddenColumns);
+}
+
+void CExListCtrl::HideColumns()
+{
+    for (int col = 0; col < m_model->columnCount(); ++col)
+        setColumnHidden(col, col >= ShownColumnCount());
+}
+
+// --- Filter and sort ------------------------------------------------------------
+
+void CExListCtrl::SetFilter(const QString& text)
+{
+    if (text == m_filter)
+        return;
+    m_filter = text;
+    ApplyFilter();
+    Q_EMIT Arranged();
+}
+
+int CExListCtrl::ShownCount() const
+{
+    return m_anyHidden ? m_shownCount : m_model->GetItemCount();
+}
+
+void CExListCtrl::SetSort(int column, bool descending)
+{
+    if (column == m_sortColumn && (column < 0 || descending == m_descending))
+        return;
+    const bool wasSorted = m_sortColumn >= 0;
+    m_sortColumn = column;
+    m_descending = descending;
+    m_header->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        m_header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The page's own order is the tree's: a rebuild of the list gives it back.
+    if (!wasSorted || column >= 0)
+        Arrange();
+    else if (RowTree* tree = m_model->BoundTree()) {
+        const auto lock = tree->Lock();
+        tree->RebuildList();
+    }
+}
+
+void CExListCtrl::OnHeaderClicked(int col)
+{
+    if (col != m_sortColumn)
+        SetSort(col, false);
+    else if (!m_descending)
+        SetSort(col, true);
+    else
+        SetSort(-1, false);
+    Q_EMIT SortChanged(m_sortColumn, m_descending);
+}
+
+void CExListCtrl::Arrange()
+{
+    if (m_arranging || !m_model->BoundTree())
+        return;
+    m_arranging = true;
+    if (m_sortColumn >= 0 && m_sortColumn < m_model->columnCount()) {
+        const auto lock = LockTree(m_model->BoundTree());
+        const QList<RowItem*> sorted = RowOrder::Sorted(m_model->Items(), m_sortColumn, m_descending);
+        // A model reset forgets the hidden rows: the filter is applied below.
+        if (sorted != m_model->Items()) {
+            m_anyHidden = false;
+            m_model->Replace(sorted);
+        }
+    }
+    ApplyFilter();
+    m_arranging = false;
+    if (m_sortColumn >= 0 || !m_filter.isEmpty())
+        Q_EMIT Arranged();
+}
+
+void CExListCtrl::ApplyFilter()
+{
+    if (m_filter.isEmpty() && !m_anyHidden)
+        return;
+    const auto lock = LockTree(m_model->BoundTree());
+    const QList<bool> shown = RowFilter::Shown(m_model->Items(), m_filter);
+    int shownCount = 0;
+    for (int index = 0; index < shown.size(); ++index) {
+        shownCount += shown[index] ? 1 : 0;
+        if (isRowHidden(index, QModelIndex()) == shown[index])
+            setRowHidden(index, QModelIndex(), !shown[index]);
+    }
+    m_shownCount = shownCount;
+    m_anyHidden = shownCount < shown.size();
 }
 
 void CExListCtrl::showEvent(QShowEvent* event)
@@ -145,8 +252,10 @@ QString CExListCtrl::CellText(int index, int col) const
 QList<int> CExListCtrl::SelectedItems() const
 {
     QList<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.append(index.row());
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        if (!m_anyHidden || !isRowHidden(index.row(), QModelIndex()))
+            rows.append(index.row());
+    }
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -238,7 +347,7 @@ QString CExListCtrl::CopyText() const
         const RowItem* row = m_model->ItemRow(index);
         const RowCells& cells = row->Cells();
         text += QString(row->Indent(), u'\t');
-        for (int col = 0; col < cells.ColumnCount(); ++col) {
+        for (int col = 0; col < std::min(cells.ColumnCount(), ShownColumnCount()); ++col) {
             if (col > 0)
                 text += u'\t';
             if (cells.IsFlagCell(col))
@@ -263,11 +372,13 @@ bool CExListCtrl::WriteTable(QIODevice& file) const
         return false;
     const auto lock = LockTree(tree);
     QStringList headers;
-    for (int col = 0; col < m_model->columnCount(); ++col)
+    for (int col = 0; col < ShownColumnCount(); ++col)
         headers << tree->GetColumnHeader(col);
     QList<TableText::Row> rows;
     rows.reserve(m_model->GetItemCount());
     for (int index = 0; index < m_model->GetItemCount(); ++index) {
+        if (m_anyHidden && isRowHidden(index, QModelIndex()))
+            continue;
         const RowItem* row = m_model->ItemRow(index);
         rows.append({&row->Cells(), row->Indent()});
     }
@@ -324,7 +435,9 @@ void CExListCtrl::Expand(int index, bool expand)
         m_model->InsertItems(index + 1, VisibleDescendants(row, row->Indent() + 1));
     else if (selectionLost)
         SelectOnly(index);
-    viewport()->update(RowRect(index));
+    if (m_sortColumn >= 0 || m_anyHidden || !m_filter.isEmpty())
+        Arrange();
+    viewport()->update(RowRect(m_model->FindIndex(row)));
 }
 
 void CExListCtrl::DeleteSelected()

@@ -55,6 +55,32 @@ public:
     // Sizes a column to its widest cell and stores the width in the tree.
     void AutoSizeColumn(int col);
 
+    // The last `count` columns are hidden: not shown, copied or saved.
+    void SetHiddenColumnCount(int count);
+    int ShownColumnCount() const;
+
+    // Only the rows with a cell that contains `text`, and their parents, are
+    // shown (and copied and saved); empty shows every row. Holds across
+    // updates until changed.
+    void SetFilter(const QString& text);
+    const QString& Filter() const { return m_filter; }
+    // The listed rows the filter leaves.
+    int ShownCount() const;
+
+    // The rows sorted by `column` (by value; children stay under their
+    // parents), -1 for the page's own order. Holds across updates. A click
+    // on a header sorts by its column, a second one reverses, a third one
+    // gives the page's order back.
+    void SetSort(int column, bool descending);
+    int SortColumn() const { return m_sortColumn; }
+    bool SortDescending() const { return m_descending; }
+
+Q_SIGNALS:
+    // The filter or the sort was applied: after each update while either is on.
+    void Arranged();
+    // The user changed the sort with a header click.
+    void SortChanged(int column, bool descending);
+
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paintEvent(QPaintEvent* event) override;
@@ -71,6 +97,11 @@ private:
     QList<RowItem*> VisibleDescendants(RowItem* row, int indent) const;
     QList<RowItem*> ListedDescendants(const RowItem* row) const;
     void StoreWidth(int col, int width);
+    void HideColumns();
+    void OnHeaderClicked(int col);
+    // Brings the list into the sort's order, then applies the filter.
+    void Arrange();
+    void ApplyFilter();
     // Rows of a tree with a row key: the keys of the selected and current
     // rows when the user (or a call) changed them, and after an update that
     // moved records between rows, the selection put back on those records.
@@ -86,4 +117,11 @@ private:
     QList<QByteArray> m_selectedKeys;
     QByteArray m_currentKey;
     bool m_following = false;
+    int m_hiddenColumns = 0;
+    QString m_filter;
+    bool m_anyHidden = false; // some row is hidden by the filter
+    int m_shownCount = 0;     // while one is
+    int m_sortColumn = -1;
+    bool m_descending = false;
+    bool m_arranging = false;
 };

@@ -25,7 +25,7 @@ constexpr int kCommands[] = {
     kGotoLanHeading, kGotoLocalShare, kGotoSessions, kGotoOpenedFiles, kGotoRemoteResource,
     kGotoToolsHeading, kGotoScanner, kGotoPing, kGotoTrace,
     kSendToScanner, kSendToPing, kSendToTrace, kRefresh, kSchedule, kOptions, kGoto,
-    kDisconnectTcp, kCloseShare, kCloseSession, kCloseFile, kDisconnectResource,
+    kDisconnectTcp, kCloseShare, kCloseSession, kCloseFile, kDisconnectResource, kEndProcess,
     kViewToolbar, kViewStatusBar, kSplit, kNextPane, kPrevPane,
     kHelp, kHelpTopics, kHelpSearch, kSendMail, kAbout,
 };
@@ -67,6 +67,7 @@ constexpr CommandIcon kIcons[] = {
     {kCloseSession, "close-session"},
     {kCloseFile, "close-file"},
     {kDisconnectResource, "disconnect-resource"},
+    {kEndProcess, "end-process"},
     {kSchedule, "schedule"},
     {kOptions, "options"},
     {kGoto, "goto"},

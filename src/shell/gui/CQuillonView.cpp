@@ -7,6 +7,7 @@
 #include "pages/TableText.h"
 #include "shell/gui/BusyIndicator.h"
 #include "shell/gui/CExListCtrl.h"
+#include "shell/gui/FilterBar.h"
 #include "shell/gui/HostCombo.h"
 #include "tools/ScheduledRun.h"
 #include "tools/gui/AddressField.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int kStartTextId = 132;
 constexpr int kStopTextId = 133;
+constexpr int kFilteredFileTextId = 354; // "Filter \"%1\": %2 of %3 rows"
 
 const QString kFirstAddressLabel = QStringLiteral("F&irst IP Address:");
 const QString kLastAddressLabel = QStringLiteral("&Last IP Address:");
@@ -164,6 +166,19 @@ void CQuillonView::CreateControls()
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->SetImageLists(LoadImageList(QStringLiteral(":/icons/row")), LoadImageList(QStringLiteral(":/icons/flag")));
 
+    m_filterBar = new FilterBar(*m_list, this);
+    connect(m_filterBar, &FilterBar::Edited, this,
+            [this](const QString& text) { m_arrangements[m_currentPage].filter = text; });
+    connect(m_list, &CExListCtrl::SortChanged, this, [this](int column, bool descending) {
+        m_arrangements[m_currentPage].sortColumn = column;
+        m_arrangements[m_currentPage].descending = descending;
+    });
+    // A setting may hide a column from the next pass on.
+    connect(m_list->Model(), &OutputList::Updated, this, [this] {
+        if (const PageWorker* page = m_currentPage != 0 ? Page(m_currentPage) : nullptr)
+            m_list->SetHiddenColumnCount(page->HiddenColumnCount());
+    });
+
     auto* listRow = new QHBoxLayout;
     listRow->setSpacing(0);
     listRow->addWidget(m_lowerTabs, 0, Qt::AlignTop);
@@ -175,6 +190,7 @@ void CQuillonView::CreateControls()
     layout->addLayout(captionRow);
     layout->addWidget(m_targetRow);
     layout->addWidget(m_upperTabs);
+    layout->addWidget(m_filterBar);
     layout->addLayout(listRow, 1);
 
     SetVisibleControls(PageEntry{});
@@ -408,7 +424,16 @@ void CQuillonView::SetVisibleControls(const PageEntry& entry)
 void CQuillonView::AttachCurrent()
 {
     Page(m_currentPage)->Attach(m_list->Model());
+    ArrangeList();
     UpdateCommands();
+}
+
+void CQuillonView::ArrangeList()
+{
+    const Arrangement& arrangement = m_arrangements[m_currentPage];
+    m_list->SetHiddenColumnCount(Page(m_currentPage)->HiddenColumnCount());
+    m_filterBar->SetText(arrangement.filter);
+    m_list->SetSort(arrangement.sortColumn, arrangement.descending);
 }
 
 void CQuillonView::SetTargetInputsEnabled(bool enabled)
@@ -517,7 +542,12 @@ bool CQuillonView::SaveToTextFile(const QString& fileName, const QDateTime& now)
     // Unbuffered, so that each part is one write and a failed one is seen at once.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
-    for (const QString& part : TableText::FileHead(Caption(), now)) {
+    QStringList head = TableText::FileHead(Caption(), now);
+    // A filtered table says so before its header, or it would pass for the whole page.
+    if (!m_list->Filter().isEmpty())
+        head << LoadString(kFilteredFileTextId).arg(m_list->Filter()).arg(m_list->ShownCount()).arg(m_list->GetItemCount())
+                    + QStringLiteral("\r\n\r\n");
+    for (const QString& part : std::as_const(head)) {
         const QByteArray bytes = part.toUtf8();
         if (file.write(bytes) != bytes.size())
             return false;

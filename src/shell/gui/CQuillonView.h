@@ -17,6 +17,7 @@ class AddressField;
 class AppPopup;
 class BusyIndicator;
 class CExListCtrl;
+class FilterBar;
 class HostCombo;
 class PageCatalogue;
 class PageSet;
@@ -66,6 +67,7 @@ public:
     QPushButton* StartButton() const { return m_startButton; }
     QLabel* FirstLabel() const { return m_firstLabel; }
     BusyIndicator* Indicator() const { return m_indicator; }
+    FilterBar* Filter() const { return m_filterBar; }
 
 private:
     struct Showing
@@ -90,6 +92,9 @@ private:
     QList<QAction*> PageCommands() const;
     void SetVisibleControls(const PageEntry& entry);
     void AttachCurrent();
+    // The shown page's filter, sort and hidden columns, as last left on it.
+    void ArrangeList();
+    void OnCopy();
     const PageEntry* CurrentEntry() const;
     void SetTargetInputsEnabled(bool enabled);
     void SetStartButton(bool running, bool enabled);
@@ -128,6 +133,14 @@ private:
     QTabBar* m_upperTabs = nullptr;
     QTabBar* m_lowerTabs = nullptr;
     CExListCtrl* m_list = nullptr;
+    FilterBar* m_filterBar = nullptr;
+    struct Arrangement
+    {
+        QString filter;
+        int sortColumn = -1;
+        bool descending = false;
+    };
+    std::map<int, Arrangement> m_arrangements; // by page id
     QList<QAction*> m_ownMenuEntries;    // separators the view put into the Tools menu
     QList<QAction*> m_ownToolBarEntries; // the current page's buttons in the frame's toolbar
 

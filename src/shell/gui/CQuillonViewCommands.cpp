@@ -31,6 +31,7 @@
 namespace {
 
 const QString kSaveFilter = QStringLiteral("Text File (*.txt)");
+constexpr int kFilteredCopyTextId = 355; // "Copied from the rows the filter \"%1\" leaves."
 
 } // namespace
 
@@ -41,7 +42,7 @@ void CQuillonView::ConnectCommands()
             connect(action, &QAction::triggered, this, handler);
     };
     on(CommandId::kSave, [this] { OnSave(); });
-    on(CommandId::kCopy, [this] { m_list->Copy(); });
+    on(CommandId::kCopy, [this] { OnCopy(); });
     on(CommandId::kDelete, [this] {
         m_list->DeleteSelected();
         UpdateCommands();
@@ -161,6 +162,14 @@ void CQuillonView::OnSave()
     SaveToTextFile(dialog.selectedFiles().constFirst());
 }
 
+void CQuillonView::OnCopy()
+{
+    if (!m_list->Copy() || m_list->Filter().isEmpty())
+        return;
+    if (CStatusBar* status = m_host.StatusBar())
+        status->showMessage(LoadString(kFilteredCopyTextId).arg(m_list->Filter()));
+}
+
 void CQuillonView::OnRefresh()
 {
     if (m_folder == PageNavigation::kInformation && m_item == 0)
@@ -184,9 +193,9 @@ void CQuillonView::OnPageCommand(int commandId)
     PageWorker* page = Page(m_currentPage);
     if (!page || !page->CanRun(commandId, row))
         return;
-    if (const int question = page->ConfirmTextId(commandId, row)) {
+    if (const QString question = page->ConfirmText(commandId, row); !question.isEmpty()) {
         const QString caption = LoadString(128);
-        if (QMessageBox::question(m_host.MainWindow(), caption, LoadString(question)) != QMessageBox::Yes)
+        if (QMessageBox::question(m_host.MainWindow(), caption, question) != QMessageBox::Yes)
             return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -195,6 +204,9 @@ void CQuillonView::OnPageCommand(int commandId)
     if (CStatusBar* status = m_host.StatusBar(); status && !said.isEmpty())
         status->showMessage(said);
     UpdateCommands();
+    // A command may be followed by another that its outcome calls for.
+    if (const int next = page->NextCommand(commandId))
+        OnPageCommand(next);
 }
 
 void CQuillonView::OnOptions()

@@ -7,7 +7,8 @@
 
 #include <arpa/inet.h>
 
-// The display tree's top-level rows of a page, each as "cell | cell | ...".
+// The display tree's top-level rows of a page, each as "cell | cell | ...",
+// the columns a setting hides left out.
 inline QStringList DisplayRows(PageWorker& page)
 {
     auto lock = page.LockUpdate();
@@ -15,7 +16,7 @@ inline QStringList DisplayRows(PageWorker& page)
     QStringList rows;
     for (RowItem* row = tree.GetChildItem(ROW_ROOT); row; row = tree.GetNextSiblingItem(row)) {
         QStringList cells;
-        for (int col = 0; col < tree.GetColumnCount(); ++col)
+        for (int col = 0; col < tree.GetColumnCount() - page.HiddenColumnCount(); ++col)
             cells << tree.GetItemText(row, col);
         rows << cells.join(QStringLiteral(" | "));
     }
