@@ -1,6 +1,6 @@
 #include "PageSnapshot.h"
 
-#include "DataTable.h"
+#include "history/DataTable.h"
 
 #include "pages/PageWorker.h"
 #include "pages/OnePass.h"

@@ -2,6 +2,8 @@
 
 #include "PageSnapshot.h"
 
+#include "history/RunCapture.h"
+
 #include "pages/OutputList.h"
 #include "pages/PageCatalogue.h"
 #include "pages/PageLimits.h"
@@ -50,8 +52,20 @@ ToolSnapshot::Result WriteRows(const ToolSnapshot::Request& request, const QStri
                                                               : ToolSnapshot::Result::WriteFailed;
 }
 
+// What the history keeps of the run, besides its rows.
+void Describe(PageWorker& page, const ToolSnapshot::Request& request, const QDateTime& now, RunRecord& run)
+{
+    run.tool = request.pageId;
+    run.origin = RunOrigin::Snapshot;
+    run.started = now;
+    run.ended = QDateTime::currentDateTime();
+    run.settings = RunCapture::SettingsOf(page, request.overrides);
+    run.columns = RunCapture::ColumnsOf(page);
+    run.target = RunCapture::TargetOf(page, run.rows);
+}
+
 ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& request, QIODevice& out,
-                              int& leftOut, const QDateTime& now)
+                              int& leftOut, RunRecord& run, const QDateTime& now)
 {
     const auto first = ToolSnapshot::ParseAddress(request.targets.value(0));
     const auto last = ToolSnapshot::ParseAddress(request.targets.value(1));
@@ -70,24 +84,31 @@ ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& r
         for (int col = 0; col < tree.GetColumnCount(); ++col)
             headers << tree.GetColumnHeader(col);
         QList<TableText::Row> rows;
-        for (const RowItem* row : list.Items())
+        for (const RowItem* row : list.Items()) {
             rows.append({&row->Cells(), row->Indent()});
+            run.rows.append(RunRow::FromCells(row->Cells(), row->Indent()));
+        }
         result = WriteRows(request, headers, rows, out, now);
     }
+    if (result != ToolSnapshot::Result::NotStarted)
+        Describe(*page, request, now, run);
     page->Detach();
     return result;
 }
 
 ToolSnapshot::Result TakeHostTool(HostToolPage& page, const ToolSnapshot::Request& request, QIODevice& out,
-                                  int& leftOut, const QDateTime& now)
+                                  int& leftOut, RunRecord& record, const QDateTime& now)
 {
     const ToolRun::Result run = ToolRun::Once(page, request.targets.value(0), request.overrides);
     if (!run.started)
         return ToolSnapshot::Result::NotStarted;
     leftOut = run.leftOut;
     QList<TableText::Row> rows;
-    for (const ToolRun::Row& row : run.rows)
+    for (const ToolRun::Row& row : run.rows) {
         rows.append({&row.cells, row.indent});
+        record.rows.append(RunRow::FromCells(row.cells, row.indent));
+    }
+    Describe(page, request, now, record);
     return WriteRows(request, run.headers, rows, out, now);
 }
 
@@ -125,21 +146,21 @@ std::optional<quint32> ToolSnapshot::ParseAddress(const QString& text)
 }
 
 ToolSnapshot::Result ToolSnapshot::Take(const IpHelper& ip, const Request& request, QIODevice& out, int& leftOut,
-                                        const QDateTime& now)
+                                        RunRecord& run, const QDateTime& now)
 {
     leftOut = 0;
     switch (request.pageId) {
     case kPageScan:
-        return TakeScan(ip, request, out, leftOut, now);
+        return TakeScan(ip, request, out, leftOut, run, now);
     case kPagePing: {
         auto page = MakeTool<PingPage>(ip, kPagePing);
-        return TakeHostTool(*page, request, out, leftOut, now);
+        return TakeHostTool(*page, request, out, leftOut, run, now);
     }
     default: {
         auto page = MakeTool<TracePage>(ip, kPageTrace);
         if (request.numeric)
             page->Settings().SetShowHostName(false); // this run only
-        return TakeHostTool(*page, request, out, leftOut, now);
+        return TakeHostTool(*page, request, out, leftOut, run, now);
     }
     }
 }

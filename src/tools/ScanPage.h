@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 class IpHelper;
 class RowItem;
@@ -35,6 +36,8 @@ public:
     ScanSettings& Settings() { return m_settings; }
     PortList& Ports() { return m_ports; }
 
+    // The range of the last Start, host byte order.
+    std::pair<quint32, quint32> Range() const { return {m_first.load(), m_last.load()}; }
     // False when the last scan could not send echo requests at all.
     bool LastRunSucceeded() const { return m_lastRunSucceeded.load(); }
 

@@ -1,4 +1,4 @@
-#include "DataTable.h"
+#include "history/DataTable.h"
 
 #include "pages/RowCells.h"
 

@@ -1,0 +1,106 @@
+#include "history/RunRecorder.h"
+
+#include "history/HistorySettings.h"
+#include "history/RunCapture.h"
+#include "pages/PageIds.h"
+#include "pages/PageSet.h"
+#include "pages/RowTree.h"
+
+RunRecorder::RunRecorder(const PageSet& pages, QObject* parent, const QString& storePath)
+    : QObject(parent)
+    , m_pages(pages)
+    , m_store(storePath)
+{
+    for (int tool : RunTools::kAll)
+        MarkPage(tool, m_marks[tool]);
+}
+
+RunRecorder::~RunRecorder() = default;
+
+void RunRecorder::MarkPage(int tool, Mark& mark) const
+{
+    PageWorker* page = m_pages.Page(tool);
+    if (!page)
+        return;
+    auto lock = page->LockUpdate();
+    mark.rows = page->GetDisplayTree().GetCount();
+    mark.trimmed = page->GetDisplayTree().TrimmedCount();
+}
+
+void RunRecorder::RunStarted(int tool, RunOrigin origin)
+{
+    const auto mark = m_marks.find(tool);
+    if (mark == m_marks.end())
+        return;
+    mark->second.started = QDateTime::currentDateTime();
+    mark->second.origin = origin;
+    // Rows the user deleted since the last run are not this run's.
+    MarkPage(tool, mark->second);
+}
+
+void RunRecorder::RunEnded(int tool)
+{
+    const auto found = m_marks.find(tool);
+    PageWorker* page = m_pages.Page(tool);
+    if (found == m_marks.end() || !page)
+        return;
+    Mark& mark = found->second;
+    RunRecord run;
+    run.tool = tool;
+    run.origin = mark.origin;
+    run.ended = QDateTime::currentDateTime();
+    run.started = mark.started.isValid() ? mark.started : run.ended;
+    run.settings = RunCapture::SettingsOf(*page);
+    run.columns = RunCapture::ColumnsOf(*page);
+    if (tool == kPageScan) {
+        int rows = 0;
+        int trimmed = 0;
+        {
+            auto lock = page->LockUpdate();
+            rows = page->GetDisplayTree().GetCount();
+            trimmed = page->GetDisplayTree().TrimmedCount();
+        }
+        run.rows = RunCapture::LastRows(*page, rows - mark.rows + trimmed - mark.trimmed);
+    } else {
+        run.rows = RunCapture::LastHostRun(*page);
+    }
+    run.target = RunCapture::TargetOf(*page, run.rows);
+    // The next run of a scheduled range or list starts now.
+    mark.started = run.ended;
+    MarkPage(tool, mark);
+
+    if (!m_opened) {
+        m_opened = true;
+        if (!m_store.Open()) {
+            Q_EMIT Problem(m_store.ErrorText());
+            return;
+        }
+        if (!m_store.Notice().isEmpty())
+            Q_EMIT Problem(m_store.Notice());
+    }
+    if (!m_store.IsOpen())
+        return;
+    const HistorySettings settings = HistorySettings::Load();
+    if (m_store.Store(run, settings.keepRuns, settings.keepDays) != RunStore::Result::Stored) {
+        Q_EMIT Problem(m_store.ErrorText());
+        return;
+    }
+    Q_EMIT Stored(run.id);
+    if (run.origin == RunOrigin::Schedule)
+        CompareWithPrevious(run);
+}
+
+void RunRecorder::CompareWithPrevious(const RunRecord& run)
+{
+    const std::optional<qint64> previous = m_store.Previous(run);
+    if (!previous)
+        return;
+    const std::optional<RunRecord> before = m_store.Load(*previous);
+    if (!before)
+        return;
+    const HistorySettings settings = HistorySettings::Load();
+    const QList<RunDiff::Change> changes =
+        RunDiff::Compare(*before, run, {settings.rttThreshold, settings.lossThreshold});
+    if (!changes.isEmpty())
+        Q_EMIT Changed(*before, run, changes);
+}
