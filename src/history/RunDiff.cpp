@@ -157,7 +157,7 @@ void CompareAlive(const QString& key, const Entry& was, const Entry& now, const 
         if (!now.ports.contains(port))
             changes.append({Kind::PortClosed, key, port, {}});
     }
-    if (was.rtt && now.rtt && std::abs(*now.rtt - *was.rtt) >= limits.rttMs)
+    if (was.rtt && now.rtt && std::abs(*now.rtt - *was.rtt) > limits.rttMs)
         changes.append({Kind::RttChanged, key, Number(*was.rtt) + QStringLiteral(" ms"),
                         Number(*now.rtt) + QStringLiteral(" ms")});
 }
@@ -180,7 +180,7 @@ QList<RunDiff::Change> RunDiff::Compare(const RunRecord& before, const RunRecord
         else if (entry.alive)
             CompareAlive(key, *earlier, entry, limits, changes);
         if (earlier != was.byKey.cend() && earlier->loss && entry.loss
-            && std::abs(*entry.loss - *earlier->loss) >= limits.lossPercent)
+            && std::abs(*entry.loss - *earlier->loss) > limits.lossPercent)
             changes.append({Kind::LossChanged, key, Number(*earlier->loss) + u'%', Number(*entry.loss) + u'%'});
     }
     for (const QString& key : was.order) {
