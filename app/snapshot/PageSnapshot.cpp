@@ -17,15 +17,8 @@ bool WriteListed(PageWorker& page, const OutputList& list, const PageSnapshot::F
                  const QDateTime& now)
 {
     auto lock = page.LockUpdate();
-    const RowTree& tree = page.GetDisplayTree();
-    QStringList headers;
-    for (int col = 0; col < tree.GetColumnCount(); ++col)
-        headers << tree.GetColumnHeader(col);
-    QList<TableText::Row> rows;
-    rows.reserve(list.GetItemCount());
-    for (const RowItem* row : list.Items())
-        rows.append({&row->Cells(), row->Indent()});
-    return PageSnapshot::Write(form, headers, rows, out, now);
+    const DataTable::Listed table = DataTable::ListedRows(page, list);
+    return PageSnapshot::Write(form, table.headers, table.rows, out, now);
 }
 
 } // namespace

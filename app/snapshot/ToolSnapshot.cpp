@@ -2,6 +2,7 @@
 
 #include "PageSnapshot.h"
 
+#include "history/DataTable.h"
 #include "history/RunCapture.h"
 
 #include "pages/OutputList.h"
@@ -78,17 +79,11 @@ ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& r
     ToolSnapshot::Result result = ToolSnapshot::Result::NotStarted;
     if (first && last && ScanOnce::Run(*page, *first, *last, list)) {
         auto lock = page->LockUpdate();
-        const RowTree& tree = page->GetDisplayTree();
-        leftOut = tree.TrimmedCount();
-        QStringList headers;
-        for (int col = 0; col < tree.GetColumnCount(); ++col)
-            headers << tree.GetColumnHeader(col);
-        QList<TableText::Row> rows;
-        for (const RowItem* row : list.Items()) {
-            rows.append({&row->Cells(), row->Indent()});
-            run.rows.append(RunRow::FromCells(row->Cells(), row->Indent()));
-        }
-        result = WriteRows(request, headers, rows, out, now);
+        leftOut = page->GetDisplayTree().TrimmedCount();
+        const DataTable::Listed table = DataTable::ListedRows(*page, list);
+        for (const TableText::Row& row : table.rows)
+            run.rows.append(RunRow::FromCells(*row.cells, row.indent));
+        result = WriteRows(request, table.headers, table.rows, out, now);
     }
     if (result != ToolSnapshot::Result::NotStarted)
         Describe(*page, request, now, run);

@@ -1,6 +1,9 @@
 #include "history/DataTable.h"
 
+#include "pages/OutputList.h"
+#include "pages/PageWorker.h"
 #include "pages/RowCells.h"
+#include "pages/RowItem.h"
 
 #include <QIODevice>
 #include <QJsonArray>
@@ -99,6 +102,18 @@ bool WriteLine(QIODevice& out, const QStringList& fields)
 } // namespace
 
 namespace DataTable {
+
+Listed ListedRows(PageWorker& page, const OutputList& list)
+{
+    const RowTree& tree = page.GetDisplayTree();
+    Listed table;
+    for (int col = 0; col < tree.GetColumnCount(); ++col)
+        table.headers << tree.GetColumnHeader(col);
+    table.rows.reserve(list.GetItemCount());
+    for (const RowItem* row : list.Items())
+        table.rows.append({&row->Cells(), row->Indent()});
+    return table;
+}
 
 std::optional<qint64> NumberOf(const QString& cell)
 {

@@ -6,6 +6,8 @@
 #include "pages/PageSet.h"
 #include "pages/RowTree.h"
 
+#include <utility>
+
 RunRecorder::RunRecorder(const PageSet& pages, QObject* parent, const QString& storePath)
     : QObject(parent)
     , m_pages(pages)
@@ -30,8 +32,13 @@ void RunRecorder::MarkPage(int tool, Mark& mark) const
 void RunRecorder::RunStarted(int tool, RunOrigin origin)
 {
     const auto mark = m_marks.find(tool);
-    if (mark == m_marks.end())
+    PageWorker* page = m_pages.Page(tool);
+    if (mark == m_marks.end() || !page)
         return;
+    if (page->IsBusy()) {
+        mark->second.next = origin;
+        return;
+    }
     mark->second.started = QDateTime::currentDateTime();
     mark->second.origin = origin;
     // Rows the user deleted since the last run are not this run's.
@@ -65,8 +72,11 @@ void RunRecorder::RunEnded(int tool)
         run.rows = RunCapture::LastHostRun(*page);
     }
     run.target = RunCapture::TargetOf(*page, run.rows);
-    // The next run of a scheduled range or list starts now.
+    // The next run of a scheduled range or list, or one postponed while
+    // this one ran, starts now.
     mark.started = run.ended;
+    if (mark.next)
+        mark.origin = *std::exchange(mark.next, std::nullopt);
     MarkPage(tool, mark);
 
     if (!m_opened) {

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class PageSet;
 
@@ -26,6 +27,8 @@ public:
                          const QString& storePath = RunStore::DefaultPath());
     ~RunRecorder() override;
 
+    // Before the tool's Start. While the tool is busy, `origin` is kept for
+    // the run that starts when the current one ends.
     void RunStarted(int tool, RunOrigin origin);
     // A run that ends without its start being told is the next address of a
     // scheduled range or list: it started as the run before it ended.
@@ -45,6 +48,7 @@ private:
         RunOrigin origin = RunOrigin::Hand;
         int rows = 0;    // rows of the page's tree then
         int trimmed = 0; // rows MaxItems had trimmed then
+        std::optional<RunOrigin> next; // of a start postponed while busy
     };
 
     void MarkPage(int tool, Mark& mark) const;
