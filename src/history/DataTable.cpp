@@ -6,77 +6,173 @@
 #include "pages/RowItem.h"
 
 #include <QIODevice>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
 
-const QString kChildren = QStringLiteral("children");
 const QString kParent = QStringLiteral("Parent");
 // Beyond this a double, and so many JSON readers, loses whole numbers.
 constexpr qint64 kLargestExact = qint64(1) << 53;
+// Written in pieces of about this size, so that a big table is never held twice.
+constexpr qsizetype kFlushBytes = 1 << 16;
 
 QString CellText(const RowCells& cells, int col)
 {
     return col < cells.ColumnCount() ? cells.Text(col) : QString();
 }
 
-QJsonObject RowObject(const RowCells& cells, const QStringList& headers)
+void AppendEscape(QByteArray& out, char16_t unit)
 {
-    QJsonObject object;
-    for (int col = 0; col < headers.size(); ++col) {
-        const QString text = CellText(cells, col);
-        if (const std::optional<qint64> number = DataTable::NumberOf(text))
-            object.insert(headers[col], *number);
-        else
-            object.insert(headers[col], text);
-    }
-    return object;
+    static const char kHex[] = "0123456789ABCDEF";
+    const char escape[] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
+                           kHex[unit & 0xF]};
+    out.append(escape, sizeof escape);
 }
 
-// The rows from `at` on that are at `indent` or deeper, each with the deeper
-// rows right after it as its children. A row deeper than the one before it
-// by more than one level is taken as that row's child all the same.
-QJsonArray RowArray(const QList<TableText::Row>& rows, qsizetype& at, int indent, const QStringList& headers)
+// A JSON string. Characters that are not printable (controls, direction
+// overrides, DEL) are \u escapes: the same JSON, and nothing a terminal
+// acts on. The document has no other text of the cells' own.
+void AppendString(QByteArray& out, QStringView text)
 {
-    QJsonArray array;
+    // Most cells are plain ASCII: copied in one go.
+    const qsizetype start = out.size();
+    out.resize(start + text.size() + 2);
+    char* bytes = out.data() + start;
+    *bytes++ = '"';
+    qsizetype plain = 0;
+    for (; plain < text.size(); ++plain) {
+        const char16_t c = text[plain].unicode();
+        if (c < 0x20 || c >= 0x7F || c == u'"' || c == u'\\')
+            break;
+        bytes[plain] = char(c);
+    }
+    if (plain == text.size()) {
+        bytes[plain] = '"';
+        return;
+    }
+    out.resize(start + 1 + plain);
+    for (qsizetype i = plain; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == u'"' || c == u'\\')
+                out += '\\';
+            out += char(c);
+            continue;
+        }
+        if (c == u'\n') {
+            out += "\\n";
+            continue;
+        }
+        if (c < 0x80) {
+            AppendEscape(out, c);
+            continue;
+        }
+        char32_t code = c;
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+            units = 2;
+        }
+        if (QChar::isPrint(code) && !QChar::isSurrogate(code)) {
+            out += QStringView(text.data() + i, units).toUtf8();
+        } else {
+            for (qsizetype u = 0; u < units; ++u)
+                AppendEscape(out, text[i + u].unicode());
+        }
+        i += units - 1;
+    }
+    out += '"';
+}
+
+void AppendCell(QByteArray& out, QStringView text)
+{
+    if (const std::optional<qint64> number = DataTable::NumberOf(text))
+        out += QByteArray::number(*number);
+    else
+        AppendString(out, text);
+}
+
+// The document's text, written out as it grows.
+class JsonOut
+{
+public:
+    explicit JsonOut(QIODevice& device) : m_device(device) { m_bytes.reserve(kFlushBytes * 2); }
+    QByteArray& Bytes() { return m_bytes; }
+    bool Flush(bool always = false)
+    {
+        if (!m_ok || (!always && m_bytes.size() < kFlushBytes))
+            return m_ok;
+        m_ok = m_device.write(m_bytes) == m_bytes.size();
+        m_bytes.clear();
+        return m_ok;
+    }
+
+private:
+    QIODevice& m_device;
+    QByteArray m_bytes;
+    bool m_ok = true;
+};
+
+// The columns a row object has, each header once: a repeated header names
+// its last column, as an object keeps the last value given to a name.
+QList<int> MemberColumns(const QStringList& headers)
+{
+    QList<int> columns;
+    for (int col = 0; col < headers.size(); ++col) {
+        const qsizetype earlier = headers.indexOf(headers[col]);
+        if (earlier < col)
+            columns[columns.indexOf(int(earlier))] = col;
+        else
+            columns << col;
+    }
+    return columns;
+}
+
+// The rows from `at` on that are at `indent` or deeper, one object a line,
+// a row's deeper rows nested in its "children".
+// Each member's name, quoted, with the ": " after it.
+QList<QByteArray> MemberNames(const QStringList& headers, const QList<int>& columns)
+{
+    QList<QByteArray> names;
+    for (int col : columns) {
+        QByteArray name;
+        AppendString(name, headers[col]);
+        names << name + ": ";
+    }
+    return names;
+}
+
+bool WriteRows(JsonOut& json, const QList<TableText::Row>& rows, qsizetype& at, int indent,
+               const QList<QByteArray>& names, const QList<int>& columns, int depth)
+{
+    const QByteArray margin(4 * depth, ' ');
+    bool first = true;
     while (at < rows.size() && rows[at].indent >= indent) {
-        QJsonObject object = RowObject(*rows[at].cells, headers);
+        QByteArray& out = json.Bytes();
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += margin;
+        out += '{';
+        const RowCells& cells = *rows[at].cells;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                out += ", ";
+            out += names[i];
+            AppendCell(out, columns[i] < cells.ColumnCount() ? QStringView(cells.Text(columns[i])) : QStringView());
+        }
         const int level = rows[at].indent;
         ++at;
-        if (at < rows.size() && rows[at].indent > level)
-            object.insert(kChildren, RowArray(rows, at, level + 1, headers));
-        array.append(object);
-    }
-    return array;
-}
-
-// Characters that are not printable (direction overrides, C1 controls, DEL)
-// as \u escapes: the same JSON, and nothing a terminal acts on. Outside
-// strings the document has only printable ASCII and line ends, and the
-// characters a JSON string must escape are escaped already.
-QByteArray Printable(const QByteArray& json)
-{
-    const QList<uint> codes = QString::fromUtf8(json).toUcs4();
-    QString out;
-    out.reserve(json.size());
-    const auto escape = [&out](uint unit) {
-        out += QStringLiteral("\\u") + QString::number(unit, 16).toUpper().rightJustified(4, u'0');
-    };
-    for (const uint c : codes) {
-        if (c == u'\n' || QChar::isPrint(c)) {
-            const char32_t code = c;
-            out += QString::fromUcs4(&code, 1);
-        } else if (QChar::requiresSurrogates(c)) {
-            escape(QChar::highSurrogate(c));
-            escape(QChar::lowSurrogate(c));
-        } else {
-            escape(c);
+        if (at < rows.size() && rows[at].indent > level) {
+            out += columns.isEmpty() ? "\"children\": [" : ", \"children\": [";
+            if (!WriteRows(json, rows, at, level + 1, names, columns, depth + 1))
+                return false;
+            json.Bytes() += '\n' + margin + ']';
         }
+        json.Bytes() += '}';
+        if (!json.Flush())
+            return false;
     }
-    return out.toUtf8();
+    return true;
 }
 
 QString CsvField(const QString& text)
@@ -115,17 +211,38 @@ Listed ListedRows(PageWorker& page, const OutputList& list)
     return table;
 }
 
-std::optional<qint64> NumberOf(const QString& cell)
+std::optional<qint64> NumberOf(QStringView cell)
 {
-    // No leading zeros: such a cell is a code or a name, not a count.
-    static const QRegularExpression kWhole(QStringLiteral("^(-?(0|[1-9][0-9]{0,15})|[1-9][0-9]{0,2}(,[0-9]{3}){1,5})$"));
-    if (!kWhole.match(cell).hasMatch())
+    // "-?(0|[1-9][0-9]{0,15})" or "[1-9][0-9]{0,2}(,[0-9]{3}){1,5}": no
+    // leading zeros, since such a cell is a code or a name, not a count.
+    const qsizetype size = cell.size();
+    if (size == 0 || size > 23)
         return std::nullopt;
-    bool ok = false;
-    const qint64 value = QString(cell).remove(u',').toLongLong(&ok);
-    if (!ok || value > kLargestExact || value < -kLargestExact)
+    const bool negative = cell[0] == u'-';
+    const qsizetype begin = negative ? 1 : 0;
+    if (begin == size || cell[begin] < u'0' || cell[begin] > u'9' || (cell[begin] == u'0' && size > begin + 1))
         return std::nullopt;
-    return value;
+    qint64 value = 0;
+    qsizetype digits = 0;
+    qsizetype lastComma = -1;
+    for (qsizetype i = begin; i < size; ++i) {
+        const QChar c = cell[i];
+        if (c == u',') {
+            // Groups of three after a first group of one to three, never with a sign.
+            if (negative || (lastComma < 0 ? i - begin > 3 : i - lastComma != 4))
+                return std::nullopt;
+            lastComma = i;
+            continue;
+        }
+        if (c < u'0' || c > u'9' || ++digits > 16)
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (lastComma >= 0 && size - lastComma != 4)
+        return std::nullopt;
+    if (value > kLargestExact)
+        return std::nullopt;
+    return negative ? -value : value;
 }
 
 QString IsoTime(const QDateTime& time)
@@ -139,23 +256,32 @@ QString IsoTime(const QDateTime& time)
 bool WriteJson(QIODevice& out, const QString& page, const QString& caption, const QDateTime& now,
                const QStringList& headers, const QList<TableText::Row>& rows)
 {
-    QJsonObject document;
-    document.insert(QStringLiteral("schema"), kJsonSchema);
-    document.insert(QStringLiteral("page"), page);
-    document.insert(QStringLiteral("caption"), caption);
-    document.insert(QStringLiteral("time"), IsoTime(now));
-    document.insert(QStringLiteral("columns"), QJsonArray::fromStringList(headers));
+    JsonOut json(out);
+    QByteArray& head = json.Bytes();
+    head += "{\n    \"schema\": " + QByteArray::number(kJsonSchema) + ",\n    \"page\": ";
+    AppendString(head, page);
+    head += ",\n    \"caption\": ";
+    AppendString(head, caption);
+    head += ",\n    \"time\": ";
+    AppendString(head, IsoTime(now));
+    head += ",\n    \"columns\": [";
+    for (qsizetype col = 0; col < headers.size(); ++col) {
+        head += col > 0 ? ", " : "";
+        AppendString(head, headers[col]);
+    }
+    head += "],\n    \"rows\": [";
+    const QList<int> columns = MemberColumns(headers);
+    const QList<QByteArray> names = MemberNames(headers, columns);
     qsizetype at = 0;
-    QJsonArray top;
     // A list never starts deeper than its first level, but a caller's rows may.
     while (at < rows.size()) {
-        const QJsonArray some = RowArray(rows, at, rows[at].indent, headers);
-        for (const QJsonValue& row : some)
-            top.append(row);
+        if (at > 0)
+            json.Bytes() += ',';
+        if (!WriteRows(json, rows, at, rows[at].indent, names, columns, 2))
+            return false;
     }
-    document.insert(QStringLiteral("rows"), top);
-    const QByteArray bytes = Printable(QJsonDocument(document).toJson(QJsonDocument::Indented));
-    return out.write(bytes) == bytes.size();
+    json.Bytes() += rows.isEmpty() ? "]\n}\n" : "\n    ]\n}\n";
+    return json.Flush(true);
 }
 
 bool WriteCsv(QIODevice& out, const QStringList& headers, const QList<TableText::Row>& rows)

@@ -45,7 +45,7 @@ Listed ListedRows(PageWorker& page, const OutputList& list);
 
 // The value of a cell that is a whole number ("80", "-1", "65,535"), which
 // JSON can carry exactly; nullopt for any other text.
-std::optional<qint64> NumberOf(const QString& cell);
+std::optional<qint64> NumberOf(QStringView cell);
 
 // "2026-12-13T14:05:09+01:00".
 QString IsoTime(const QDateTime& time);
