@@ -22,10 +22,7 @@ QStringList Headers(int first, int count)
 
 RowCells Cells(const QStringList& texts)
 {
-    RowCells cells(int(texts.size()));
-    for (int col = 0; col < texts.size(); ++col)
-        cells.SetText(col, texts[col]);
-    return cells;
+    return RunRow{0, -1, texts}.ToCells();
 }
 
 } // namespace

@@ -52,6 +52,18 @@ void RunRecorder::RunEnded(int tool)
     if (found == m_marks.end() || !page)
         return;
     Mark& mark = found->second;
+    int rows = 0;
+    int trimmed = 0;
+    {
+        auto lock = page->LockUpdate();
+        rows = page->GetDisplayTree().GetCount();
+        trimmed = page->GetDisplayTree().TrimmedCount();
+    }
+    // A ping or trace that ran added its host row; one that could not start
+    // added nothing, and the last row is an earlier run's. A scan of hosts
+    // that all stayed silent may add nothing and is a run all the same.
+    if (tool != kPageScan && rows == mark.rows && trimmed == mark.trimmed)
+        return;
     RunRecord run;
     run.tool = tool;
     run.origin = mark.origin;
@@ -59,18 +71,8 @@ void RunRecorder::RunEnded(int tool)
     run.started = mark.started.isValid() ? mark.started : run.ended;
     run.settings = RunCapture::SettingsOf(*page);
     run.columns = RunCapture::ColumnsOf(*page);
-    if (tool == kPageScan) {
-        int rows = 0;
-        int trimmed = 0;
-        {
-            auto lock = page->LockUpdate();
-            rows = page->GetDisplayTree().GetCount();
-            trimmed = page->GetDisplayTree().TrimmedCount();
-        }
-        run.rows = RunCapture::LastRows(*page, rows - mark.rows + trimmed - mark.trimmed);
-    } else {
-        run.rows = RunCapture::LastHostRun(*page);
-    }
+    run.rows = tool == kPageScan ? RunCapture::LastRows(*page, rows - mark.rows + trimmed - mark.trimmed)
+                                 : RunCapture::LastHostRun(*page);
     run.target = RunCapture::TargetOf(*page, run.rows);
     // The next run of a scheduled range or list, or one postponed while
     // this one ran, starts now.

@@ -1,6 +1,7 @@
 // The data forms of a table: which cells are numbers, and JSON with child
 // rows, odd characters and repeated headers read back by a JSON parser.
 #include "history/DataTable.h"
+#include "history/RunRecord.h"
 #include "pages/RowCells.h"
 
 #include <QBuffer>
@@ -13,10 +14,7 @@ namespace {
 
 RowCells Cells(const QStringList& texts)
 {
-    RowCells cells(int(texts.size()));
-    for (int col = 0; col < texts.size(); ++col)
-        cells.SetText(col, texts[col]);
-    return cells;
+    return RunRow{0, -1, texts}.ToCells();
 }
 
 } // namespace

@@ -123,6 +123,10 @@ private Q_SLOTS:
             recorder.RunEnded(kPagePing);
         }
         QCOMPARE(stored.size(), 2);
+        // An end without a run (no worker could start) keeps nothing.
+        recorder.RunStarted(kPagePing, RunOrigin::Hand);
+        recorder.RunEnded(kPagePing);
+        QCOMPARE(stored.size(), 2);
         RunStore store(m_dir.filePath(QStringLiteral("ping.sqlite")));
         QVERIFY(store.Open());
         // The second run is its own host row and replies, not the first's too.
