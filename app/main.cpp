@@ -1,3 +1,4 @@
+#include "history/gui/CPropHistory.h"
 #include "lan/RemoteConnectionsEntry.h"
 #include "lan/SharedResourcePages.h"
 #include "lan/gui/CSambaLoginDialog.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     catalogue.AddOptionsPage(kOptionsNormal, [](const PageSet&) { return new CPropNormal; });
     AddNetstackOptionsPages(catalogue);
     AddToolOptionsPages(catalogue);
+    catalogue.AddOptionsPage(kOptionsHistory, &CPropHistory::Create);
 
     QuillonApp quillon(
         [&catalogue](ViewHost& host, QWidget* parent) { return new CQuillonView(host, catalogue, parent); },

@@ -11,7 +11,9 @@ case "${1:-test}" in
     package) packages+=(dpkg-dev fakeroot lintian) ;;
     fresh) packages+=(debootstrap imagemagick) ;;
     test) packages+=(libbenchmark-dev nftables iputils-ping traceroute nmap xvfb imagemagick x11-utils xdotool)
-          packages+=(openssh-server sshfs) ;;
+          packages+=(openssh-server sshfs)
+          # The history's tests: a private session bus, and the data forms read back.
+          packages+=(dbus jq python3) ;;
 esac
 # The installed tree's checks, and the Debian package.
 if [ "${1:-test}" = test ]; then

@@ -1,6 +1,6 @@
 #include "PageSnapshot.h"
 
-#include "DataTable.h"
+#include "history/DataTable.h"
 
 #include "pages/InfoPage.h"
 #include "pages/RowItem.h"
@@ -11,7 +11,8 @@
 
 namespace {
 
-bool WriteTree(RowTree& tree, const PageSnapshot::Form& form, QIODevice& out, const QDateTime& now)
+bool WriteTree(const PageWorker& page, RowTree& tree, const PageSnapshot::Form& form, QIODevice& out,
+               const QDateTime& now)
 {
     QStringList headers;
     for (int col = 0; col < tree.GetColumnCount() - page.HiddenColumnCount(); ++col)
@@ -74,5 +75,5 @@ PageSnapshot::Result PageSnapshot::Take(PageWorker& page, const Form& form, QIOD
     // row: the first one's rows stand, as in the window.
     if (settle && settle())
         info->BuildPass(tree);
-    return WriteTree(tree, form, out, now) ? Result::Written : Result::WriteFailed;
+    return WriteTree(page, tree, form, out, now) ? Result::Written : Result::WriteFailed;
 }

@@ -2,6 +2,9 @@
 
 #include "PageSnapshot.h"
 
+#include "history/DataTable.h"
+#include "history/RunCapture.h"
+
 #include "pages/OutputList.h"
 #include "pages/PageCatalogue.h"
 #include "pages/PageLimits.h"
@@ -48,8 +51,20 @@ ToolSnapshot::Result WriteRows(const ToolSnapshot::Request& request, const QStri
                                                               : ToolSnapshot::Result::WriteFailed;
 }
 
+// What the history keeps of the run, besides its rows.
+void Describe(PageWorker& page, const ToolSnapshot::Request& request, const QDateTime& now, RunRecord& run)
+{
+    run.tool = request.pageId;
+    run.origin = RunOrigin::Snapshot;
+    run.started = now;
+    run.ended = QDateTime::currentDateTime();
+    run.settings = RunCapture::SettingsOf(page, request.overrides);
+    run.columns = RunCapture::ColumnsOf(page);
+    run.target = RunCapture::TargetOf(page, run.rows);
+}
+
 ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& request, QIODevice& out,
-                              int& leftOut, const QDateTime& now)
+                              int& leftOut, RunRecord& run, const QDateTime& now)
 {
     auto page = MakeTool<ScanPage>(ip, kPageScan);
     if (request.numeric)
@@ -61,30 +76,31 @@ ToolSnapshot::Result TakeScan(const IpHelper& ip, const ToolSnapshot::Request& r
     // The page refuses, and says why, a range it cannot scan.
     if (ScanOnce::Run(*page, request.targets.value(0), request.targets.value(1), list)) {
         auto lock = page->LockUpdate();
-        const RowTree& tree = page->GetDisplayTree();
-        leftOut = tree.TrimmedCount();
-        QStringList headers;
-        for (int col = 0; col < tree.GetColumnCount(); ++col)
-            headers << tree.GetColumnHeader(col);
-        QList<TableText::Row> rows;
-        for (const RowItem* row : list.Items())
-            rows.append({&row->Cells(), row->Indent()});
-        result = WriteRows(request, headers, rows, out, now);
+        leftOut = page->GetDisplayTree().TrimmedCount();
+        const DataTable::Listed table = DataTable::ListedRows(*page, list);
+        for (const TableText::Row& row : table.rows)
+            run.rows.append(RunRow::FromCells(*row.cells, row.indent));
+        result = WriteRows(request, table.headers, table.rows, out, now);
     }
+    if (result != ToolSnapshot::Result::NotStarted)
+        Describe(*page, request, now, run);
     page->Detach();
     return result;
 }
 
 ToolSnapshot::Result TakeHostTool(HostToolPage& page, const ToolSnapshot::Request& request, QIODevice& out,
-                                  int& leftOut, const QDateTime& now)
+                                  int& leftOut, RunRecord& record, const QDateTime& now)
 {
     const ToolRun::Result run = ToolRun::Once(page, request.targets.value(0), request.overrides);
     if (!run.started)
         return ToolSnapshot::Result::NotStarted;
     leftOut = run.leftOut;
     QList<TableText::Row> rows;
-    for (const ToolRun::Row& row : run.rows)
+    for (const ToolRun::Row& row : run.rows) {
         rows.append({&row.cells, row.indent});
+        record.rows.append(RunRow::FromCells(row.cells, row.indent));
+    }
+    Describe(page, request, now, record);
     return WriteRows(request, run.headers, rows, out, now);
 }
 
@@ -119,21 +135,21 @@ std::optional<ScanAddress> ToolSnapshot::ParseAddress(const QString& text)
 }
 
 ToolSnapshot::Result ToolSnapshot::Take(const IpHelper& ip, const Request& request, QIODevice& out, int& leftOut,
-                                        const QDateTime& now)
+                                        RunRecord& run, const QDateTime& now)
 {
     leftOut = 0;
     switch (request.pageId) {
     case kPageScan:
-        return TakeScan(ip, request, out, leftOut, now);
+        return TakeScan(ip, request, out, leftOut, run, now);
     case kPagePing: {
         auto page = MakeTool<PingPage>(ip, kPagePing);
-        return TakeHostTool(*page, request, out, leftOut, now);
+        return TakeHostTool(*page, request, out, leftOut, run, now);
     }
     default: {
         auto page = MakeTool<TracePage>(ip, kPageTrace);
         if (request.numeric)
             page->Settings().SetShowHostName(false); // this run only
-        return TakeHostTool(*page, request, out, leftOut, now);
+        return TakeHostTool(*page, request, out, leftOut, run, now);
     }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "PageSnapshot.h"
 
+#include "history/RunRecord.h"
+
 #include "tools/HostToolPage.h"
 #include "tools/ScanAddress.h"
 
@@ -44,7 +46,8 @@ public:
     static std::optional<ScanAddress> ParseAddress(const QString& text);
 
     // The run with the stored "MaxItems" applied as the window applies it;
-    // `leftOut` is the number of rows that limit trimmed.
-    static Result Take(const IpHelper& ip, const Request& request, QIODevice& out, int& leftOut,
+    // `leftOut` is the number of rows that limit trimmed. `run` gets the run
+    // as the history keeps it.
+    static Result Take(const IpHelper& ip, const Request& request, QIODevice& out, int& leftOut, RunRecord& run,
                        const QDateTime& now = QDateTime::currentDateTime());
 };

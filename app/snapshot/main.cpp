@@ -5,6 +5,10 @@
 #include "SnapshotPages.h"
 #include "ToolSnapshot.h"
 
+#include "history/HistorySettings.h"
+#include "history/HistoryTables.h"
+#include "history/RunDiff.h"
+#include "history/RunStore.h"
 #include "netstack/ConnectionPage.h"
 #include "netstack/TcpConnectionsPage.h"
 #include "netstack/IpHelper.h"
@@ -77,6 +81,83 @@ int WriteResult(const QString& fileName, const QByteArray& bytes, PageSnapshot::
                                              : QStringLiteral("cannot write %1: %2").arg(what, error));
 }
 
+// The run goes into the history; a failure there is told, but the run's
+// output stands.
+void KeepInHistory(RunRecord& run)
+{
+    RunStore store;
+    if (!store.Open()) {
+        Say(store.ErrorText());
+        return;
+    }
+    if (!store.Notice().isEmpty())
+        Say(store.Notice());
+    const HistorySettings settings = HistorySettings::Load();
+    if (store.Store(run, settings.keepRuns, settings.keepDays) != RunStore::Result::Stored)
+        Say(store.ErrorText());
+}
+
+int WriteTable(const QCommandLineParser& parser, const QString& page, const HistoryTables::Table& table,
+               PageSnapshot::Format format)
+{
+    QList<TableText::Row> rows;
+    rows.reserve(table.rows.size());
+    for (qsizetype i = 0; i < table.rows.size(); ++i)
+        rows.append({&table.rows[i], table.indents[i]});
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    if (!PageSnapshot::Write({page, table.caption, format}, table.headers, rows, text))
+        return Fail(kExitFailed, QStringLiteral("cannot write the output"));
+    return WriteResult(parser.value(QStringLiteral("o")), text.data(), format);
+}
+
+// --history [TOOL]: the stored runs, newest first.
+int ListHistory(const QCommandLineParser& parser, PageSnapshot::Format format)
+{
+    const QStringList names = parser.positionalArguments();
+    int tool = 0;
+    if (names.size() > 1)
+        return Fail(kExitUsage, QStringLiteral("--history takes one tool at most"));
+    if (!names.isEmpty()) {
+        const std::optional<int> named = RunTools::Named(names.constFirst());
+        if (!named)
+            return Fail(kExitUsage, QStringLiteral("\"%1\" is not a tool (Scanner, Ping, Trace)").arg(names.constFirst()));
+        tool = *named;
+    }
+    RunStore store;
+    if (!store.Open())
+        return Fail(kExitFailed, store.ErrorText());
+    if (!store.Notice().isEmpty())
+        Say(store.Notice());
+    return WriteTable(parser, QStringLiteral("History"), HistoryTables::Runs(store.List(tool)), format);
+}
+
+// --diff RUN1 RUN2: what changed from the first run to the second.
+int DiffRuns(const QCommandLineParser& parser, PageSnapshot::Format format)
+{
+    const QStringList ids = parser.positionalArguments();
+    if (ids.size() != 2)
+        return Fail(kExitUsage, QStringLiteral("--diff takes two run numbers (--history lists them)"));
+    RunStore store;
+    if (!store.Open())
+        return Fail(kExitFailed, store.ErrorText());
+    std::optional<RunRecord> runs[2];
+    for (int i = 0; i < 2; ++i) {
+        bool ok = false;
+        const qint64 id = ids[i].toLongLong(&ok);
+        if (ok)
+            runs[i] = store.Load(id);
+        if (!runs[i])
+            return Fail(kExitUsage, QStringLiteral("no run is numbered \"%1\" (--history lists them)").arg(ids[i]));
+    }
+    if (runs[0]->tool != runs[1]->tool || runs[0]->target != runs[1]->target)
+        return Fail(kExitUsage, QStringLiteral("runs %1 and %2 are not of the same tool and target").arg(ids[0], ids[1]));
+    const HistorySettings settings = HistorySettings::Load();
+    const QList<RunDiff::Change> changes =
+        RunDiff::Compare(*runs[0], *runs[1], {settings.rttThreshold, settings.lossThreshold});
+    return WriteTable(parser, QStringLiteral("Diff"), HistoryTables::Changes(*runs[0], *runs[1], changes), format);
+}
+
 // A whole number from `low` to `high` for an option given on the command line.
 bool ReadOverride(const QCommandLineParser& parser, const QString& name, int low, int high, std::optional<int>& value)
 {
@@ -118,9 +199,11 @@ int RunTool(const IpHelper& access, const QCommandLineParser& parser, PageSnapsh
     QBuffer text;
     text.open(QIODevice::WriteOnly);
     int leftOut = 0;
-    const ToolSnapshot::Result result = ToolSnapshot::Take(access, request, text, leftOut);
+    RunRecord run;
+    const ToolSnapshot::Result result = ToolSnapshot::Take(access, request, text, leftOut, run);
     if (result == ToolSnapshot::Result::NotStarted)
         return Fail(kExitFailed, QStringLiteral("%1 could not run").arg(tool));
+    KeepInHistory(run);
     if (result == ToolSnapshot::Result::WriteFailed)
         return Fail(kExitFailed, QStringLiteral("cannot write the output"));
     const int written = WriteResult(parser.value(QStringLiteral("o")), text.data(), format);
@@ -187,10 +270,18 @@ int main(int argc, char** argv)
     const QCommandLineOption noProcess(QStringLiteral("no-process"),
                                        QStringLiteral("Leave out the Process column of the connection pages, "
                                                       "this run only."));
-    parser.addOptions({list, output, numeric, noProcess, count, timeout, hops, format});
+    const QCommandLineOption history(QStringLiteral("history"),
+                                     QStringLiteral("List the stored runs of the tools, newest first; with a tool "
+                                                    "name (Scanner, Ping, Trace) only that tool's."));
+    const QCommandLineOption diff(QStringLiteral("diff"),
+                                  QStringLiteral("Compare two stored runs of the same tool and target, named by "
+                                                 "their numbers: what changed from the first to the second."));
+    parser.addOptions({list, output, numeric, noProcess, count, timeout, hops, format, history, diff});
     parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("The page, named as the navigation does, "
                                                                         "e.g. \"Connections/TCP\"; or Ping HOST, "
-                                                                        "Trace HOST, Scanner FIRST LAST."));
+                                                                        "Trace HOST, Scanner FIRST LAST; a tool "
+                                                                        "after --history, two run numbers after "
+                                                                        "--diff."));
     if (!parser.parse(QCoreApplication::arguments()))
         return Fail(kExitUsage, parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -208,6 +299,12 @@ int main(int argc, char** argv)
     const std::optional<PageSnapshot::Format> form = PageSnapshot::FormatNamed(parser.value(format));
     if (!form)
         return Fail(kExitUsage, QStringLiteral("--format is text, json or csv"));
+    if (parser.isSet(history) && parser.isSet(diff))
+        return Fail(kExitUsage, QStringLiteral("--history and --diff go one at a time"));
+    if (parser.isSet(history))
+        return ListHistory(parser, *form);
+    if (parser.isSet(diff))
+        return DiffRuns(parser, *form);
     const QStringList pageNames = parser.positionalArguments();
     if (!pageNames.isEmpty()) {
         if (auto tool = ToolSnapshot::Find(pageNames.constFirst()))

@@ -7,6 +7,7 @@ namespace CommandId {
 
 // File
 inline constexpr int kSave = 57603;
+inline constexpr int kExport = 407;
 inline constexpr int kExit = 57665;
 
 // Edit
@@ -19,6 +20,7 @@ inline constexpr int kRefresh = 32773;
 inline constexpr int kOptions = 32775;
 inline constexpr int kSchedule = 32812;
 inline constexpr int kGoto = 32824; // toolbar drop-down button
+inline constexpr int kHistory = 408;
 inline constexpr int kSendToScanner = 32809;
 inline constexpr int kSendToPing = 32810;
 inline constexpr int kSendToTrace = 32811;

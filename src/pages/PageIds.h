@@ -34,3 +34,4 @@ inline constexpr int kOptionsScanner = 2;
 inline constexpr int kOptionsPingTrace = 3;
 inline constexpr int kOptionsApplications = 4;
 inline constexpr int kOptionsSchedule = 5;
+inline constexpr int kOptionsHistory = 6;

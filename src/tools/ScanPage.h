@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class IpHelper;
 class RowItem;
@@ -37,6 +38,12 @@ public:
     ScanSettings& Settings() { return m_settings; }
     PortList& Ports() { return m_ports; }
 
+    // The range of the last Start, as Start took it.
+    std::pair<QVariant, QVariant> Range()
+    {
+        const std::lock_guard guard(m_rangeLock);
+        return {m_first, m_last};
+    }
     // False when the last scan could not send echo requests at all or its
     // range was refused.
     bool LastRunSucceeded() const { return m_lastRunSucceeded.load(); }

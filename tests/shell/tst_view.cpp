@@ -59,7 +59,7 @@ public:
         : m_catalogue(TestCatalogue(pages))
     {
         for (int id : {CommandId::kSave, CommandId::kCopy, CommandId::kDelete, CommandId::kSelectAll,
-                       CommandId::kRefresh, CommandId::kSchedule, CommandId::kOptions,
+                       CommandId::kRefresh, CommandId::kSchedule, CommandId::kOptions, CommandId::kHistory,
                        CommandId::kSendToScanner, CommandId::kSendToPing, CommandId::kSendToTrace,
                        CommandId::kDisconnectTcp, CommandId::kCloseShare, CommandId::kCloseSession,
                        CommandId::kCloseFile, CommandId::kDisconnectResource})
@@ -72,6 +72,7 @@ public:
         m_tools->addAction(m_actions[CommandId::kSchedule]);
         m_tools->addSeparator();
         m_tools->addAction(m_actions[CommandId::kOptions]);
+        m_tools->addAction(m_actions[CommandId::kHistory]);
         m_status = new CStatusBar(this);
         view = new CQuillonView(*this, m_catalogue, this);
         resize(900, 600);

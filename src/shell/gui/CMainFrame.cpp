@@ -2,18 +2,36 @@
 
 #include "apps/gui/OpenLink.h"
 #include "core/AppMessages.h"
+#include "history/ChangeNotifier.h"
+#include "history/RunRecorder.h"
+#include "history/RunStore.h"
+#include "history/gui/CHistoryView.h"
+#include "pages/PageIds.h"
 #include "pages/CommandIds.h"
 #include "pages/PageNavigation.h"
 #include "shell/gui/CMainFrameCommands.h"
 #include "shell/gui/CMainFrameState.h"
+#include "shell/gui/CExListCtrl.h"
+#include "shell/gui/CMainFrameTray.h"
 #include "shell/gui/CNavigationBar.h"
+#include "shell/gui/CQuillonView.h"
 #include "shell/gui/CStatusBar.h"
+#include "shell/gui/PageExport.h"
+#include "util/ErrorReport.h"
+#include "util/FileText.h"
 #include "util/StringTable.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTabBar>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -27,6 +45,10 @@ constexpr int kMailFormatId = 61246;
 constexpr int kSplitterBar = 4;
 constexpr int kTrafficIcons = 4;
 constexpr int kSplitStep = 8;
+constexpr int kKeepInTrayText = 410;
+constexpr int kQuitText = 412;
+const QString kJsonFilter = QStringLiteral("JSON (*.json)");
+const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
 
 QIcon NavigationIcon(int image)
 {
@@ -83,6 +105,7 @@ CMainFrame::CMainFrame(const ViewFactory& makeView, DesktopOpener& opener, QWidg
     m_splitter->setStretchFactor(1, 1);
     setCentralWidget(m_splitter);
     ConnectCommands();
+    ConnectHistory();
 
     const CMainFrameState state = CMainFrameState::Load();
     const int left = CMainFrameState::NavigationWidth(state.splitter, width());
@@ -185,10 +208,103 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (OfferTray()) {
+        event->ignore();
+        return;
+    }
     m_closing = true;
     SaveState();
     m_view->Shutdown();
     QMainWindow::closeEvent(event);
+}
+
+bool CMainFrame::OfferTray()
+{
+    QAction* schedule = Action(CommandId::kSchedule);
+    if (m_quitting || !schedule->isChecked() || !CMainFrameTray::IsAvailable())
+        return false;
+    if (QMessageBox::question(this, LoadString(kProgramNameId), LoadString(kKeepInTrayText)) != QMessageBox::Yes)
+        return false;
+    if (!m_tray) {
+        auto* quit = new QAction(LoadString(kQuitText), this);
+        connect(quit, &QAction::triggered, this, &CMainFrame::Quit);
+        m_tray = new CMainFrameTray(*this, schedule, quit);
+    }
+    SaveState();
+    m_tray->Enter();
+    return true;
+}
+
+void CMainFrame::Quit()
+{
+    m_quitting = true;
+    if (m_tray)
+        m_tray->ShowWindow(); // a hidden window's close would not end the program
+    close();
+}
+
+void CMainFrame::ConnectHistory()
+{
+    connect(Action(CommandId::kExport), &QAction::triggered, this, &CMainFrame::ExportPage);
+    connect(Action(CommandId::kHistory), &QAction::triggered, this, &CMainFrame::ShowHistory);
+    auto* recorder = m_view ? m_view->Widget()->findChild<RunRecorder*>() : nullptr;
+    if (!recorder)
+        return;
+    connect(recorder, &RunRecorder::Problem, this, [this](const QString& text) { m_status->showMessage(text); });
+    connect(recorder, &RunRecorder::Changed, this,
+            [](const RunRecord&, const RunRecord& after, const QList<RunDiff::Change>& changes) {
+                ChangeNotifier::Notify(ChangeNotifier::Summary(after, changes.size()), ChangeNotifier::Body(changes));
+            });
+}
+
+void CMainFrame::ExportPage()
+{
+    auto* view = dynamic_cast<CQuillonView*>(m_view);
+    PageWorker* page = view ? view->Page(view->CurrentPageId()) : nullptr;
+    if (!page)
+        return;
+    // Named as the snapshot program names the page: item, then the tabs shown.
+    QStringList name{m_navigation->ItemText(m_folder, m_item)};
+    for (const QTabBar* tabs : {view->UpperTabs(), view->LowerTabs()}) {
+        if (tabs->isVisibleTo(view) && tabs->currentIndex() >= 0)
+            name << tabs->tabText(tabs->currentIndex()).remove(u'&');
+    }
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({kJsonFilter, kCsvFilter});
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == kCsvFilter ? QStringLiteral("csv") : QStringLiteral("json"));
+    });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    dialog.selectFile(name.join(u'-').replace(u'/', u'-') + QStringLiteral(".json"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    const bool csv = dialog.selectedNameFilter() == kCsvFilter || path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    PageExport::Write(*page, *view->List()->Model(), name.join(u'/'), view->Caption(),
+                      csv ? PageExport::Format::Csv : PageExport::Format::Json, bytes);
+    QString error;
+    if (!ReplaceFile(path, bytes.data(), error))
+        ShowErrorText(this, error);
+}
+
+void CMainFrame::ShowHistory()
+{
+    RunStore store;
+    if (!store.Open()) {
+        ShowErrorText(this, store.ErrorText());
+        return;
+    }
+    if (!store.Notice().isEmpty())
+        m_status->showMessage(store.Notice());
+    const int page = m_view ? m_view->CurrentPageId() : 0;
+    const bool tool = page == kPageScan || page == kPagePing || page == kPageTrace;
+    CHistoryView history(store, tool ? page : 0, this);
+    history.exec();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)

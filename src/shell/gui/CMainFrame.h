@@ -5,6 +5,8 @@
 #include <QMainWindow>
 
 class CMainFrameCommands;
+class CMainFrameTray;
+class RunRecord;
 class CNavigationBar;
 class DesktopOpener;
 class QSplitter;
@@ -36,6 +38,7 @@ public:
     QWidget* MainWindow() override { return this; }
 
     CNavigationBar* NavigationBar() const { return m_navigation; }
+    CMainFrameTray* Tray() const { return m_tray; }
     HostedView* View() const { return m_view; }
     QSplitter* Splitter() const { return m_splitter; }
     int CurrentFolder() const { return m_folder; }
@@ -56,6 +59,11 @@ private:
     void SwitchPane();
     void StartSplitTracking();
     void SaveState();
+    void ConnectHistory();
+    void ExportPage();
+    void ShowHistory();
+    bool OfferTray();
+    void Quit();
 
     DesktopOpener& m_opener;
     CMainFrameCommands* m_commands;
@@ -68,5 +76,7 @@ private:
     int m_folder = -1;
     int m_item = -1;
     bool m_closing = false;
+    bool m_quitting = false; // the tray's Quit: no question on close
+    CMainFrameTray* m_tray = nullptr;
     int m_splitBefore = 0;
 };

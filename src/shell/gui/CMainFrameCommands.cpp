@@ -20,11 +20,11 @@ constexpr int kSeparator = 0;
 // Every command the frame holds. Texts come from the string table, where a
 // command's string is its menu text with the shortcut after a tab.
 constexpr int kCommands[] = {
-    kSave, kExit, kCopy, kDelete, kSelectAll,
+    kSave, kExport, kExit, kCopy, kDelete, kSelectAll,
     kGotoTcpIpHeading, kGotoConfiguration, kGotoStatistic, kGotoConnections,
     kGotoLanHeading, kGotoLocalShare, kGotoSessions, kGotoOpenedFiles, kGotoRemoteResource,
     kGotoToolsHeading, kGotoScanner, kGotoPing, kGotoTrace,
-    kSendToScanner, kSendToPing, kSendToTrace, kRefresh, kSchedule, kOptions, kGoto,
+    kSendToScanner, kSendToPing, kSendToTrace, kRefresh, kSchedule, kOptions, kHistory, kGoto,
     kDisconnectTcp, kCloseShare, kCloseSession, kCloseFile, kDisconnectResource, kEndProcess,
     kViewToolbar, kViewStatusBar, kSplit, kNextPane, kPrevPane,
     kHelp, kHelpTopics, kHelpSearch, kSendMail, kAbout,
@@ -41,6 +41,7 @@ const Accelerator kAccelerators[] = {
     {kCopy, Qt::CTRL | Qt::Key_C},
     {kCopy, Qt::CTRL | Qt::Key_Insert},
     {kSave, Qt::CTRL | Qt::Key_S},
+    {kExport, Qt::CTRL | Qt::Key_E},
     {kDelete, QKeyCombination(Qt::Key_Delete)},
     {kHelp, QKeyCombination(Qt::Key_F1)},
     {kSchedule, QKeyCombination(Qt::Key_F10)},
@@ -69,6 +70,7 @@ constexpr CommandIcon kIcons[] = {
     {kDisconnectResource, "disconnect-resource"},
     {kEndProcess, "end-process"},
     {kSchedule, "schedule"},
+    {kHistory, "history"},
     {kOptions, "options"},
     {kGoto, "goto"},
     {kHelp, "help"},
@@ -110,7 +112,7 @@ CMainFrameCommands::CMainFrameCommands(QWidget* window)
     for (int toggle : {kSchedule, kViewToolbar, kViewStatusBar})
         Action(toggle)->setCheckable(true);
 
-    m_file = Menu(QStringLiteral("&File"), {kSave, kSeparator, kExit});
+    m_file = Menu(QStringLiteral("&File"), {kSave, kExport, kSeparator, kExit});
     m_edit = Menu(QStringLiteral("&Edit"), {kCopy, kDelete, kSeparator, kSelectAll});
     m_goTo = Menu(QStringLiteral("&Go to"),
                   {kGotoTcpIpHeading, kGotoConfiguration, kGotoStatistic, kGotoConnections, kSeparator,
@@ -118,7 +120,7 @@ CMainFrameCommands::CMainFrameCommands(QWidget* window)
                    kGotoToolsHeading, kGotoScanner, kGotoPing, kGotoTrace});
     m_goTo->setIcon(Action(kGoto)->icon());
     m_sendTo = Menu(QStringLiteral("&Sent to"), {kSendToScanner, kSendToPing, kSendToTrace});
-    // Seven entries: the view keeps its page commands after them.
+    // Eight entries: the view keeps its page commands after them.
     m_tools = Menu(QStringLiteral("&Tools"), {});
     m_tools->addMenu(m_goTo);
     m_tools->addMenu(m_sendTo);
@@ -127,6 +129,7 @@ CMainFrameCommands::CMainFrameCommands(QWidget* window)
     m_tools->addSeparator();
     m_tools->addAction(Action(kSchedule));
     m_tools->addAction(Action(kOptions));
+    m_tools->addAction(Action(kHistory));
     m_view = Menu(QStringLiteral("&View"), {kViewToolbar, kViewStatusBar, kSeparator, kSplit});
     m_help = Menu(QStringLiteral("&Help"), {kHelp, kSeparator, kSendMail, kAbout});
 }
@@ -153,7 +156,7 @@ void CMainFrameCommands::FillToolBar(QToolBar& bar)
             bar.addAction(Action(id));
     }
     m_pageToolBarMark = bar.addSeparator();
-    for (int id : {kSchedule, kOptions})
+    for (int id : {kSchedule, kHistory, kOptions})
         bar.addAction(Action(id));
     bar.addSeparator();
     // The Go to button opens its menu below itself, arrow and all.

@@ -1,6 +1,7 @@
 #include "shell/gui/CQuillonView.h"
 
 #include "apps/gui/AppPopup.h"
+#include "history/RunRecorder.h"
 #include "pages/OutputList.h"
 #include "pages/PageCatalogue.h"
 #include "pages/PageSet.h"
@@ -103,6 +104,7 @@ CQuillonView::CQuillonView(ViewHost& host, const PageCatalogue& catalogue, QWidg
     , m_host(host)
     , m_catalogue(catalogue)
     , m_pages(std::make_unique<PageSet>(catalogue, PageLimits::Current()))
+    , m_recorder(new RunRecorder(*m_pages, this))
 {
     m_apps.Load();
     m_appPopup = new AppPopup(m_apps, this);
@@ -464,6 +466,7 @@ void CQuillonView::OnStartStop()
         SetTargetInputsEnabled(false);
         SetStartButton(true, true);
         m_indicator->Start();
+        m_recorder->RunStarted(m_currentPage, RunOrigin::Hand);
         if (page->Start(m_firstAddress->Value(), m_lastAddress->Value()) == PageWorker::kStartFailed)
             OnPageDone(m_currentPage); // no worker: back to Start at once
     } else {
@@ -473,6 +476,7 @@ void CQuillonView::OnStartStop()
         SetTargetInputsEnabled(false);
         SetStartButton(true, true);
         m_indicator->Start();
+        m_recorder->RunStarted(m_currentPage, RunOrigin::Hand);
         if (page->Start(host, QVariant()) == PageWorker::kStartFailed)
             OnPageDone(m_currentPage);
         m_hostBox->PutOnTop(host);
@@ -494,6 +498,8 @@ void CQuillonView::OnPageDone(int pageId)
         return;
     const PageEntry* entry = m_catalogue.Find(pageId);
     const bool tool = entry && entry->target != PageTarget::None;
+    if (tool)
+        m_recorder->RunEnded(pageId);
     // A scheduled run going on to its next address keeps the inputs as they are.
     if (tool && ScheduledRun::Continue(*m_pages, pageId)) {
         UpdateCommands();
@@ -513,6 +519,7 @@ void CQuillonView::StartScheduledTool(int pageId)
     // The scheduler's own page is closing too: nothing starts.
     if (m_shutDown)
         return;
+    m_recorder->RunStarted(pageId, RunOrigin::Schedule);
     if (ScheduledRun::Start(*m_pages, pageId) != ScheduledRun::Outcome::Started)
         return;
     if (pageId == m_currentPage) {

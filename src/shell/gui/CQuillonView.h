@@ -26,6 +26,7 @@ class QAction;
 class QLabel;
 class QPushButton;
 class QTabBar;
+class RunRecorder;
 struct PageEntry;
 
 // The frame's right pane: the caption, the tab strips that choose among the
@@ -118,6 +119,7 @@ private:
     ViewHost& m_host;
     const PageCatalogue& m_catalogue;
     std::unique_ptr<PageSet> m_pages;
+    RunRecorder* m_recorder = nullptr; // every tool run into the history
     AppList m_apps; // the tools' outside programs, loaded at creation
     AppPopup* m_appPopup = nullptr;
 

@@ -38,6 +38,7 @@ constexpr std::pair<int, const char*> kOptionsTopics[] = {
     {kOptionsPingTrace, "page-pingtrace-options.html"},
     {kOptionsApplications, "page-application-options.html"},
     {kOptionsSchedule, "page-schedule-options.html"},
+    {kOptionsHistory, "history.html"},
 };
 
 } // namespace

@@ -15,7 +15,7 @@ class ViewHost
 public:
     // The frame's own entries at the top of the Tools menu; the view keeps
     // the entries of the current page after them.
-    static constexpr int kToolsMenuFixedEntries = 7;
+    static constexpr int kToolsMenuFixedEntries = 8;
 
     // The frame's action for a command id (CommandIds.h), null for an id it
     // does not hold. The view connects to it and keeps its enabled state;

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class OutputList;
+class PageWorker;
 class QIODevice;
 
 // A page's table as data for other programs, beside the text form of
@@ -32,9 +34,18 @@ bool WriteJson(QIODevice& out, const QString& page, const QString& caption, cons
 // of a child row's parent, empty for a top-level row.
 bool WriteCsv(QIODevice& out, const QStringList& headers, const QList<TableText::Row>& rows);
 
+// A page's table as its list shows it: the page's headers and the listed
+// rows. The caller holds the page's update lock while it uses the rows.
+struct Listed
+{
+    QStringList headers;
+    QList<TableText::Row> rows;
+};
+Listed ListedRows(PageWorker& page, const OutputList& list);
+
 // The value of a cell that is a whole number ("80", "-1", "65,535"), which
 // JSON can carry exactly; nullopt for any other text.
-std::optional<qint64> NumberOf(const QString& cell);
+std::optional<qint64> NumberOf(QStringView cell);
 
 // "2026-12-13T14:05:09+01:00".
 QString IsoTime(const QDateTime& time);
