@@ -279,24 +279,18 @@ QString TcpConnectionsPage::Run(int commandId, RowItem* row)
         return {};
     auto lock = LockUpdate();
     void* block = ConnectionBlock(row);
-    if (row->Cells().DataSize() == int(sizeof(MIB_TCP6ROW))) {
-        MIB_TCP6ROW entry;
-        std::memcpy(&entry, block, sizeof entry);
-        entry.State = MIB_TCP_STATE_DELETE_TCB;
-        const DWORD refused = Ip().SetTcp6Entry(&entry);
-        if (refused != NO_ERROR && !PrivilegedHelper::IsLackOfRights(int(refused)))
-            return LoadString(kRefusedTextId).arg(ErrorMessageText(int(refused)));
-        if (refused != NO_ERROR) {
-            if (QString said = DestroyThroughHelper(entry); !said.isEmpty())
-                return said;
-        }
-        std::memcpy(block, &entry, sizeof entry);
-        return {};
-    }
-    MIB_TCPROW entry;
+    if (row->Cells().DataSize() == int(sizeof(MIB_TCP6ROW)))
+        return Reset(block, &MIB_TCP6ROW::State, &IpHelper::SetTcp6Entry);
+    return Reset(block, &MIB_TCPROW::dwState, &IpHelper::SetTcpEntry);
+}
+
+template <typename Entry>
+QString TcpConnectionsPage::Reset(void* block, DWORD Entry::*state, DWORD (IpHelper::*set)(Entry*) const)
+{
+    Entry entry;
     std::memcpy(&entry, block, sizeof entry);
-    entry.dwState = MIB_TCP_STATE_DELETE_TCB;
-    const DWORD refused = Ip().SetTcpEntry(&entry);
+    entry.*state = MIB_TCP_STATE_DELETE_TCB;
+    const DWORD refused = (Ip().*set)(&entry);
     if (refused != NO_ERROR && !PrivilegedHelper::IsLackOfRights(int(refused)))
         return LoadString(kRefusedTextId).arg(ErrorMessageText(int(refused)));
     if (refused != NO_ERROR) {

@@ -50,6 +50,10 @@ private:
     // has none of either size.
     void* ConnectionBlock(const RowItem* row);
     static DWORD BlockState(const void* block);
+    // Disconnect of the connection in `block`, either family: the direct
+    // reset, then the helper's; the block takes the reset state on success.
+    template <typename Entry>
+    QString Reset(void* block, DWORD Entry::*state, DWORD (IpHelper::*set)(Entry*) const);
     // The direct reset refused for lack of rights: the helper's turn (an
     // IPv4 or an IPv6 entry). An empty text when it reset the connection.
     template <typename Entry>
