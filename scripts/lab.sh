@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # A network lab in namespaces for the echo, trace and scanner tests.
 # Usage: scripts/lab.sh up NAME | down NAME   (root, or inside `unshare -rnm`)
+#        scripts/lab.sh lossy NAME on [PERCENT] | lossy NAME off
+#   lossy: NAME-r1 (hop 1) drops PERCENT (1 to 99, default 50) of the
+#   time exceeded messages and echo replies it sends itself, of both
+#   families, picked at random; what it forwards (and neighbour discovery)
+#   is left alone.
 #
 #   NAME-c (client) 198.18.0.1/24
 #     -> NAME-r1 198.18.0.254/24 | 198.18.1.1/24
@@ -24,8 +29,26 @@ set -euo pipefail
 
 cmd=${1:-}
 name=${2:-}
-[[ "$cmd" =~ ^(up|down)$ && "$name" =~ ^[A-Za-z0-9_-]{1,40}$ ]] || { echo "usage: $0 up|down NAME" >&2; exit 2; }
+usage() { echo "usage: $0 up|down NAME | lossy NAME on [PERCENT] | lossy NAME off" >&2; exit 2; }
+[[ "$cmd" =~ ^(up|down|lossy)$ && "$name" =~ ^[A-Za-z0-9_-]{1,40}$ ]] || usage
 namespaces=("$name-c" "$name-r1" "$name-r2" "$name-sw" "$name-h1" "$name-h2")
+
+if [ "$cmd" = lossy ]; then
+    state=${3:-} percent=${4:-50}
+    [[ "$state" =~ ^(on|off)$ && "$percent" =~ ^[1-9][0-9]?$ ]] || usage
+    ip netns exec "$name-r1" nft delete table inet lossy 2>/dev/null || true
+    [ "$state" = off ] && exit 0
+    ip netns exec "$name-r1" nft -f - <<NFT
+table inet lossy {
+    chain out {
+        type filter hook output priority 0; policy accept;
+        icmp type { time-exceeded, echo-reply } numgen random mod 100 < $percent drop
+        icmpv6 type { time-exceeded, echo-reply } numgen random mod 100 < $percent drop
+    }
+}
+NFT
+    exit 0
+fi
 
 down() {
     for ns in "${namespaces[@]}"; do

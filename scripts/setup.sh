@@ -10,7 +10,7 @@ case "${1:-test}" in
     run)  packages+=(xvfb) ;;
     package) packages+=(dpkg-dev fakeroot lintian) ;;
     fresh) packages+=(debootstrap imagemagick) ;;
-    test) packages+=(libbenchmark-dev nftables iputils-ping traceroute nmap xvfb imagemagick x11-utils xdotool)
+    test) packages+=(libbenchmark-dev nftables iputils-ping traceroute mtr-tiny nmap xvfb imagemagick x11-utils xdotool)
           packages+=(openssh-server sshfs)
           # The history's tests: a private session bus, and the data forms read back.
           packages+=(dbus jq python3) ;;

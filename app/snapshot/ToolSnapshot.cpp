@@ -29,7 +29,7 @@ struct Tool
 };
 constexpr Tool kTools[] = {{kPageScan, 51220, "FIRST LAST [--timeout MS]"},
                            {kPagePing, 51221, "HOST [--count N] [--timeout MS]"},
-                           {kPageTrace, 51222, "HOST [--count N] [--timeout MS] [--hops N]"}};
+                           {kPageTrace, 51222, "HOST [--count N] [--timeout MS] [--hops N] [--rounds N]"}};
 
 // The tool's page as the window makes it, from its catalogue line; the line
 // of each tool id makes that tool's page.
@@ -149,6 +149,8 @@ ToolSnapshot::Result ToolSnapshot::Take(const IpHelper& ip, const Request& reque
         auto page = MakeTool<TracePage>(ip, kPageTrace);
         if (request.numeric)
             page->Settings().SetShowHostName(false); // this run only
+        // Nothing would stop a repeating run here: it repeats only for --rounds.
+        page->Settings().SetRepeatUntilStopped(false);
         return TakeHostTool(*page, request, out, leftOut, run, now);
     }
     }

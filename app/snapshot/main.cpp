@@ -13,6 +13,7 @@
 #include "netstack/TcpConnectionsPage.h"
 #include "netstack/IpHelper.h"
 #include "pages/InfoPage.h"
+#include "pages/PageIds.h"
 #include "core/GeneralSettings.h"
 #include "core/Profile.h"
 #include "util/FileText.h"
@@ -36,6 +37,8 @@ constexpr int kExitUsage = 2;
 // them together: a resolver that does not answer would block each lookup for
 // its own time-out.
 constexpr std::chrono::seconds kNamesWait{5};
+// A day of Trace rounds at one a second.
+constexpr int kMostRounds = 86400;
 
 void Say(const QString& text)
 {
@@ -190,6 +193,10 @@ int RunTool(const IpHelper& access, const QCommandLineParser& parser, PageSnapsh
         || !ReadOverride(parser, QStringLiteral("timeout"), 1, 60000, request.overrides.timeout)
         || !ReadOverride(parser, QStringLiteral("hops"), 1, 255, request.overrides.hops))
         return Fail(kExitUsage, QStringLiteral("--count is 1 to 1000, --timeout 1 to 60000, --hops 1 to 255"));
+    if (!ReadOverride(parser, QStringLiteral("rounds"), 1, kMostRounds, request.overrides.rounds))
+        return Fail(kExitUsage, QStringLiteral("--rounds is 1 to %1").arg(kMostRounds));
+    if (request.overrides.rounds && request.pageId != kPageTrace)
+        return Fail(kExitUsage, QStringLiteral("--rounds is for Trace only"));
     request.numeric = parser.isSet(QStringLiteral("n"));
     request.format = format;
 
@@ -277,6 +284,10 @@ int main(int argc, char** argv)
                                   QStringLiteral("Compare two stored runs of the same tool and target, named by "
                                                  "their numbers: what changed from the first to the second."));
     parser.addOptions({list, output, numeric, noProcess, count, timeout, hops, format, history, diff});
+    parser.addOption({QStringLiteral("rounds"),
+                      QStringLiteral("Trace: probe the path this many rounds, a round a second at most, and show "
+                                     "each hop's loss and times over them."),
+                      QStringLiteral("n")});
     parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("The page, named as the navigation does, "
                                                                         "e.g. \"Connections/TCP\"; or Ping HOST, "
                                                                         "Trace HOST, Scanner FIRST LAST; a tool "

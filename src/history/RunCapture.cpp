@@ -49,6 +49,9 @@ QJsonObject RunCapture::SettingsOf(PageWorker& page, const RunOverrides& overrid
         QJsonObject values = EchoValues(trace->Settings(), overrides);
         values.insert(QStringLiteral("Hops"), overrides.hops.value_or(trace->Settings().Hops()));
         values.insert(QStringLiteral("ShowHostName"), trace->Settings().ShowHostName() ? 1 : 0);
+        // A repeating run says how many rounds it started.
+        if (const int rounds = trace->LastRunRounds(); rounds > 0)
+            values.insert(QStringLiteral("Rounds"), rounds);
         return values;
     }
     if (auto* scan = dynamic_cast<ScanPage*>(&page)) {
@@ -67,7 +70,8 @@ QStringList RunCapture::ColumnsOf(PageWorker& page)
     auto lock = page.LockUpdate();
     const RowTree& tree = page.GetDisplayTree();
     QStringList columns;
-    for (int col = 0; col < tree.GetColumnCount(); ++col)
+    // As the list shows them: a setting may hide the last columns.
+    for (int col = 0; col < tree.GetColumnCount() - page.HiddenColumnCount(); ++col)
         columns << tree.GetColumnHeader(col);
     return columns;
 }

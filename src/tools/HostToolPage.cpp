@@ -24,15 +24,28 @@ void HostToolPage::RequestStop()
     m_stopWake.Raise();
 }
 
-int HostToolPage::Start(const QVariant& first, const QVariant&)
+void HostToolPage::Remember(const QString& host)
 {
-    const QString host = first.toString();
     // An empty entry would end the list when it is read back.
     if (!host.isEmpty()) {
         m_history.Add(host);
         m_historyChanged = true;
     }
+}
+
+int HostToolPage::Start(const QVariant& first, const QVariant&)
+{
+    const QString host = first.toString();
+    Remember(host);
     return StartRun(host);
+}
+
+int HostToolPage::StartScheduled(const QString& host)
+{
+    Remember(host);
+    RunOverrides single;
+    single.single = true;
+    return StartRun(host, single);
 }
 
 int HostToolPage::StartRun(const QString& host, const RunOverrides& overrides)

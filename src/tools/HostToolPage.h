@@ -10,12 +10,17 @@
 #include <optional>
 
 // Settings a single run may use instead of the stored ones (nothing is
-// stored): the window-less program's --count, --timeout and --hops.
+// stored): the window-less program's --count, --timeout, --hops and
+// --rounds, and the scheduler's single runs.
 struct RunOverrides
 {
     std::optional<int> count;   // requests per run (ping) or per hop (trace)
     std::optional<int> timeout; // ms per request
     std::optional<int> hops;    // trace only
+    std::optional<int> rounds;  // trace only: repeat this many rounds
+    // One run, whatever a setting says about repeating until stopped: a
+    // scheduled run must end for its schedule to go on.
+    bool single = false;
 };
 
 // Base of the tools aimed at one host (ping, trace): the target of a run,
@@ -38,6 +43,8 @@ public:
     int Start(const QVariant& first = {}, const QVariant& second = {}) override;
     // A run on `host` with `overrides`, leaving the history alone.
     int StartRun(const QString& host, const RunOverrides& overrides = {});
+    // As Start, for the scheduler: a single run.
+    int StartScheduled(const QString& host);
 
     const HostHistory& GetHostHistory() const override { return m_history; }
     QStringList TargetHistory() const override { return m_history.Entries(); }
@@ -56,6 +63,8 @@ protected:
     StopSignal& StopWake() { return m_stopWake; }
 
 private:
+    void Remember(const QString& host);
+
     QString m_host;
     RunOverrides m_overrides;
     HostHistory m_history;

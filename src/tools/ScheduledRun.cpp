@@ -47,6 +47,14 @@ int StartScan(PageWorker& page, quint32 first, quint32 last)
     return page.Start(QVariant::fromValue(first), QVariant::fromValue(last));
 }
 
+// A single run, whatever the tool's setting about repeating says: the
+// schedule goes on when it ends.
+int StartHost(PageWorker& page, const QString& host)
+{
+    auto* hostTool = dynamic_cast<HostToolPage*>(&page);
+    return hostTool ? hostTool->StartScheduled(host) : PageWorker::kStartFailed;
+}
+
 // The first run of a scheduled run; kStartFailed when there is nothing to run.
 int StartFirst(SchedulePage& scheduler, PageWorker& page, int tool)
 {
@@ -80,7 +88,7 @@ int StartFirst(SchedulePage& scheduler, PageWorker& page, int tool)
         host = schedule.singleAddress;
         break;
     }
-    return host ? page.Start(*host) : PageWorker::kStartFailed;
+    return host ? StartHost(page, *host) : PageWorker::kStartFailed;
 }
 
 // The next run of a range or list; kStartFailed when the run is over.
@@ -97,11 +105,15 @@ int StartNext(SchedulePage& scheduler, PageWorker& page, int tool)
         auto* hostTool = dynamic_cast<HostToolPage*>(&page);
         const std::optional<quint32> address = scheduler.NextRangeAddress(tool);
         // Each address of a range is not one for the host history.
-        return hostTool && address ? hostTool->StartRun(Dotted(*address)) : PageWorker::kStartFailed;
+        if (!hostTool || !address)
+            return PageWorker::kStartFailed;
+        RunOverrides single;
+        single.single = true;
+        return hostTool->StartRun(Dotted(*address), single);
     }
     if (source == ToolSchedule::kHostList) {
         const std::optional<QString> host = scheduler.NextListAddress(tool);
-        return host ? page.Start(*host) : PageWorker::kStartFailed;
+        return host ? StartHost(page, *host) : PageWorker::kStartFailed;
     }
     return PageWorker::kStartFailed;
 }

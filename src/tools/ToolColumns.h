@@ -9,6 +9,10 @@ namespace ToolColumns {
 
 inline const QList<int> kScan{62601, 62602, 62603};
 inline const QList<int> kPing{51651, 51652, 51654, 51655};
-inline const QList<int> kTrace{51657, 51656, 51658};
+// Trace: a single run fills the first three columns; the last
+// kTraceRoundColumns, a repeating run's figures, are hidden until the page
+// lists such a run.
+inline const QList<int> kTrace{51657, 51656, 51658, 460, 461, 462, 463, 464, 465, 466};
+inline constexpr int kTraceRoundColumns = 7;
 
 } // namespace ToolColumns

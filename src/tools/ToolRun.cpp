@@ -18,7 +18,8 @@ ToolRun::Result ToolRun::Once(HostToolPage& page, const QString& host, const Run
     {
         auto lock = page.LockUpdate();
         const RowTree& tree = page.GetDisplayTree();
-        for (int col = 0; col < tree.GetColumnCount(); ++col)
+        // As the list shows them: a setting may hide the last columns.
+        for (int col = 0; col < tree.GetColumnCount() - page.HiddenColumnCount(); ++col)
             result.headers << tree.GetColumnHeader(col);
         for (const RowItem* row : list.Items())
             result.rows.append({row->Cells(), row->Indent()});

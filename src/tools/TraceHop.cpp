@@ -1,8 +1,22 @@
 #include "tools/TraceHop.h"
 
-bool TraceHop::ShowsAddress() const
+namespace {
+
+bool Shows(DWORD handleError, IP_STATUS status)
 {
     return handleError == 0 && (status == IP_SUCCESS || status == IP_TTL_EXPIRED_TRANSIT);
+}
+
+} // namespace
+
+bool ShowsAddress(const EchoReply& reply)
+{
+    return reply.answered && Shows(reply.handleError, reply.status);
+}
+
+bool TraceHop::ShowsAddress() const
+{
+    return Shows(handleError, status);
 }
 
 QString TraceHop::FailureText() const
@@ -16,6 +30,10 @@ QString TraceHop::FailureText() const
 void HopTally::Add(int index, const EchoReply& reply)
 {
     ++m_added;
+    // Only hops that are probed pay for the list.
+    if (m_replies.empty())
+        m_replies.resize(std::size_t(m_requests));
+    m_replies[std::size_t(index)] = reply;
     if (index == m_requests - 1)
         m_last = reply;
     if (!reply.answered)
@@ -39,5 +57,6 @@ TraceHop HopTally::Result() const
     hop.address = m_lastAnswered.address;
     hop.dataSize = m_lastAnswered.dataSize;
     hop.roundTripTime = m_answers != 0 ? DWORD(m_sum / m_answers) : 0;
+    hop.replies = m_replies;
     return hop;
 }

@@ -2,6 +2,12 @@
 
 #include "tools/EchoReply.h"
 
+#include <vector>
+
+// A router's time exceeded or the destination's echo: an answer that shows
+// its address and time. Anything else (silence, a refusal) shows why.
+bool ShowsAddress(const EchoReply& reply);
+
 // One probed hop of a trace: the fields of its last reply, and the mean
 // round-trip time over the requests that got an answer (a request without
 // one has no time to add).
@@ -13,9 +19,9 @@ struct TraceHop
     WORD dataSize = 0;
     DWORD handleError = 0;
     bool answered = false; // by at least one of the hop's requests
+    std::vector<EchoReply> replies; // each request's, in the order sent
 
-    // A router's time exceeded or the destination's echo: shown with its
-    // address and time; anything else shows why.
+    // As ShowsAddress of the hop's last reply.
     bool ShowsAddress() const;
     bool Reached(const EchoAddress& destination) const { return answered && address == destination; }
     QString FailureText() const;
@@ -41,4 +47,5 @@ private:
     int m_lastAnsweredIndex = -1;
     EchoReply m_lastAnswered;
     EchoReply m_last; // of the request sent last
+    std::vector<EchoReply> m_replies; // by request, sized at the first
 };

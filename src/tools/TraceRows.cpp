@@ -1,8 +1,12 @@
 #include "tools/TraceRows.h"
 
 #include "pages/RowTree.h"
+#include "tools/HopStatistics.h"
+#include "tools/ToolColumns.h"
 #include "tools/ToolRows.h"
 #include "util/StringTable.h"
+
+#include <optional>
 
 namespace {
 
@@ -18,6 +22,19 @@ bool IsChild(const RowTree& tree, RowItem* parent, RowItem* row)
             return true;
     }
     return false;
+}
+
+// The columns a single run fills.
+constexpr int kSingleRunColumns = 3;
+
+QString Milliseconds(std::optional<DWORD> time)
+{
+    return time ? QStringLiteral("%1 ms").arg(*time) : QString();
+}
+
+QString Milliseconds(std::optional<double> time)
+{
+    return time ? QStringLiteral("%1 ms").arg(*time, 0, 'f', 1) : QString();
 }
 
 } // namespace
@@ -78,4 +95,52 @@ RowItem* TraceRows::Insert(RowTree& tree, const QString& host, const TraceResult
         tree.InsertItem(Hop(result.hops[std::size_t(i)], i + 1, i + 1 == count ? result.lastHopName : QString()),
                         hostRow);
     return hostRow;
+}
+
+RowCells TraceRows::RoundHop(const HopStatistics& figures, const TraceHop& latest, int hopNumber, const QString& name)
+{
+    QStringList addresses;
+    for (const EchoAddress& address : figures.Addresses())
+        addresses << address.Text();
+    const QString answered = addresses.join(QStringLiteral(", "));
+    RowCells cells(int(ToolColumns::kTrace.size()));
+    if (answered.isEmpty())
+        cells.SetText(0, latest.FailureText());
+    else
+        cells.SetText(0, name.isEmpty() ? answered : QStringLiteral("%1 [%2]").arg(name, answered));
+    cells.SetText(1, QString::number(hopNumber));
+    // Truncated, as a single run's mean is.
+    const std::optional<double> average = figures.Average();
+    cells.SetText(2, average ? QStringLiteral("%1 ms").arg(quint64(*average)) : QString());
+    cells.SetText(3, QStringLiteral("%1%").arg(figures.LossPercent(), 0, 'f', 1));
+    cells.SetText(4, QString::number(figures.Sent()));
+    cells.SetText(5, Milliseconds(figures.Last()));
+    cells.SetText(6, Milliseconds(average));
+    cells.SetText(7, Milliseconds(figures.Best()));
+    cells.SetText(8, Milliseconds(figures.Worst()));
+    cells.SetText(9, Milliseconds(figures.Jitter()));
+    cells.SetImage(answered.isEmpty() ? kSilentHopImage : kHopImage);
+    return cells;
+}
+
+RowItem* TraceRows::ShowRoundHop(RowTree& tree, RowItem* hostRow, RowItem* row, const RowCells& cells)
+{
+    if (!hostRow || !IsChild(tree, ROW_ROOT, hostRow))
+        return nullptr;
+    if (!row)
+        return tree.InsertItem(cells, hostRow);
+    if (!IsChild(tree, hostRow, row))
+        return nullptr;
+    tree.SetItemCells(row, cells);
+    return row;
+}
+
+bool TraceRows::ListsRounds(const RowTree& tree)
+{
+    for (RowItem* host = tree.GetChildItem(ROW_ROOT); host; host = tree.GetNextSiblingItem(host)) {
+        const RowItem* hop = tree.GetChildItem(host);
+        if (hop && hop->Cells().ColumnCount() > kSingleRunColumns)
+            return true;
+    }
+    return false;
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class HopStatistics;
 class RowCells;
 class RowItem;
 class RowTree;
@@ -49,5 +50,17 @@ void NameHop(RowTree& tree, RowItem* hostRow, RowItem* row, const TraceHop& hop,
 // Appends the host row and its children; returns the host row (null when
 // the tree refused it).
 RowItem* Insert(RowTree& tree, const QString& host, const TraceResult& result);
+
+// A hop of a repeating run, in all ten columns: every address it answered
+// from (before any answer, why `latest`, its last round, got none), its
+// number, the mean time as a single run shows it, then loss, sent, last,
+// avg, best, worst and jitter. `name` (may be empty) is shown as "%s [%s]".
+RowCells RoundHop(const HopStatistics& figures, const TraceHop& latest, int hopNumber, const QString& name = {});
+// Puts `cells` in `row` when it is still listed under `hostRow`, or appends
+// them there when `row` is null. Returns the row, null when it (or the host
+// row) is no longer listed. Caller holds the tree's lock.
+RowItem* ShowRoundHop(RowTree& tree, RowItem* hostRow, RowItem* row, const RowCells& cells);
+// Whether the tree lists a repeating run's hop. Caller holds the tree's lock.
+bool ListsRounds(const RowTree& tree);
 
 } // namespace TraceRows

@@ -8,6 +8,7 @@ namespace {
 
 const QString kShowHostName = QStringLiteral("ShowHostName");
 const QString kHops = QStringLiteral("Hops");
+const QString kRepeatUntilStopped = QStringLiteral("RepeatUntilStopped");
 
 } // namespace
 
@@ -17,6 +18,7 @@ void TraceSettings::Load()
     m_showHostName.store(Profile::GetInt(section, kShowHostName, 0));
     SetHops(std::clamp(Profile::GetInt(section, kHops, kDefaultHops), kMinHops, kMaxHops));
     EchoSettings::Load(section);
+    m_repeat.store(Profile::GetInt(section, kRepeatUntilStopped, 0));
 }
 
 void TraceSettings::Save() const
@@ -25,4 +27,5 @@ void TraceSettings::Save() const
     Profile::WriteInt(section, kShowHostName, m_showHostName.load());
     Profile::WriteInt(section, kHops, Hops());
     EchoSettings::Save(section);
+    Profile::WriteInt(section, kRepeatUntilStopped, m_repeat.load());
 }

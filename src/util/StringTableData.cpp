@@ -147,6 +147,14 @@ constexpr StringTableEntry kEntries[] = {
     {417, "Days kept:"},
     {418, "Round-trip change of at least (ms):"},
     {419, "Loss change of at least (%):"},
+    {460, "Loss"},
+    {461, "Sent"},
+    {462, "Last"},
+    {463, "Avg"},
+    {464, "Best"},
+    {465, "Worst"},
+    {466, "Jitter"},
+    {467, "Re&peat until stopped"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));

@@ -1,8 +1,11 @@
 // How a trace turns replies into hops, without sockets: the hop's mean and
-// last reply, and the concurrent prober against the one-hop-after-another
-// algorithm on scripted networks.
+// last reply, a repeating trace's figures over rounds, and the concurrent
+// prober against the one-hop-after-another algorithm on scripted networks.
+#include "pages/RowCells.h"
+#include "tools/HopStatistics.h"
 #include "tools/TraceHop.h"
 #include "tools/TraceProber.h"
+#include "tools/TraceRows.h"
 
 #include <QTest>
 
@@ -129,6 +132,62 @@ private Q_SLOTS:
             QCOMPARE(hop.ShowsAddress(), showsAddress);
             QCOMPARE(hop.Reached(kTarget), reached);
         }
+    }
+
+    // A repeating trace's row for one hop, from the requests of its rounds
+    // (`perRound` each): addresses, hop, RTT (the truncated mean, as a
+    // single run shows it), loss, sent, last, avg, best, worst, jitter.
+    void roundFigures_data()
+    {
+        QTest::addColumn<std::vector<EchoReply>>("requests");
+        QTest::addColumn<int>("perRound");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("row");
+        const auto r1 = [](DWORD time) { return Answer("198.18.0.254", IP_TTL_EXPIRED_TRANSIT, time); };
+        const auto other = [](DWORD time) { return Answer("198.18.9.1", IP_TTL_EXPIRED_TRANSIT, time); };
+        const EchoReply refused = Answer("198.18.1.2", IP_DEST_HOST_UNREACHABLE, 3);
+        // Jitter: (2 + 1 + 2) / 3.
+        QTest::newRow("all answered") << std::vector{r1(10), r1(12), r1(11), r1(13)} << 4 << QString()
+                                      << "198.18.0.254|1|11 ms|0.0%|4|13 ms|11.5 ms|10 ms|13 ms|1.7 ms [0]";
+        // A lost request between two answers does not break their pair.
+        QTest::newRow("lossy, over two rounds") << std::vector{r1(10), Lost(), r1(14), Lost()} << 2 << QString()
+                                                << "198.18.0.254|1|12 ms|50.0%|4|14 ms|12.0 ms|10 ms|14 ms|4.0 ms [0]";
+        QTest::newRow("one answer: no jitter") << std::vector{Lost(), Lost(), Lost(), r1(7)} << 1 << QString()
+                                               << "198.18.0.254|1|7 ms|75.0%|4|7 ms|7.0 ms|7 ms|7 ms| [0]";
+        QTest::newRow("never answered") << std::vector{Lost(), Lost(), Lost()} << 1 << QString()
+                                        << "ip req timed out|1||100.0%|3||||| [1]";
+        // A refusal is no answer of this hop's: lost, its address not listed.
+        QTest::newRow("refusals count as lost") << std::vector{refused, r1(5), refused, refused} << 4 << QString()
+                                                << "198.18.0.254|1|5 ms|75.0%|4|5 ms|5.0 ms|5 ms|5 ms| [0]";
+        QTest::newRow("only refused") << std::vector{refused, refused} << 2 << QString()
+                                      << "ip dest host unreachable|1||100.0%|2||||| [1]";
+        QTest::newRow("address changes, each listed once")
+            << std::vector{r1(10), other(20), r1(10), other(22)} << 1 << QString()
+            << "198.18.0.254, 198.18.9.1|1|15 ms|0.0%|4|22 ms|15.5 ms|10 ms|22 ms|10.7 ms [0]";
+        QTest::newRow("named") << std::vector{r1(1), r1(2)} << 2 << QStringLiteral("r1.lab")
+                               << "r1.lab [198.18.0.254]|1|1 ms|0.0%|2|2 ms|1.5 ms|1 ms|2 ms|1.0 ms [0]";
+    }
+
+    void roundFigures()
+    {
+        QFETCH(std::vector<EchoReply>, requests);
+        QFETCH(int, perRound);
+        QFETCH(QString, name);
+        QFETCH(QString, row);
+        HopStatistics figures;
+        TraceHop latest;
+        for (std::size_t first = 0; first < requests.size(); first += std::size_t(perRound)) {
+            HopTally tally(perRound);
+            for (int i = 0; i < perRound; ++i)
+                tally.Add(i, requests[first + std::size_t(i)]);
+            latest = tally.Result();
+            figures.Add(latest);
+        }
+        const RowCells cells = TraceRows::RoundHop(figures, latest, 1, name);
+        QStringList texts;
+        for (int col = 0; col < cells.ColumnCount(); ++col)
+            texts << cells.Text(col);
+        QCOMPARE(QStringLiteral("%1 [%2]").arg(texts.join(u'|')).arg(cells.Image()), row);
     }
 
     void sameHopsAsSequential_data()

@@ -25,6 +25,7 @@ constexpr int kTimeOutLabel = 1029;
 constexpr int kBufferSizeLabel = 1030;
 constexpr int kHopsLabel = 1037;
 constexpr int kRequestsLabel = 1040;
+constexpr int kRepeatText = 467; // "Re&peat until stopped"
 
 // One labelled row of the grid: label, field and, where there is one, its unit.
 void AddRow(QGridLayout* grid, int row, const QString& label, QWidget* field, const QString& unit = {})
@@ -55,6 +56,7 @@ CPropPingTrace::CPropPingTrace(PingPage& ping, TracePage& trace, QWidget* parent
     , m_timeOut(new RangeSpinBox(0, 100000))
     , m_hops(new RangeSpinBox(1, 255))
     , m_hostName(new QCheckBox(LoadDialogText(kDialog, kHostName)))
+    , m_repeat(new QCheckBox(LoadString(kRepeatText)))
     , m_default(new QPushButton(LoadDialogText(kDialog, kUseDefault)))
 {
     auto* echo = new QGridLayout;
@@ -68,6 +70,8 @@ CPropPingTrace::CPropPingTrace(PingPage& ping, TracePage& trace, QWidget* parent
     AddRow(traceGrid, 0, LoadDialogText(kDialog, kHopsLabel), m_hops);
     traceGrid->addWidget(m_hostName, 1, 0, 1, 2);
     traceGrid->setColumnStretch(2, 1);
+    traceGrid->addWidget(m_repeat, 2, 0, 1, 2);
+    m_repeat->setChecked(m_trace.Settings().RepeatUntilStopped());
 
     connect(m_default, &QPushButton::clicked, this, &CPropPingTrace::UseDefaults);
 
@@ -109,6 +113,7 @@ void CPropPingTrace::Apply()
     TraceSettings& trace = m_trace.Settings();
     trace.SetShowHostName(m_hostName->isChecked());
     trace.SetHops(m_hops->CheckedValue().value_or(trace.Hops()));
+    trace.SetRepeatUntilStopped(m_repeat->isChecked());
     for (EchoSettings* settings : {static_cast<EchoSettings*>(&m_ping.Settings()), static_cast<EchoSettings*>(&trace)}) {
         settings->SetEchoRequestsNumber(m_requests->CheckedValue().value_or(settings->EchoRequestsNumber()));
         settings->SetSendBufferSize(m_bufferSize->CheckedValue().value_or(settings->SendBufferSize()));
@@ -122,6 +127,7 @@ void CPropPingTrace::UseDefaults()
 {
     m_hostName->setChecked(false);
     m_hops->setValue(TraceSettings::kDefaultHops);
+    m_repeat->setChecked(false);
     m_requests->setValue(EchoSettings::kDefaultEchoRequestsNumber);
     m_bufferSize->setValue(EchoSettings::kDefaultSendBufferSize);
     m_timeOut->setValue(EchoSettings::kDefaultTimeOut);

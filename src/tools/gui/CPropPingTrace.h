@@ -31,6 +31,7 @@ public:
     RangeSpinBox* TimeOutField() const { return m_timeOut; }
     RangeSpinBox* HopsField() const { return m_hops; }
     QCheckBox* HostNameBox() const { return m_hostName; }
+    QCheckBox* RepeatBox() const { return m_repeat; }
     QPushButton* DefaultButton() const { return m_default; }
 
 private:
@@ -43,5 +44,6 @@ private:
     RangeSpinBox* m_timeOut;
     RangeSpinBox* m_hops;
     QCheckBox* m_hostName;
+    QCheckBox* m_repeat; // trace: rounds until Stop
     QPushButton* m_default;
 };

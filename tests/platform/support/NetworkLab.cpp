@@ -78,6 +78,13 @@ Lab::Lab(const QString& tag)
     m_up = Run(QStringLiteral("'%1/scripts/lab.sh' up %2").arg(QLatin1String(QUILLON_SOURCE_DIR), m_name));
 }
 
+bool Lab::SetLossy(int percent)
+{
+    return Run(QStringLiteral("'%1/scripts/lab.sh' lossy %2 %3")
+                   .arg(QLatin1String(QUILLON_SOURCE_DIR), m_name,
+                        percent > 0 ? QStringLiteral("on %1").arg(percent) : QStringLiteral("off")));
+}
+
 Lab::~Lab()
 {
     Run(QStringLiteral("'%1/scripts/lab.sh' down %2").arg(QLatin1String(QUILLON_SOURCE_DIR), m_name));

@@ -39,6 +39,9 @@ public:
     ~Lab();
     bool IsUp() const { return m_up; }
     QString Namespace(const QString& node) const { return m_name + '-' + node; }
+    // scripts/lab.sh lossy: the first router drops `percent` of its own
+    // ICMP answers (0 turns the rule off).
+    bool SetLossy(int percent);
 
 private:
     QString m_name;
