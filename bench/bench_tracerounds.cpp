@@ -1,9 +1,10 @@
 // The repeating trace across the namespace lab at its pace of one round a
 // second, as the window runs it (rows handed to a list on this thread), for
-// 60 s: the process's CPU time against the wall time, beside `mtr` doing the
-// same (`mtr -r -n -c 60 -i 1`, its CPU time as a child's). Goal: at most 1 %
-// of one core. Root only: it builds the lab of scripts/lab.sh and runs in its
-// client namespace.
+// 60 s, with the default 4 requests per hop and with mtr's 1: the process's
+// CPU time against the wall time, beside `mtr` doing the same (`mtr -r -n
+// -c 60 -i 1`, its CPU time as a child's). Goal: at most 1 % of one core.
+// Root only: it builds the lab of scripts/lab.sh and runs in its client
+// namespace.
 #include "../tests/tools/support/ToolColumns.h"
 #include "netstack/IpHelper.h"
 #include "pages/OutputList.h"
@@ -66,11 +67,13 @@ void Report(benchmark::State& state, double cpu, double wall, double rounds)
     state.counters["rounds"] = rounds;
 }
 
-void BM_TraceRounds(benchmark::State& state)
+// `requests` per hop and round: the default 4, or mtr's 1.
+void BM_TraceRounds(benchmark::State& state, int requests)
 {
     TracePage page(IpHelper::Instance());
     UseCatalogueColumns(page);
     page.Settings().SetRepeatUntilStopped(true);
+    page.Settings().SetEchoRequestsNumber(requests);
     OutputList list;
     page.Attach(&list);
     for (auto _ : state) {
@@ -94,7 +97,8 @@ void BM_TraceRounds(benchmark::State& state)
     }
     page.Detach();
 }
-BENCHMARK(BM_TraceRounds)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_TraceRounds, four_per_hop, 4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_TraceRounds, one_per_hop, 1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 void BM_MtrRounds(benchmark::State& state)
 {

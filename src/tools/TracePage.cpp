@@ -45,11 +45,26 @@ int TracePage::HiddenColumnCount() const
     return m_listsRounds.load() ? 0 : ToolColumns::kTraceRoundColumns;
 }
 
+void TracePage::NoteListedRounds()
+{
+    m_listsRounds.store(TraceRows::ListsRounds(GetDisplayTree()));
+}
+
+// The view asks for the hidden columns when the list hears of a change: the
+// tree's rows are looked at first. A run goes on while the page is not
+// shown, so showing it again looks too.
+void TracePage::Attach(OutputList* list)
+{
+    {
+        auto lock = LockUpdate();
+        NoteListedRounds();
+    }
+    HostToolPage::Attach(list);
+}
+
 void TracePage::ApplyUpdate()
 {
-    // Before the list hears of the update: the view asks for the hidden
-    // columns when it does.
-    m_listsRounds.store(TraceRows::ListsRounds(GetDisplayTree()));
+    NoteListedRounds();
     HostToolPage::ApplyUpdate();
 }
 

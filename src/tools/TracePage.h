@@ -32,6 +32,7 @@ public:
     void SaveSettings() override;
     void LoadSettings() override;
     void ClearRows() override;
+    void Attach(OutputList* list) override;
     // A repeating run's figures are hidden while no such run is listed.
     int HiddenColumnCount() const override;
 
@@ -58,10 +59,13 @@ private:
     static int Worker(PageWorker* page);
     void Run();
     TraceProber::Probe Prober(const RunSettings& run);
-    // The trace of the spec'd single run.
+    // One trace of the path, each hop listed once.
     void RunOnce(const RunSettings& run, RowItem* hostRow);
     // Rounds until Stop, or `rounds` of them (0: until Stop).
     void RunRounds(const RunSettings& run, RowItem* hostRow, int rounds);
+    // Whether the display tree lists a repeating run, for HiddenColumnCount.
+    // Under the update lock, before the list hears of a change.
+    void NoteListedRounds();
     // Sleeps until `deadline`; true when a stop was requested.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline);
     // The host name of an address, or an empty text when none is found.

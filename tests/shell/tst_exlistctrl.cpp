@@ -174,6 +174,17 @@ private Q_SLOTS:
         QVERIFY(!f.list.isColumnHidden(2));
     }
 
+    // Hidden columns take no share of the width.
+    void hiddenColumnsTakeNoShare()
+    {
+        Fixture f;
+        f.tree.RebuildList();
+        f.list.SetHiddenColumnCount(1);
+        QCOMPARE(f.list.header()->sectionSize(0), f.list.viewport()->width() / 2);
+        f.list.SetHiddenColumnCount(0);
+        QCOMPARE(f.list.header()->sectionSize(0), f.list.viewport()->width() / 3);
+    }
+
     // The list follows the tree through rebuilds and incremental updates, and
     // every listed row knows its own index, also after scattered removals.
     void listFollowsTheTree()

@@ -203,6 +203,20 @@ private Q_SLOTS:
         page->Detach();
     }
 
+    // A run made while the page was not shown shows its figures once shown.
+    void columnsShowOnceShown()
+    {
+        auto page = MakeTrace();
+        QCOMPARE(page->StartRun(QStringLiteral("198.18.2.10"), Rounds(1)), int(PageWorker::kStarted));
+        page->WaitUntilIdle();
+        QCOMPARE(page->HiddenColumnCount(), ToolColumns::kTraceRoundColumns);
+        OutputList list;
+        page->Attach(&list);
+        QCOMPARE(page->HiddenColumnCount(), 0);
+        QCOMPARE(list.GetItemCount(), 4);
+        page->Detach();
+    }
+
     // The scheduler must see its run end: a single run whatever the setting.
     void scheduledRunIsSingle()
     {

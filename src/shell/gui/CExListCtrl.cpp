@@ -109,7 +109,8 @@ void CExListCtrl::ApplyColumnWidths()
     const RowTree* tree = m_model->BoundTree();
     const int columns = tree->GetColumnCount();
     const bool stored = tree->GetColumnWidth(0) >= 0;
-    const int share = viewport()->width() / columns;
+    // Hidden columns take no share of the width.
+    const int share = viewport()->width() / std::max(1, ShownColumnCount());
     for (int col = 0; col < columns; ++col) {
         const int width = stored ? tree->GetColumnWidth(col) : share;
         m_header->resizeSection(col, width >= 0 ? width : share);
@@ -122,7 +123,12 @@ void CExListCtrl::SetHiddenColumnCount(int count)
     if (count == m_hiddenColumns)
         return;
     m_hiddenColumns = count;
-    HideColumns();
+    // Widths the user has not set are shared out among the shown columns.
+    const RowTree* tree = m_model->BoundTree();
+    if (tree && tree->GetColumnWidth(0) < 0)
+        ApplyColumnWidths();
+    else
+        HideColumns();
 }
 
 int CExListCtrl::ShownColumnCount() const
