@@ -51,8 +51,8 @@ void TracePage::NoteListedRounds()
 }
 
 // The view asks for the hidden columns when the list hears of a change: the
-// tree's rows are looked at first. A run goes on while the page is not
-// shown, so showing it again looks too.
+// tree's rows are looked at first, and again when the page is shown (rows
+// deleted in the list leave no update behind).
 void TracePage::Attach(OutputList* list)
 {
     {
@@ -203,6 +203,9 @@ void TracePage::RunRounds(const RunSettings& run, RowItem* hostRow, int rounds)
         auto lock = LockUpdate();
         const bool made = std::size_t(index) < rows.size();
         RowItem* row = TraceRows::ShowRoundHop(tree, hostRow, made ? rows[std::size_t(index)] : nullptr, cells);
+        // Also while the page is not shown: the history reads the columns.
+        if (row)
+            m_listsRounds.store(true);
         if (made)
             rows[std::size_t(index)] = row;
         else

@@ -7,11 +7,17 @@
 #include "platform/support/NetworkLab.h"
 
 #include "core/Profile.h"
+#include "history/RunRecorder.h"
+#include "history/RunStore.h"
 #include "netstack/IpHelper.h"
 #include "pages/OutputList.h"
+#include "pages/PageCatalogue.h"
+#include "pages/PageIds.h"
+#include "pages/PageSet.h"
 #include "pages/RowItem.h"
 #include "tools/PingPage.h"
 #include "tools/ToolColumns.h"
+#include "tools/ToolPages.h"
 #include "tools/ToolRun.h"
 #include "tools/TracePage.h"
 #include "tools/gui/CPropPingTrace.h"
@@ -26,6 +32,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -209,12 +217,61 @@ private Q_SLOTS:
         auto page = MakeTrace();
         QCOMPARE(page->StartRun(QStringLiteral("198.18.2.10"), Rounds(1)), int(PageWorker::kStarted));
         page->WaitUntilIdle();
-        QCOMPARE(page->HiddenColumnCount(), ToolColumns::kTraceRoundColumns);
+        QCOMPARE(page->HiddenColumnCount(), 0);
         OutputList list;
         page->Attach(&list);
         QCOMPARE(page->HiddenColumnCount(), 0);
         QCOMPARE(list.GetItemCount(), 4);
         page->Detach();
+    }
+
+    // The window's history keeps a repeating run once stopped, with its
+    // figures and rounds; a single run keeps its three columns.
+    void historyKeepsStoppedRun()
+    {
+        PageCatalogue catalogue;
+        AddToolPages(catalogue, IpHelper::Instance());
+        PageSet pages(catalogue, PageLimits::Current());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("trace.sqlite"));
+        RunRecorder recorder(pages, nullptr, path);
+        QSignalSpy stored(&recorder, &RunRecorder::Stored);
+        auto* trace = static_cast<TracePage*>(pages.Page(kPageTrace));
+        trace->Settings().SetEchoRequestsNumber(2);
+        trace->Settings().SetTimeOut(300);
+        trace->SetRoundPeriod(std::chrono::milliseconds(20));
+        const auto run = [&](bool repeat) {
+            trace->Settings().SetRepeatUntilStopped(repeat);
+            recorder.RunStarted(kPageTrace, RunOrigin::Hand);
+            QCOMPARE(trace->Start(QStringLiteral("198.18.2.10")), int(PageWorker::kStarted));
+            if (repeat) {
+                QTRY_VERIFY(trace->LastRunRounds() >= 3);
+                trace->RequestStop();
+            }
+            trace->WaitUntilIdle();
+            recorder.RunEnded(kPageTrace);
+        };
+        run(true);
+        trace->ClearRows();
+        run(false);
+        QCOMPARE(stored.size(), 2);
+        RunStore store(path);
+        QVERIFY(store.Open());
+        const std::optional<RunRecord> repeating = store.Load(stored.at(0).at(0).toLongLong());
+        QVERIFY(repeating);
+        QCOMPARE(repeating->columns, kRoundHeaders);
+        QCOMPARE(repeating->rows.size(), 4);
+        QCOMPARE(repeating->rows[3].cells.value(0), QStringLiteral("198.18.2.10"));
+        const int rounds = repeating->settings.value(QLatin1String("Rounds")).toInt();
+        QVERIFY(rounds >= 3);
+        // Stopped in the wait between rounds or in a round: every hop sent
+        // for the rounds it finished.
+        QVERIFY(repeating->rows[3].cells.value(4).toInt() >= 2 * (rounds - 1));
+        const std::optional<RunRecord> single = store.Load(stored.at(1).at(0).toLongLong());
+        QVERIFY(single);
+        QCOMPARE(single->columns, kRoundHeaders.mid(0, 3));
+        QVERIFY(!single->settings.contains(QLatin1String("Rounds")));
+        QCOMPARE(single->rows.size(), 4);
     }
 
     // The scheduler must see its run end: a single run whatever the setting.
