@@ -37,10 +37,6 @@ std::optional<ScanRange> ScanRange::Make(const QVariant& first, const QVariant& 
         errorId = kMixedFamilies;
         return std::nullopt;
     }
-    if (from->Scope() != to->Scope()) {
-        errorId = kZonesDiffer;
-        return std::nullopt;
-    }
     if (from->IsV6()) {
         // Compared as bytes: the first 14 carry everything above the last 16 bits.
         constexpr size_t kPrefixBytes = 16 - kV6RangeBits / 8;
@@ -48,6 +44,10 @@ std::optional<ScanRange> ScanRange::Make(const QVariant& first, const QVariant& 
             errorId = kRangeTooLarge;
             return std::nullopt;
         }
+    }
+    if (from->Scope() != to->Scope()) {
+        errorId = kZonesDiffer;
+        return std::nullopt;
     }
     const quint32 low = from->LowBits();
     const quint32 high = to->LowBits();
