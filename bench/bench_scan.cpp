@@ -4,8 +4,10 @@
 //   (198.18.3.0/24), TimeOut 500, against `nmap -sn -n`;
 //   1,000 TCP ports of a lab host with a few listeners against
 //   `nmap -sT -n -p1-1000`.
-//   a /120 of IPv6 addresses on the client's link with 3 live hosts against
-//   `nmap -6 -sn -n` on a list of the same 256 addresses.
+//   a /120 of IPv6 addresses behind the lab's routers with 3 live hosts
+//   (2001:db8:2::/120: the last router and the two hosts; the others
+//   unreachable once neighbour discovery fails) against `nmap -6 -sn -n` on
+//   a list of the same 256 addresses.
 // nmap's blackholed sweep takes minutes: it runs once. The "threads" counter
 // is the most threads the process had while the scanner ran.
 #include "../tests/tools/support/ToolColumns.h"
@@ -76,24 +78,18 @@ std::vector<int> ListenOnPortHost()
     return sockets;
 }
 
-// IPv6 on the client's link to the first router: the client and three
-// live addresses on the router.
-constexpr const char* kClient6 = "fd00:5ca::1";
-constexpr const char* kRouter6[] = {"fd00:5ca::2", "fd00:5ca::3", "fd00:5ca::4"};
+// nmap takes an IPv6 range only as a list.
 const std::string kV6List = "/tmp/" + kLab + "-v6.txt";
 
-bool AddIpv6()
+bool WriteIpv6List()
 {
-    bool added = Shell("ip -n " + kLab + "-c addr add " + kClient6 + "/64 dev eth0 nodad");
-    for (const char* address : kRouter6)
-        added = added && Shell("ip -n " + kLab + "-r1 addr add " + address + "/64 dev eth0 nodad");
     std::ofstream list(kV6List);
     for (int low = 0; low < 256; ++low) {
         char text[32];
-        std::snprintf(text, sizeof text, "fd00:5ca::%x\n", low);
+        std::snprintf(text, sizeof text, "2001:db8:2::%x\n", low);
         list << text;
     }
-    return added && list.good();
+    return list.good();
 }
 
 int ThreadsNow()
@@ -206,7 +202,7 @@ void BM_Nmap1000Ports(benchmark::State& state)
 
 void BM_ScanIpv6Net(benchmark::State& state)
 {
-    RunScan(state, QStringLiteral("fd00:5ca::"), QStringLiteral("fd00:5ca::ff"), false);
+    RunScan(state, QStringLiteral("2001:db8:2::"), QStringLiteral("2001:db8:2::ff"), false);
 }
 void BM_NmapIpv6Net(benchmark::State& state)
 {
@@ -242,7 +238,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::vector<int> listeners = ListenOnPortHost();
-    const bool ipv6 = AddIpv6();
+    const bool ipv6 = WriteIpv6List();
     // From here on every thread and child process is the lab's client.
     const bool joined = JoinNamespace("c");
     int result = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <climits>
 
 namespace {
@@ -88,6 +89,20 @@ bool IsUnicast(const std::array<std::uint8_t, 16>& address)
 {
     const bool unspecified = std::all_of(address.begin(), address.end(), [](std::uint8_t b) { return b == 0; });
     return !unspecified && address[0] != 0xff;
+}
+
+bool IsLinkLocal(const std::array<std::uint8_t, 16>& address)
+{
+    return address[0] == 0xfe && (address[1] & 0xc0) == 0x80;
+}
+
+std::optional<std::uint32_t> InterfaceIndex(QStringView text)
+{
+    const auto index = Number(text, INT_MAX);
+    char name[IF_NAMESIZE] = {};
+    if (!index || !if_indextoname(unsigned(*index), name))
+        return std::nullopt;
+    return std::uint32_t(*index);
 }
 
 bool IsPlainName(QStringView text, qsizetype maxLength)

@@ -27,6 +27,14 @@ bool IsUnicast(std::uint32_t address);
 // The same for IPv6: not the unspecified address or a multicast group.
 bool IsUnicast(const std::array<std::uint8_t, 16>& address);
 
+// Whether an IPv6 address is link-local (fe80::/10): it is reached on one
+// interface only.
+bool IsLinkLocal(const std::array<std::uint8_t, 16>& address);
+
+// The index of one of this computer's interfaces, as a decimal number
+// without sign or leading zeros (never a name: a name can change hands).
+std::optional<std::uint32_t> InterfaceIndex(QStringView text);
+
 // A decimal number from 1 to `most` without sign or leading zeros.
 std::optional<std::uint64_t> Number(QStringView text, std::uint64_t most);
 

@@ -22,6 +22,8 @@
 namespace {
 
 // The IPv6 form of destroy-tcp: both ends IPv6, each in its one spelling.
+// A link-local connection exists on one interface only, named by its index
+// as a fifth argument; no other connection takes one.
 HelperResult DestroyTcp6(const QStringList& arguments)
 {
     const auto localAddress = HelperArguments::Ipv6Address(arguments[0]);
@@ -34,23 +36,36 @@ HelperResult DestroyTcp6(const QStringList& arguments)
         return HelperResult::Refused(QStringLiteral("a port is not a number from 1 to 65535"));
     if (!HelperArguments::IsUnicast(*localAddress) || !HelperArguments::IsUnicast(*remoteAddress))
         return HelperResult::Refused(QStringLiteral("an address cannot be an end of a TCP connection"));
+    std::uint32_t scope = 0;
+    if (HelperArguments::IsLinkLocal(*localAddress) || HelperArguments::IsLinkLocal(*remoteAddress)) {
+        const auto index = arguments.size() > 4 ? HelperArguments::InterfaceIndex(arguments[4]) : std::nullopt;
+        if (!index)
+            return HelperResult::Refused(QStringLiteral("a link-local connection needs the index of its interface"));
+        scope = *index;
+    } else if (arguments.size() > 4) {
+        return HelperResult::Refused(QStringLiteral("only a link-local connection takes an interface"));
+    }
     MIB_TCP6ROW row{};
     row.State = MIB_TCP_STATE_DELETE_TCB;
     std::memcpy(row.LocalAddr.u, localAddress->data(), sizeof row.LocalAddr.u);
+    row.dwLocalScopeId = scope;
     row.dwLocalPort = *localPort;
     std::memcpy(row.RemoteAddr.u, remoteAddress->data(), sizeof row.RemoteAddr.u);
+    row.dwRemoteScopeId = HelperArguments::IsLinkLocal(*remoteAddress) ? scope : 0;
     row.dwRemotePort = *remotePort;
     const DWORD error = LinuxIpHelper::SetTcp6Entry(&row);
     return error == 0 ? HelperResult::Done() : HelperResult::Failed(int(error));
 }
 
-// destroy-tcp LOCAL-ADDRESS LOCAL-PORT REMOTE-ADDRESS REMOTE-PORT: resets
-// one established (or closing) connection, of IPv4 or of IPv6 ends;
-// listeners have no remote end and are out of reach.
+// destroy-tcp LOCAL-ADDRESS LOCAL-PORT REMOTE-ADDRESS REMOTE-PORT
+// [INTERFACE]: resets one established (or closing) connection, of IPv4 or
+// of IPv6 ends; listeners have no remote end and are out of reach.
 HelperResult DestroyTcp(const QStringList& arguments)
 {
     if (arguments[0].contains(u':') || arguments[2].contains(u':'))
         return DestroyTcp6(arguments);
+    if (arguments.size() > 4)
+        return HelperResult::Refused(QStringLiteral("an IPv4 connection takes no interface"));
     const auto localAddress = HelperArguments::Ipv4Address(arguments[0]);
     const auto localPort = HelperArguments::Port(arguments[1]);
     const auto remoteAddress = HelperArguments::Ipv4Address(arguments[2]);
@@ -189,7 +204,7 @@ struct Operation
 };
 
 constexpr Operation kOperations[] = {
-    {PrivilegedHelper::kDestroyTcp, 4, 4, &DestroyTcp},
+    {PrivilegedHelper::kDestroyTcp, 4, 5, &DestroyTcp},
     {PrivilegedHelper::kUnmount, 1, 1, &Unmount},
     {PrivilegedHelper::kCloseShare, 1, 1, &CloseShare},
     {PrivilegedHelper::kCloseSession, 1, 2, &CloseSession},

@@ -74,8 +74,17 @@ PrivilegedHelper::Result PrivilegedHelper::DestroyTcp(const MIB_TCPROW& connecti
 
 PrivilegedHelper::Result PrivilegedHelper::DestroyTcp(const MIB_TCP6ROW& connection) const
 {
-    return Run({QString::fromLatin1(kDestroyTcp), Address(connection.LocalAddr), Port(connection.dwLocalPort),
-                Address(connection.RemoteAddr), Port(connection.dwRemotePort)});
+    QStringList arguments{QString::fromLatin1(kDestroyTcp), Address(connection.LocalAddr),
+                          Port(connection.dwLocalPort), Address(connection.RemoteAddr),
+                          Port(connection.dwRemotePort)};
+    // A link-local connection is found on its own interface only; no other
+    // connection may name one.
+    const auto linkLocal = [](const IN6_ADDR& address) {
+        return address.u[0] == 0xfe && (address.u[1] & 0xc0) == 0x80;
+    };
+    if (linkLocal(connection.LocalAddr) || linkLocal(connection.RemoteAddr))
+        arguments << QString::number(connection.dwLocalScopeId);
+    return Run(arguments);
 }
 
 PrivilegedHelper::Result PrivilegedHelper::EndProcess(int pid, std::uint64_t startTime, int signal) const

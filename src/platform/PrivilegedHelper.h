@@ -68,7 +68,8 @@ public:
 
     // Resets one IPv4 TCP connection (ends in network order).
     Result DestroyTcp(const MIB_TCPROW& connection) const;
-    // The same for a connection with IPv6 ends.
+    // The same for a connection with IPv6 ends; a link-local one on the
+    // interface of its local scope.
     Result DestroyTcp(const MIB_TCP6ROW& connection) const;
     // Sends `signal` (SIGTERM or SIGKILL) to the process `pid` if it is still
     // the one that started at `startTime`.

@@ -176,8 +176,10 @@ void ScanEcho::Forget(quint64 key)
 void ScanEcho::Match(std::uint16_t sequence, const ScanAddress& concerning, bool reply,
                      std::vector<std::pair<quint64, bool>>& answers)
 {
+    // By the address alone: a quoted request names no zone, and one scan
+    // reaches a link-local range on one interface only.
     const auto found = m_pending.find(sequence);
-    if (found == m_pending.end() || !(found->second.address == concerning))
+    if (found == m_pending.end() || found->second.address.Bytes() != concerning.Bytes())
         return;
     answers.emplace_back(found->second.key, reply);
     m_sequences.erase(found->second.key);

@@ -1,31 +1,38 @@
 #include "tools/ScanRange.h"
 
+#include "tools/Ipv6Literal.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr int kV6RangeBits = 16;
 
-std::optional<ScanAddress> Read(const QVariant& value)
+// `zone`: the interface a link-local address without a zone is taken on.
+std::optional<ScanAddress> Read(const QVariant& value, unsigned zone, int& errorId)
 {
-    if (value.typeId() == QMetaType::QString)
-        return ScanAddress::Parse(value.toString());
-    return ScanAddress::V4(value.toUInt());
+    errorId = 0;
+    if (value.typeId() != QMetaType::QString)
+        return ScanAddress::V4(value.toUInt());
+    const QString text = value.toString();
+    const std::optional<ScanAddress> address = ScanAddress::Parse(text, &errorId);
+    if (address || errorId != Ipv6Literal::kZoneMissing || !zone)
+        return address;
+    return ScanAddress::Parse(text + u'%' + QString::number(zone), &errorId);
 }
 
 } // namespace
 
 std::optional<ScanRange> ScanRange::Make(const QVariant& first, const QVariant& last, int& errorId)
 {
-    errorId = 0;
-    const std::optional<ScanAddress> from = Read(first);
-    std::optional<ScanAddress> to = Read(last);
-    if (from && to && !from->IsV6() && !to->IsV6() && to->V4HostOrder() == 0)
-        to = ScanAddress::V4(from->V4HostOrder() & 0xFF);
-    if (!from || !to) {
-        errorId = kInvalidAddress;
+    const std::optional<ScanAddress> from = Read(first, 0, errorId);
+    if (!from)
         return std::nullopt;
-    }
+    std::optional<ScanAddress> to = Read(last, from->Scope(), errorId);
+    if (!to)
+        return std::nullopt;
+    if (!from->IsV6() && !to->IsV6() && to->V4HostOrder() == 0)
+        to = ScanAddress::V4(from->V4HostOrder() & 0xFF);
     if (from->GetFamily() != to->GetFamily()) {
         errorId = kMixedFamilies;
         return std::nullopt;
@@ -37,6 +44,10 @@ std::optional<ScanRange> ScanRange::Make(const QVariant& first, const QVariant& 
             errorId = kRangeTooLarge;
             return std::nullopt;
         }
+    }
+    if (from->Scope() != to->Scope()) {
+        errorId = kZonesDiffer;
+        return std::nullopt;
     }
     const quint32 low = from->LowBits();
     const quint32 high = to->LowBits();

@@ -16,13 +16,16 @@ public:
     static constexpr int kInvalidAddress = 51550; // "Invalid ip address."
     static constexpr int kMixedFamilies = 320;
     static constexpr int kRangeTooLarge = 321;
+    static constexpr int kZonesDiffer = 420;
 
     // `first` and `last` as Start takes them: a quint32 IPv4 address (host
     // byte order), or the text of an address of either family. A last
     // address below the first gives an empty range. An IPv4 last address
     // of 0 stands for the first address's last octet, so nothing is
-    // scanned from 0.0.1.0 up (the scheduler stores a blank end as 0). On failure `errorId`
-    // names the string that says why.
+    // scanned from 0.0.1.0 up (the scheduler stores a blank end as 0).
+    // Link-local ends carry their zone (ScanAddress::Parse); the last may
+    // leave out the first's. On failure `errorId` names the string that
+    // says why.
     static std::optional<ScanRange> Make(const QVariant& first, const QVariant& last, int& errorId);
 
     ScanRange() = default;

@@ -2,6 +2,7 @@
 
 #include "core/AppMessages.h"
 #include "pages/PageIds.h"
+#include "tools/ScanRange.h"
 
 #include <utility>
 
@@ -140,13 +141,16 @@ std::optional<QString> SchedulePage::NextListAddress(int tool)
     return std::nullopt;
 }
 
-std::optional<quint32> SchedulePage::NextRangeAddress(int tool)
+std::optional<ScanAddress> SchedulePage::NextRangeAddress(int tool)
 {
     std::lock_guard lock(m_lock);
     RunState& run = m_runs[At(tool)];
-    if (run.rangeCursor >= m_schedules[At(tool)].rangeEnd)
+    const auto [first, last] = m_schedules[At(tool)].Range();
+    int errorId = 0;
+    const std::optional<ScanRange> range = ScanRange::Make(first, last, errorId);
+    if (!range || run.rangeIndex + 1 >= range->Count())
         return std::nullopt;
-    return ++run.rangeCursor;
+    return range->At(++run.rangeIndex);
 }
 
 bool SchedulePage::Fire(int tool)
@@ -160,7 +164,7 @@ bool SchedulePage::Fire(int tool)
         run.stopRequested = false;
         run.pending = false;
         run.listCursor = 0;
-        run.rangeCursor = m_schedules[At(tool)].rangeStart;
+        run.rangeIndex = 0;
     }
     bool handled = false;
     SendAppMessage(WM_SCHEDULE_START, tool, 0, {}, &handled);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PageWorker.h"
+#include "tools/ScanAddress.h"
 #include "tools/ScheduleClock.h"
 #include "tools/ToolSchedule.h"
 
@@ -57,8 +58,8 @@ public:
     // is done (the cursor then starts again).
     std::optional<QString> NextListAddress(int tool);
     // The address after the last one run of the range, while it is not past
-    // the range's end (host byte order).
-    std::optional<quint32> NextRangeAddress(int tool);
+    // the range's end; nothing for a range the scanner would refuse.
+    std::optional<ScanAddress> NextRangeAddress(int tool);
 
     // Marks the tool's scheduled run as begun and asks the window to start
     // it, waiting until it has. False, with nothing marked, without a window.
@@ -71,7 +72,7 @@ private:
         bool stopRequested = false;
         bool pending = false;
         qsizetype listCursor = 0;
-        quint32 rangeCursor = 0;
+        quint64 rangeIndex = 0; // steps above the range's first address
     };
 
     static int Worker(PageWorker* page);

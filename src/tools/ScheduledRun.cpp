@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -16,35 +17,35 @@ SchedulePage* Scheduler(const PageSet& pages)
     return dynamic_cast<SchedulePage*>(pages.Page(kPageSchedule));
 }
 
-// Host byte order. Anything inet_aton takes; nothing for the rest.
-std::optional<quint32> ParseAddress(const QString& text)
+// A single host or list entry as the scanner's Start takes it: a dotted
+// address (anything inet_aton takes) as its number, a text with a colon as
+// it is, for the scanner to take or to refuse saying why. Nothing for a
+// name: it would be scanned as 255.255.255.255, so it is passed over.
+std::optional<QVariant> ScanTarget(const QString& text)
 {
+    if (text.contains(u':'))
+        return QVariant(text);
     in_addr address{};
     if (text.isEmpty() || inet_aton(text.toLatin1().constData(), &address) == 0)
         return std::nullopt;
-    return ntohl(address.s_addr);
+    return QVariant::fromValue(quint32(ntohl(address.s_addr)));
 }
 
-// Schedules hold addresses in host order.
-QString Dotted(quint32 address)
+// A range's end as ping and trace take it.
+QString HostText(const QVariant& end)
 {
-    return FormatIpAddress(htonl(address));
+    // Schedules hold IPv4 addresses in host order.
+    return end.typeId() == QMetaType::QString ? end.toString() : FormatIpAddress(htonl(end.toUInt()));
 }
 
-// The scanner's next list entry that is an address: a name would be
-// scanned as 255.255.255.255, so it is passed over.
-std::optional<quint32> NextListedAddress(SchedulePage& scheduler, int tool)
+// The scanner's next list entry that is an address.
+std::optional<QVariant> NextListedTarget(SchedulePage& scheduler, int tool)
 {
     while (const std::optional<QString> entry = scheduler.NextListAddress(tool)) {
-        if (const std::optional<quint32> address = ParseAddress(*entry))
-            return address;
+        if (std::optional<QVariant> target = ScanTarget(*entry))
+            return target;
     }
     return std::nullopt;
-}
-
-int StartScan(PageWorker& page, quint32 first, quint32 last)
-{
-    return page.Start(QVariant::fromValue(first), QVariant::fromValue(last));
 }
 
 // A single run, whatever the tool's setting about repeating says: the
@@ -60,26 +61,25 @@ int StartFirst(SchedulePage& scheduler, PageWorker& page, int tool)
 {
     const ToolSchedule schedule = scheduler.Schedule(tool);
     if (tool == kPageScan) {
-        std::optional<quint32> first;
-        std::optional<quint32> last;
+        std::optional<QVariant> first;
+        std::optional<QVariant> last;
         switch (schedule.addressSource) {
         case ToolSchedule::kHostRange:
-            first = schedule.rangeStart;
-            last = schedule.rangeEnd;
+            std::tie(first, last) = schedule.Range();
             break;
         case ToolSchedule::kHostList:
-            first = last = NextListedAddress(scheduler, tool);
+            first = last = NextListedTarget(scheduler, tool);
             break;
         default:
-            first = last = ParseAddress(schedule.singleAddress);
+            first = last = ScanTarget(schedule.singleAddress);
             break;
         }
-        return first ? StartScan(page, *first, *last) : PageWorker::kStartFailed;
+        return first ? page.Start(*first, *last) : PageWorker::kStartFailed;
     }
     std::optional<QString> host;
     switch (schedule.addressSource) {
     case ToolSchedule::kHostRange:
-        host = Dotted(schedule.rangeStart);
+        host = HostText(schedule.Range().first);
         break;
     case ToolSchedule::kHostList:
         host = scheduler.NextListAddress(tool);
@@ -98,18 +98,18 @@ int StartNext(SchedulePage& scheduler, PageWorker& page, int tool)
     if (tool == kPageScan) {
         if (source != ToolSchedule::kHostList)
             return PageWorker::kStartFailed; // a range is one scan
-        const std::optional<quint32> address = NextListedAddress(scheduler, tool);
-        return address ? StartScan(page, *address, *address) : PageWorker::kStartFailed;
+        const std::optional<QVariant> target = NextListedTarget(scheduler, tool);
+        return target ? page.Start(*target, *target) : PageWorker::kStartFailed;
     }
     if (source == ToolSchedule::kHostRange) {
         auto* hostTool = dynamic_cast<HostToolPage*>(&page);
-        const std::optional<quint32> address = scheduler.NextRangeAddress(tool);
+        const std::optional<ScanAddress> address = scheduler.NextRangeAddress(tool);
         // Each address of a range is not one for the host history.
         if (!hostTool || !address)
             return PageWorker::kStartFailed;
         RunOverrides single;
         single.single = true;
-        return hostTool->StartRun(Dotted(*address), single);
+        return hostTool->StartRun(address->Text(), single);
     }
     if (source == ToolSchedule::kHostList) {
         const std::optional<QString> host = scheduler.NextListAddress(tool);

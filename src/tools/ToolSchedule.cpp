@@ -21,6 +21,26 @@ QDateTime ReadTime(const QString& name, const QDateTime& now)
     return DateTimeRecord::Decode(Profile::GetBinary(kSection, name)).value_or(now);
 }
 
+// An IPv4-only store stays as it always was: an IPv6 text is written only
+// when it is set or clears one that was.
+void WriteIfUsed(const QString& name, const QString& text)
+{
+    if (!text.isEmpty() || !Profile::GetString(kSection, name).isEmpty())
+        Profile::WriteString(kSection, name, text);
+}
+
+QVariant RangeEnd(quint32 number, const QString& text)
+{
+    return text.isEmpty() ? QVariant::fromValue(number) : QVariant(text);
+}
+
+void SetRangeEnd(const QVariant& value, quint32& number, QString& text)
+{
+    const bool isText = value.typeId() == QMetaType::QString;
+    number = isText ? 0 : value.toUInt();
+    text = isText ? value.toString() : QString();
+}
+
 qint64 UnitSeconds(int unit)
 {
     switch (unit) {
@@ -44,6 +64,8 @@ void ToolSchedule::Load(const QString& w, const QDateTime& now)
     singleAddress = Profile::GetString(kSection, Name(w, "Single Address"));
     rangeStart = Profile::GetUInt(kSection, Name(w, "Start Address"), 0);
     rangeEnd = Profile::GetUInt(kSection, Name(w, "End Address"), 0);
+    rangeStartV6 = Profile::GetString(kSection, Name(w, "Start IPv6 Address"));
+    rangeEndV6 = Profile::GetString(kSection, Name(w, "End IPv6 Address"));
     const int count = std::clamp(Profile::GetInt(kSection, Name(w, "Address Count"), 0), 0, kMaxHosts);
     hosts.clear();
     for (int i = 0; i < count; ++i)
@@ -66,6 +88,8 @@ void ToolSchedule::Save(const QString& w) const
     Profile::WriteString(kSection, Name(w, "Single Address"), singleAddress);
     Profile::WriteUInt(kSection, Name(w, "Start Address"), rangeStart);
     Profile::WriteUInt(kSection, Name(w, "End Address"), rangeEnd);
+    WriteIfUsed(Name(w, "Start IPv6 Address"), rangeStartV6);
+    WriteIfUsed(Name(w, "End IPv6 Address"), rangeEndV6);
     Profile::WriteInt(kSection, Name(w, "Address Count"), int(hosts.size()));
     for (int i = 0; i < hosts.size(); ++i)
         Profile::WriteString(kSection, Name(w, "Address List %1").arg(i), hosts.at(i));
@@ -98,6 +122,17 @@ QDateTime ToolSchedule::NextAfter(const QDateTime& now) const
     const qint64 seconds = step * UnitSeconds(intervalUnit);
     const qint64 late = nextTime.secsTo(now);
     return nextTime.addSecs((late / seconds + 1) * seconds);
+}
+
+std::pair<QVariant, QVariant> ToolSchedule::Range() const
+{
+    return {RangeEnd(rangeStart, rangeStartV6), RangeEnd(rangeEnd, rangeEndV6)};
+}
+
+void ToolSchedule::SetRange(const QVariant& first, const QVariant& last)
+{
+    SetRangeEnd(first, rangeStart, rangeStartV6);
+    SetRangeEnd(last, rangeEnd, rangeEndV6);
 }
 
 namespace ScheduleTools {

@@ -5,7 +5,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
+
+#include <utility>
 
 // When and on what the scheduler starts one tool, as stored under
 // "Settings\Schedule" with the tool's word ("Scanner", "Ping", "Trace") in
@@ -21,8 +24,13 @@ struct ToolSchedule
     bool enabled = false;
     int addressSource = kSingleHost;
     QString singleAddress;
-    quint32 rangeStart = 0; // host byte order
+    // The range's ends: an IPv4 end as a number (host byte order), an IPv6
+    // one as typed (with its zone) in the text beside it, the number then 0.
+    // Use Range and SetRange.
+    quint32 rangeStart = 0;
     quint32 rangeEnd = 0;
+    QString rangeStartV6;
+    QString rangeEndV6;
     QStringList hosts;
     QDateTime startTime;
     QDateTime stopTime;
@@ -45,6 +53,11 @@ struct ToolSchedule
     // changes; one in hours, minutes or seconds keeps its interval in
     // elapsed time.
     QDateTime NextAfter(const QDateTime& now) const;
+
+    // The range's ends as the scanner's Start takes them: a quint32 IPv4
+    // address or the text of an IPv6 one.
+    std::pair<QVariant, QVariant> Range() const;
+    void SetRange(const QVariant& first, const QVariant& last);
 
     bool operator==(const ToolSchedule&) const = default;
 };

@@ -147,6 +147,7 @@ constexpr StringTableEntry kEntries[] = {
     {417, "Days kept:"},
     {418, "Round-trip change of at least (ms):"},
     {419, "Loss change of at least (%):"},
+    {420, "The first and the last address of a link-local range must have the same zone."},
     {460, "Loss"},
     {461, "Sent"},
     {462, "Last"},

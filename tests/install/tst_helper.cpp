@@ -15,11 +15,16 @@
 
 #include <QtTest>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -155,6 +160,16 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(QStringLiteral("address '%1'").arg(QLatin1String(address))))
                 << tcp(QLatin1String(address), p, v6, p);
         QTest::newRow("IPv6 to IPv4") << tcp(v6, p, a, p);
+        // The interface of a link-local connection: its index, present
+        // exactly when an end is link-local, in one spelling.
+        const QString ll = QStringLiteral("fe80::1");
+        QTest::newRow("link-local without interface") << tcp(ll, p, ll, p);
+        for (const char* index : {"0", "01", "+1", "-1", "lo", "1 ", "", "99999", "4294967297"})
+            QTest::newRow(qPrintable(QStringLiteral("interface '%1'").arg(QLatin1String(index))))
+                << (tcp(ll, p, ll, p) << QLatin1String(index));
+        QTest::newRow("interface on a global IPv6 connection") << (tcp(v6, p, v6, p) << QStringLiteral("1"));
+        QTest::newRow("interface on an IPv4 connection") << (tcp(a, p, a, p) << QStringLiteral("1"));
+        QTest::newRow("two interfaces") << (tcp(ll, p, ll, p) << QStringLiteral("1") << QStringLiteral("1"));
         QTest::newRow("IPv4 to IPv6") << tcp(a, p, v6, p);
         // end-process: PID 1, kernel threads, the helper's own launcher (this
         // test), another start time, signals but TERM and KILL.
@@ -271,6 +286,58 @@ private Q_SLOTS:
         QCOMPARE(errno, ECONNABORTED);
         for (int fd : {listener, client, server})
             ::close(fd);
+    }
+
+    // A link-local connection, on lo of a network of its own: reset through
+    // the helper with its interface, as the TCP page passes it.
+    void destroysLinkLocalConnection()
+    {
+        int status = -1;
+        PrivilegedHelper::Outcome outcome = PrivilegedHelper::Outcome::NotStarted;
+        int error = 0;
+        std::thread([&] {
+            if (::unshare(CLONE_NEWNET) != 0
+                || std::system("ip link set lo up && ip addr add fe80::1/64 dev lo nodad") != 0)
+                return;
+            sockaddr_in6 address{};
+            address.sin6_family = AF_INET6;
+            inet_pton(AF_INET6, "fe80::1", &address.sin6_addr);
+            address.sin6_scope_id = 1; // lo
+            socklen_t length = sizeof address;
+            const int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            ::listen(listener, 1);
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+            const int client = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in6 own{};
+            if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                const int server = ::accept(listener, nullptr, nullptr);
+                length = sizeof own;
+                ::getsockname(client, reinterpret_cast<sockaddr*>(&own), &length);
+                MIB_TCP6ROW row{};
+                row.State = MIB_TCP_STATE_ESTAB;
+                std::memcpy(row.LocalAddr.u, &own.sin6_addr, 16);
+                row.dwLocalScopeId = 1;
+                row.dwLocalPort = own.sin6_port;
+                std::memcpy(row.RemoteAddr.u, &address.sin6_addr, 16);
+                row.dwRemoteScopeId = 1;
+                row.dwRemotePort = address.sin6_port;
+                status = RunHelper({QStringLiteral("destroy-tcp"), QStringLiteral("fe80::1"),
+                                    QString::number(ntohs(own.sin6_port)), QStringLiteral("fe80::1"),
+                                    QString::number(ntohs(address.sin6_port))})
+                             .status;
+                outcome = PrivilegedHelper(QStringLiteral("/usr/bin/env"), kHelper).DestroyTcp(row).outcome;
+                char byte = 0;
+                if (::recv(client, &byte, 1, 0) < 0)
+                    error = errno;
+                ::close(server);
+            }
+            ::close(client);
+            ::close(listener);
+        }).join();
+        QCOMPARE(status, PrivilegedHelper::kExitRefused); // no interface given
+        QCOMPARE(outcome, PrivilegedHelper::Outcome::Done);
+        QCOMPARE(error, ECONNABORTED);
     }
 
     // The page's own reset refused for lack of rights: the helper resets the

@@ -190,6 +190,16 @@ private Q_SLOTS:
         QTest::newRow("name for the scanner") << "host.example" << true << "The host must be an IP address!";
         QTest::newRow("name for ping") << "host.example" << false << "";
         QTest::newRow("address for the scanner") << "10.0.0.1" << true << "";
+        // IPv6 for the scanner by its own rules and words.
+        QTest::newRow("IPv6 for the scanner") << "2001:db8::a" << true << "";
+        QTest::newRow("link-local with its zone") << "fe80::1%lo" << true << "";
+        QTest::newRow("malformed IPv6") << "2001:db8:::1" << true << "Invalid ip address.";
+        QTest::newRow("zone on a global address")
+            << "2001:db8::1%lo" << true << "Only a link-local IPv6 address takes a zone.";
+        QTest::newRow("zone the computer lacks")
+            << "fe80::1%nosuch0" << true << "This computer has no interface for that zone.";
+        QTest::newRow("link-local without zone")
+            << "fe80::1" << true << "A link-local IPv6 address needs a zone, for example fe80::1%eth0.";
     }
 
     void hostDialog()
@@ -264,6 +274,50 @@ private Q_SLOTS:
         modals.Run([&] { valid = page->Validate(); });
         QVERIFY(!valid);
         QCOMPARE(modals.messages, QStringList{message});
+    }
+
+    void rangeOnOk_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("IPv6") << "2001:db8::1" << "2001:db8::ff" << "";
+        QTest::newRow("link-local, the last taking the first's zone") << "fe80::1%lo" << "fe80::ff" << "";
+        QTest::newRow("IPv6 beyond 16 bits") << "2001:db8::" << "2001:db8::1:0" << LoadString(321);
+        QTest::newRow("families mixed") << "10.0.0.1" << "2001:db8::1" << LoadString(320);
+        QTest::newRow("zone on a global address") << "2001:db8::1%lo" << "2001:db8::2" << LoadString(330);
+        QTest::newRow("link-local without zone") << "fe80::1" << "fe80::2" << LoadString(332);
+    }
+
+    // A range is held to the scanner's rules on OK, for ping and trace too;
+    // an IPv6 one is stored as typed beside the IPv4 numbers.
+    void rangeOnOk()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, message);
+        auto page = MakePage();
+        page->Tools()->setCurrentRow(1);
+        page->EnabledBox()->setChecked(true);
+        page->SourceButton(ToolSchedule::kHostRange)->click();
+        page->FromField()->setText(first);
+        page->ToField()->setText(last);
+        page->Tools()->setCurrentRow(0); // refused where it was typed
+        Modals<HostDialog> modals;
+        bool valid = false;
+        modals.Run([&] { valid = page->Validate(); });
+        QCOMPARE(modals.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(valid, message.isEmpty());
+        if (!valid) {
+            QCOMPARE(page->Tools()->currentRow(), 1);
+            return;
+        }
+        page->Apply();
+        const ToolSchedule ping = m_scheduler->Schedule(kPagePing);
+        QCOMPARE(ping.Range(), std::make_pair(QVariant(first), QVariant(last)));
+        QCOMPARE(ping.rangeStart, 0u);
+        QCOMPARE(Profile::GetString(QStringLiteral("Settings\\Schedule"), QStringLiteral("Ping Start IPv6 Address")),
+                 first);
     }
 
     // OK: every tool's copy, due next at its start time (date and time of

@@ -10,6 +10,7 @@
 #include "pages/OutputList.h"
 #include "pages/RowItem.h"
 #include "tools/ProbePort.h"
+#include "tools/Ipv6Literal.h"
 #include "tools/ScanRange.h"
 #include "tools/SystemScanProbes.h"
 #include "util/StringTable.h"
@@ -528,8 +529,19 @@ private Q_SLOTS:
                                          << int(ScanRange::kMixedFamilies) << quint64(0) << "";
         QTest::newRow("a name") << QVariant("example.org") << QVariant("::1") << int(ScanRange::kInvalidAddress)
                                 << quint64(0) << "";
-        QTest::newRow("a zone") << QVariant("fe80::1%lo") << QVariant("fe80::2%lo") << int(ScanRange::kInvalidAddress)
-                                << quint64(0) << "";
+        // Zones: one interface for the whole range, as ping's rules have it.
+        QTest::newRow("link-local with zones") << QVariant("fe80::1%lo") << QVariant("fe80::2%1") << 0 << quint64(2)
+                                               << "fe80::2%lo";
+        QTest::newRow("the last taking the first's zone")
+            << QVariant("fe80::1%lo") << QVariant("fe80::ff") << 0 << quint64(255) << "fe80::ff%lo";
+        QTest::newRow("link-local without zone") << QVariant("fe80::1") << QVariant("fe80::2")
+                                                 << int(Ipv6Literal::kZoneMissing) << quint64(0) << "";
+        QTest::newRow("zone on a global address") << QVariant("2001:db8::1%lo") << QVariant("2001:db8::2")
+                                                  << int(Ipv6Literal::kZoneNotLinkLocal) << quint64(0) << "";
+        QTest::newRow("zone on the last only") << QVariant("2001:db8::1") << QVariant("2001:db8::2%lo")
+                                               << int(Ipv6Literal::kZoneNotLinkLocal) << quint64(0) << "";
+        QTest::newRow("zone the computer lacks") << QVariant("fe80::1%nosuch0") << QVariant("fe80::2")
+                                                 << int(Ipv6Literal::kNoSuchZone) << quint64(0) << "";
         QTest::newRow("malformed IPv6") << QVariant("2001:db8:::1") << QVariant("2001:db8::2")
                                         << int(ScanRange::kInvalidAddress) << quint64(0) << "";
     }

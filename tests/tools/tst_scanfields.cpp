@@ -23,7 +23,13 @@ private Q_SLOTS:
         QTest::newRow("IPv6 with a dotted tail") << "::ffff:10.0.0.1" << "::ffff:10.0.0.1"
                                                  << QVariant("::ffff:10.0.0.1");
         QTest::newRow("IPv6 not yet whole") << "2001:db8:" << "2001:db8:" << QVariant("2001:db8:");
-        QTest::newRow("IPv6 zone refused") << "fe80::1%lo" << "fe80::1" << QVariant("fe80::1");
+        QTest::newRow("IPv6 with a zone") << "fe80::1%lo" << "fe80::1%lo" << QVariant("fe80::1%lo");
+        QTest::newRow("zone by index, dotted name") << "fe80::1%eth0.100" << "fe80::1%eth0.100"
+                                                    << QVariant("fe80::1%eth0.100");
+        QTest::newRow("space and slash in a zone refused") << "fe80::1%l o/" << "fe80::1%lo" << QVariant("fe80::1%lo");
+        QTest::newRow("zone longer than a name refused")
+            << "fe80::1%abcdefghijklmnopq" << "fe80::1%abcdefghijklmno" << QVariant("fe80::1%abcdefghijklmno");
+        QTest::newRow("no zone on IPv4") << "10.0.0.1%lo" << "10.0.0.1" << QVariant(0x0A000001u);
     }
 
     void typing()
@@ -49,6 +55,8 @@ private Q_SLOTS:
         QTest::newRow("IPv6") << "2001:db8::9" << "2001:db8::2" << "2001:db8::9";
         QTest::newRow("IPv6 in order") << "2001:db8::2" << "2001:db8::9" << "2001:db8::9";
         QTest::newRow("mixed") << "2001:db8::9" << "10.0.0.1" << "10.0.0.1";
+        QTest::newRow("link-local, the last taking the first's zone") << "fe80::9%lo" << "fe80::2" << "fe80::9%lo";
+        QTest::newRow("beyond 16 bits left for the scan") << "2001:db8::1:9" << "2001:db8::2" << "2001:db8::2";
     }
 
     void keepOrdered()

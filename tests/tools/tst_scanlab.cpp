@@ -129,6 +129,8 @@ class TestScanLab : public QObject
     int m_udpListener = -1;
     int m_listener6 = -1;
     int m_udpListener6 = -1;
+    int m_linkListener = -1;
+    int m_linkUdpListener = -1;
 
 private Q_SLOTS:
     void initTestCase()
@@ -153,8 +155,11 @@ private Q_SLOTS:
         QVERIFY(NetworkLab::RunInNamespace(router, [this] {
             m_listener6 = Listen(kRouter6, kOpenPort);
             m_udpListener6 = Listen(kRouter6, kUdpPort, SOCK_DGRAM);
+            // The lab's known link-local address of the router.
+            m_linkListener = Listen("fe80::fe%eth0", kOpenPort);
+            m_linkUdpListener = Listen("fe80::fe%eth0", kUdpPort, SOCK_DGRAM);
         }));
-        QVERIFY(m_listener6 >= 0 && m_udpListener6 >= 0);
+        QVERIFY(m_listener6 >= 0 && m_udpListener6 >= 0 && m_linkListener >= 0 && m_linkUdpListener >= 0);
         QVERIFY(JoinNamespace(client));
         QSettings(Profile::kOrganization, Profile::kApplication).clear();
     }
@@ -163,7 +168,7 @@ private Q_SLOTS:
     {
         if (m_listener >= 0)
             ::close(m_listener);
-        for (const int fd : {m_udpListener, m_listener6, m_udpListener6}) {
+        for (const int fd : {m_udpListener, m_listener6, m_udpListener6, m_linkListener, m_linkUdpListener}) {
             if (fd >= 0)
                 ::close(fd);
         }
@@ -225,6 +230,26 @@ private Q_SLOTS:
                                  "fd00:5ca::3 | Host not alive! |  (1)",
                              }));
         page.Detach();
+    }
+
+    // A link-local range is probed on its zone, echoes and ports alike; the
+    // last address takes the first's zone. Ends on two interfaces are
+    // refused.
+    void ipv6LinkLocal()
+    {
+        ScanPage page(IpHelper::Instance());
+        ScanFourPorts(page);
+        OutputList list;
+        QVERIFY(ScanOnce::Run(page, QStringLiteral("fe80::fd%eth0"), QStringLiteral("fe80::ff"), list));
+        QCOMPARE(Rows(list), (QStringList{
+                                 "fe80::fd%eth0 | Host not alive! |  (1)",
+                                 "fe80::fe%eth0 | fe80::fe%eth0 | Open,Bound (0)",
+                                 "fe80::ff%eth0 | Host not alive! |  (1)",
+                             }));
+        page.Detach();
+        int errorId = 0;
+        QVERIFY(!ScanRange::Make(QStringLiteral("fe80::fd%eth0"), QStringLiteral("fe80::ff%lo"), errorId));
+        QCOMPARE(errorId, int(ScanRange::kZonesDiffer));
     }
 
     // Without the right to open an ICMP socket of either kind, the scan

@@ -48,6 +48,12 @@ QString Dotted(quint32 address)
         .arg(address & 0xFF);
 }
 
+// A range end as the scanner takes it: an IPv4 number or an IPv6 text.
+QString Text(const QVariant& end)
+{
+    return end.typeId() == QMetaType::QString ? end.toString() : Dotted(end.toUInt());
+}
+
 // A host tool that keeps the hosts it ran on; while `hold` is set a run
 // lasts until it is cleared or the run is stopped.
 class RecordingHostPage : public HostToolPage
@@ -97,7 +103,7 @@ public:
     {
         if (IsBusy())
             return kStartBusy;
-        targets << Dotted(first.toUInt()) + u'-' + Dotted(last.toUInt());
+        targets << Text(first) + u'-' + Text(last);
         return PageWorker::Start();
     }
     QStringList targets; // UI thread
@@ -248,6 +254,8 @@ private Q_SLOTS:
             s.singleAddress = QStringLiteral("host%1").arg(i);
             s.rangeStart = 0x0A000001u + quint32(i);
             s.rangeEnd = 0xFFFFFFF0u + quint32(i);
+            if (i == 1)
+                s.SetRange(QStringLiteral("fe80::1%lo"), QStringLiteral("fe80::ff"));
             s.hosts = QStringList{QStringLiteral("a%1").arg(i), QStringLiteral("b")}.mid(0, i + 1);
             s.startTime = Local(2030, 1, 2 + i, 3, 4, 5);
             s.stopTime = Local(2031, 3, 29 + i, 4, 30);
@@ -269,6 +277,11 @@ private Q_SLOTS:
         QCOMPARE(Profile::GetInt(kSection, QStringLiteral("Scanner Loop Inteval Type"), 0), 3);
         QCOMPARE(Profile::GetString(kSection, QStringLiteral("Trace Address List 1")), QStringLiteral("b"));
         QCOMPARE(Profile::GetUInt(kSection, QStringLiteral("Scanner End Address"), 0), 0xFFFFFFF0u);
+        // An IPv6 range in its own text values; an IPv4 one stored as ever.
+        QCOMPARE(Profile::GetString(kSection, QStringLiteral("Ping Start IPv6 Address")), QStringLiteral("fe80::1%lo"));
+        QCOMPARE(Profile::GetUInt(kSection, QStringLiteral("Ping Start Address"), 1), 0u);
+        QCOMPARE(Profile::GetString(kSection, QStringLiteral("Scanner End IPv6 Address"), QStringLiteral("none")),
+                 QStringLiteral("none"));
         Profile::Reopen();
         Pages again(QDateTime::currentDateTime());
         again.Make();
@@ -481,36 +494,50 @@ private Q_SLOTS:
         QTest::addColumn<int>("tool");
         QTest::addColumn<int>("source");
         QTest::addColumn<QString>("single");
-        QTest::addColumn<quint32>("first");
-        QTest::addColumn<quint32>("last");
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("last");
         QTest::addColumn<QStringList>("hosts");
         QTest::addColumn<QStringList>("runs");
         const QStringList three{"10.0.0.7", "10.0.0.5", "10.0.0.6"};
-        QTest::newRow("ping single") << kPagePing << 0 << "host.example" << 0u << 0u << three
+        const QVariant none = QVariant::fromValue(0u);
+        const auto v4 = [](quint32 address) { return QVariant::fromValue(address); };
+        QTest::newRow("ping single") << kPagePing << 0 << "host.example" << none << none << three
                                      << QStringList{"host.example"};
-        QTest::newRow("ping range") << kPagePing << 1 << "" << 0x0A000001u << 0x0A000003u << three
+        QTest::newRow("ping range") << kPagePing << 1 << "" << v4(0x0A000001u) << v4(0x0A000003u) << three
                                     << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"};
-        QTest::newRow("ping range end below start") << kPagePing << 1 << "" << 0x0A000005u << 0x0A000001u
+        QTest::newRow("ping range end below start") << kPagePing << 1 << "" << v4(0x0A000005u) << v4(0x0A000001u)
                                                     << three << QStringList{"10.0.0.5"};
         QTest::newRow("trace list, an empty entry passed on")
-            << kPageTrace << 2 << "" << 0u << 0u << QStringList{"a.example", "", "10.0.0.2"}
+            << kPageTrace << 2 << "" << none << none << QStringList{"a.example", "", "10.0.0.2"}
             << QStringList{"a.example", "", "10.0.0.2"};
         QTest::newRow("ping single IPv6, zone and all")
-            << kPagePing << 0 << "fe80::1%eth0" << 0u << 0u << three << QStringList{"fe80::1%eth0"};
-        QTest::newRow("trace list of both families") << kPageTrace << 2 << "" << 0u << 0u
+            << kPagePing << 0 << "fe80::1%eth0" << none << none << three << QStringList{"fe80::1%eth0"};
+        QTest::newRow("trace list of both families") << kPageTrace << 2 << "" << none << none
                                                      << QStringList{"2001:db8::1", "10.0.0.2", "::1"}
                                                      << QStringList{"2001:db8::1", "10.0.0.2", "::1"};
-        QTest::newRow("trace empty list") << kPageTrace << 2 << "x" << 0u << 0u << QStringList{} << QStringList{};
-        QTest::newRow("scanner single") << kPageScan << 0 << "10.0.0.4" << 0u << 0u << three
+        QTest::newRow("trace empty list") << kPageTrace << 2 << "x" << none << none << QStringList{} << QStringList{};
+        QTest::newRow("scanner single") << kPageScan << 0 << "10.0.0.4" << none << none << three
                                         << QStringList{"10.0.0.4-10.0.0.4"};
-        QTest::newRow("scanner name") << kPageScan << 0 << "host.example" << 0u << 0u << three << QStringList{};
-        QTest::newRow("scanner range is one run") << kPageScan << 1 << "" << 0x0A000001u << 0x0A0000FEu << three
+        QTest::newRow("scanner name") << kPageScan << 0 << "host.example" << none << none << three << QStringList{};
+        QTest::newRow("scanner range is one run") << kPageScan << 1 << "" << v4(0x0A000001u) << v4(0x0A0000FEu) << three
                                                   << QStringList{"10.0.0.1-10.0.0.254"};
-        QTest::newRow("scanner range end below start") << kPageScan << 1 << "" << 0x0A000005u << 0x0A000001u
+        QTest::newRow("scanner range end below start") << kPageScan << 1 << "" << v4(0x0A000005u) << v4(0x0A000001u)
                                                        << three << QStringList{"10.0.0.5-10.0.0.1"};
         QTest::newRow("scanner list of three, a name passed over")
-            << kPageScan << 2 << "" << 0u << 0u << QStringList{"10.0.0.7", "name", "10.0.0.5", "10.0.0.6"}
+            << kPageScan << 2 << "" << none << none << QStringList{"10.0.0.7", "name", "10.0.0.5", "10.0.0.6"}
             << QStringList{"10.0.0.7-10.0.0.7", "10.0.0.5-10.0.0.5", "10.0.0.6-10.0.0.6"};
+        // IPv6 targets as the scanner takes them; ping and trace through an
+        // IPv6 range address by address, the first address's zone on each.
+        QTest::newRow("scanner single IPv6") << kPageScan << 0 << "2001:db8::4" << none << none << three
+                                             << QStringList{"2001:db8::4-2001:db8::4"};
+        QTest::newRow("scanner IPv6 range is one run")
+            << kPageScan << 1 << "" << QVariant("2001:db8::1") << QVariant("2001:db8::ff") << three
+            << QStringList{"2001:db8::1-2001:db8::ff"};
+        QTest::newRow("scanner list of both families")
+            << kPageScan << 2 << "" << none << none << QStringList{"2001:db8::7", "name", "10.0.0.5", "fe80::1%lo"}
+            << QStringList{"2001:db8::7-2001:db8::7", "10.0.0.5-10.0.0.5", "fe80::1%lo-fe80::1%lo"};
+        QTest::newRow("ping link-local range") << kPagePing << 1 << "" << QVariant("fe80::1%lo") << QVariant("fe80::3")
+                                               << three << QStringList{"fe80::1%lo", "fe80::2%lo", "fe80::3%lo"};
     }
 
     // One scheduled run through its target, as the window carries it out:
@@ -520,8 +547,8 @@ private Q_SLOTS:
         QFETCH(int, tool);
         QFETCH(int, source);
         QFETCH(QString, single);
-        QFETCH(quint32, first);
-        QFETCH(quint32, last);
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, last);
         QFETCH(QStringList, hosts);
         QFETCH(QStringList, runs);
         Pages pages(kNoon);
@@ -530,8 +557,7 @@ private Q_SLOTS:
         SchedulePage& scheduler = pages.Scheduler();
         ToolSchedule schedule = Once(kNoon, single);
         schedule.addressSource = source;
-        schedule.rangeStart = first;
-        schedule.rangeEnd = last;
+        schedule.SetRange(first, last);
         schedule.hosts = hosts;
         scheduler.SetSchedule(tool, schedule);
         scheduler.Start();

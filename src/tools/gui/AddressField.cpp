@@ -1,5 +1,8 @@
 #include "tools/gui/AddressField.h"
 
+#include "tools/Ipv6Literal.h"
+#include "tools/ScanRange.h"
+
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
@@ -7,8 +10,6 @@
 namespace {
 
 const QString kOctet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
-// The longest IPv6 text with a dotted tail.
-constexpr int kMaxV6Length = 45;
 constexpr int kOctets = 4;
 constexpr int kOctetDigits = 3;
 
@@ -21,7 +22,7 @@ bool IsHexLetter(QChar c)
 // fourth digit typed into a full number starts the next one, so that an
 // address can be typed without dots. A colon or a hexadecimal letter makes
 // the text IPv6; the dots supplied while its first group looked like IPv4
-// are then taken out again.
+// are then taken out again. An IPv6 address may end in '%' and a zone.
 class EitherFamilyValidator : public QValidator
 {
 public:
@@ -70,22 +71,28 @@ private:
         return groups == kOctets ? Acceptable : Intermediate;
     }
 
+    // The address, then perhaps '%' and a zone; whether the zone names an
+    // interface is for the scan to tell.
     static State ValidateV6(QString& input, int& pos)
     {
+        const qsizetype percent = input.indexOf(u'%');
+        const qsizetype addressEnd = percent < 0 ? input.size() : percent;
         const qsizetype colon = input.indexOf(u':');
-        for (qsizetype i = colon < 0 ? input.size() : colon; i-- > 0;) {
+        for (qsizetype i = colon >= 0 && colon < addressEnd ? colon : addressEnd; i-- > 0;) {
             if (input.at(i) == u'.') {
                 input.remove(i, 1);
                 pos -= i < pos;
             }
         }
-        if (input.size() > kMaxV6Length
-            || !std::all_of(input.begin(), input.end(), [](QChar c) {
-                   return (c >= u'0' && c <= u'9') || IsHexLetter(c) || c == u':' || c == u'.';
-               }))
+        const qsizetype zoneAt = input.indexOf(u'%');
+        const QStringView address = QStringView(input).left(zoneAt < 0 ? input.size() : zoneAt);
+        const QStringView zone = QStringView(input).mid(zoneAt < 0 ? input.size() : zoneAt + 1);
+        if (input.size() > Ipv6Literal::kMaxLength
+            || !std::all_of(address.begin(), address.end(),
+                            [](QChar c) { return (c >= u'0' && c <= u'9') || IsHexLetter(c) || c == u':' || c == u'.'; })
+            || (!zone.isEmpty() && !Ipv6Literal::IsZoneText(zone)))
             return Invalid;
-        const std::optional<ScanAddress> address = ScanAddress::Parse(input);
-        return address && address->IsV6() ? Acceptable : Intermediate;
+        return Ipv6Literal::IsWellFormed(input) ? Acceptable : Intermediate;
     }
 };
 
@@ -97,7 +104,7 @@ AddressField::AddressField(QWidget* parent, Families families)
 {
     if (families == Families::Both) {
         setValidator(new EitherFamilyValidator(this));
-        setMaxLength(kMaxV6Length);
+        setMaxLength(Ipv6Literal::kMaxLength);
         return;
     }
     const QRegularExpression dotted(QStringLiteral("%1?(\\.%1?){0,3}").arg(kOctet));
@@ -128,6 +135,14 @@ void AddressField::SetValue(const ScanAddress& address)
     setText(address.Text());
 }
 
+void AddressField::SetValue(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        setText(value.toString());
+    else
+        SetAddress(value.toUInt());
+}
+
 QVariant AddressField::Value() const
 {
     if (IsV6Text())
@@ -142,11 +157,11 @@ void AddressField::KeepOrdered(const AddressField& first, AddressField& last)
             last.SetAddress(first.Address());
         return;
     }
-    const std::optional<ScanAddress> from = ScanAddress::Parse(first.text());
-    const std::optional<ScanAddress> to = ScanAddress::Parse(last.text());
-    // Only within one family: anything else is the scan's to refuse.
-    if (from && to && from->IsV6() && to->IsV6() && to->Bytes() < from->Bytes())
-        last.SetValue(*from);
+    // Only a range the scan takes: anything else is the scan's to refuse.
+    int errorId = 0;
+    const std::optional<ScanRange> range = ScanRange::Make(first.Value(), last.Value(), errorId);
+    if (range && range->Count() == 0)
+        last.setText(first.text());
 }
 
 QSize AddressField::sizeHint() const

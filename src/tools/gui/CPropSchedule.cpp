@@ -4,11 +4,11 @@
 #include "pages/PageSet.h"
 #include "pages/gui/RangeSpinBox.h"
 #include "tools/DateTimeRecord.h"
+#include "tools/ScanRange.h"
 #include "tools/SchedulePage.h"
 #include "tools/gui/AddressField.h"
 #include "tools/gui/DateTimeField.h"
 #include "tools/gui/HostDialog.h"
-#include "util/Format.h"
 #include "util/StringTable.h"
 
 #include <QButtonGroup>
@@ -47,7 +47,6 @@ constexpr int kEnabledText = 1084;
 constexpr int kToolNames[] = {51220, 51221, 51222};
 constexpr int kAddCaption = 149;
 constexpr int kEditCaption = 150;
-constexpr int kNotAnAddress = 157;  // "The host must be an IP address!"
 constexpr int kOutOfRange = 61714;  // "Please enter an integer between %1 and %2."
 constexpr int kNotUnsigned = 61719; // "Please enter a positive integer."
 
@@ -100,9 +99,9 @@ CPropSchedule::CPropSchedule(SchedulePage& scheduler, QWidget* parent)
     , m_hostLabel(new QLabel(LoadDialogText(kDialog, kHostLabel)))
     , m_host(new QLineEdit)
     , m_fromLabel(new QLabel(LoadDialogText(kDialog, kFromLabel)))
-    , m_from(new AddressField)
+    , m_from(new AddressField(nullptr, AddressField::Families::Both))
     , m_toLabel(new QLabel(LoadDialogText(kDialog, kToLabel)))
-    , m_to(new AddressField)
+    , m_to(new AddressField(nullptr, AddressField::Families::Both))
     , m_hostList(new QListWidget)
     , m_add(new QPushButton(LoadDialogText(kDialog, kAddText)))
     , m_edit(new QPushButton(LoadDialogText(kDialog, kEditText)))
@@ -213,8 +212,8 @@ void CPropSchedule::ShowTool(int row)
     m_enabled->setChecked(copy.enabled);
     m_sources.at(std::size_t(copy.addressSource))->setChecked(true);
     m_host->setText(copy.singleAddress);
-    m_from->SetAddress(copy.rangeStart);
-    m_to->SetAddress(copy.rangeEnd);
+    m_from->SetValue(copy.Range().first);
+    m_to->SetValue(copy.Range().second);
     m_hostList->addItems(copy.hosts);
     m_repeat->setChecked(copy.repeat);
     ShowTime(copy.startTime, m_startDate, m_startTime);
@@ -234,8 +233,7 @@ void CPropSchedule::StoreShown()
     copy.enabled = m_enabled->isChecked();
     copy.addressSource = qMax(0, m_sourceGroup->checkedId());
     copy.singleAddress = m_host->text();
-    copy.rangeStart = m_from->Address();
-    copy.rangeEnd = m_to->Address();
+    copy.SetRange(m_from->Value(), m_to->Value());
     copy.hosts.clear();
     for (int i = 0; i < m_hostList->count(); ++i)
         copy.hosts << m_hostList->item(i)->text();
@@ -281,11 +279,12 @@ bool CPropSchedule::ScannerShown() const
 
 bool CPropSchedule::RefuseName()
 {
-    if (!ScannerShown() || HasNoLetters(m_host->text()) || m_refusing)
+    const int refusal = ScannerShown() ? HostDialog::AddressRefusal(m_host->text()) : 0;
+    if (!refusal || m_refusing)
         return false;
     // The box takes the focus away again: not a second refusal.
     m_refusing = true;
-    QMessageBox::warning(this, QCoreApplication::applicationName(), LoadString(kNotAnAddress));
+    QMessageBox::warning(this, QCoreApplication::applicationName(), LoadString(refusal));
     // After the window has given the focus back to where it last was.
     QMetaObject::invokeMethod(this, [this] { m_host->setFocus(); }, Qt::QueuedConnection);
     m_refusing = false;
@@ -312,7 +311,30 @@ bool CPropSchedule::Validate()
         m_interval->selectAll();
         return false;
     }
-    return !(m_sourceGroup->checkedId() == ToolSchedule::kSingleHost && RefuseName());
+    if (m_sourceGroup->checkedId() == ToolSchedule::kSingleHost && RefuseName())
+        return false;
+    return !RefuseRange();
+}
+
+bool CPropSchedule::RefuseRange()
+{
+    StoreShown();
+    // Schedules that run: a switched-off one's range cannot be edited.
+    for (int tool : ScheduleTools::kIds) {
+        const int index = ScheduleTools::Index(tool);
+        const ToolSchedule& copy = m_copies.at(std::size_t(index));
+        if (!copy.enabled || copy.addressSource != ToolSchedule::kHostRange)
+            continue;
+        int errorId = 0;
+        const auto [first, last] = copy.Range();
+        if (ScanRange::Make(first, last, errorId))
+            continue;
+        m_tools->setCurrentRow(index);
+        QMessageBox::warning(this, QCoreApplication::applicationName(), LoadString(errorId));
+        m_from->setFocus();
+        return true;
+    }
+    return false;
 }
 
 void CPropSchedule::Apply()

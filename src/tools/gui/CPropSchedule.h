@@ -65,6 +65,9 @@ private:
     void UpdateEnabling();
     bool ScannerShown() const;
     bool RefuseName();
+    // An enabled schedule's range that the scanner would refuse: said, and
+    // shown with the focus in it.
+    bool RefuseRange();
     void AddHost();
     void EditHost();
     void RemoveHosts();

@@ -1,5 +1,6 @@
 #include "tools/gui/HostDialog.h"
 
+#include "tools/ScanAddress.h"
 #include "util/Format.h"
 #include "util/StringTable.h"
 
@@ -39,13 +40,21 @@ QString HostDialog::Host() const
     return m_host->text();
 }
 
+int HostDialog::AddressRefusal(const QString& host)
+{
+    int errorId = 0;
+    if (host.contains(u':'))
+        return ScanAddress::Parse(host, &errorId) ? 0 : errorId;
+    return HasNoLetters(host) ? 0 : kNotAnAddress;
+}
+
 void HostDialog::accept()
 {
     int refusal = 0;
     if (m_host->text().isEmpty())
         refusal = kEmptyHost;
-    else if (m_addressOnly && !HasNoLetters(m_host->text()))
-        refusal = kNotAnAddress;
+    else if (m_addressOnly)
+        refusal = AddressRefusal(m_host->text());
     if (refusal) {
         QMessageBox::warning(this, QCoreApplication::applicationName(), LoadString(refusal));
         m_host->setFocus();
