@@ -289,6 +289,11 @@ private Q_SLOTS:
         // A second link for link-local ends (its zone) and a global address.
         QVERIFY(Ok("ip link add q6a type veth peer name q6b && ip link set q6a up && ip link set q6b up"
                    " && ip -6 addr add fe80::1/64 dev q6a nodad && ip -6 addr add 2001:db8::1/64 dev q6a nodad"));
+        // The addresses take connections once the link has its carrier and
+        // their local routes, which a loaded machine makes a moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(Run("ip -6 route show table local dev q6a").contains("local 2001:db8::1 ")
+                                     && Run("ip -6 route show table local dev q6a").contains("local fe80::1 "),
+                                 10000);
     }
 
     void ipv6Text_data()
@@ -322,16 +327,17 @@ private Q_SLOTS:
     void tcpRowsEqualSs()
     {
         std::vector<Socket> sockets;
-        const auto accept = [&sockets](const Socket& listener) {
+        // A client that failed to connect fails the test here: accepting
+        // after it would wait for ever.
+        const auto connection = [&sockets](int family, const auto& address, const Socket& listener) {
+            Socket socket(family, SOCK_STREAM);
+            if (!Connect(socket, address))
+                return false;
+            sockets.push_back(std::move(socket));
             Socket accepted;
             accepted.fd = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
-            QVERIFY(accepted.fd >= 0);
             sockets.push_back(std::move(accepted));
-        };
-        const auto client = [&sockets](int family, const auto& address) {
-            Socket socket(family, SOCK_STREAM);
-            QVERIFY(Connect(socket, address));
-            sockets.push_back(std::move(socket));
+            return sockets.back().fd >= 0;
         };
 
         Socket v4(AF_INET, SOCK_STREAM);
@@ -342,18 +348,12 @@ private Q_SLOTS:
         const unsigned zone = if_nametoindex("q6a");
         QVERIFY(v6Only.fd >= 0 && dualStack.fd >= 0 && anyV6Only.fd >= 0 && zone);
 
-        client(AF_INET, Address4("127.0.0.1", v4.LocalPort()));
-        accept(v4);
-        client(AF_INET6, Address6("::1", v6Only.LocalPort()));
-        accept(v6Only);
-        client(AF_INET, Address4("127.0.0.1", dualStack.LocalPort())); // a mapped peer
-        accept(dualStack);
-        client(AF_INET6, Address6("::1", dualStack.LocalPort()));
-        accept(dualStack);
-        client(AF_INET6, Address6("2001:db8::1", anyV6Only.LocalPort()));
-        accept(anyV6Only);
-        client(AF_INET6, Address6("fe80::1", anyV6Only.LocalPort(), zone));
-        accept(anyV6Only);
+        QVERIFY(connection(AF_INET, Address4("127.0.0.1", v4.LocalPort()), v4));
+        QVERIFY(connection(AF_INET6, Address6("::1", v6Only.LocalPort()), v6Only));
+        QVERIFY(connection(AF_INET, Address4("127.0.0.1", dualStack.LocalPort()), dualStack)); // a mapped peer
+        QVERIFY(connection(AF_INET6, Address6("::1", dualStack.LocalPort()), dualStack));
+        QVERIFY(connection(AF_INET6, Address6("2001:db8::1", anyV6Only.LocalPort()), anyV6Only));
+        QVERIFY(connection(AF_INET6, Address6("fe80::1", anyV6Only.LocalPort(), zone), anyV6Only));
         // The last client closes: FinWait2 on its side, CloseWait on the other.
         ::shutdown(sockets[sockets.size() - 2].fd, SHUT_WR);
 
