@@ -147,6 +147,15 @@ constexpr StringTableEntry kEntries[] = {
     {417, "Days kept:"},
     {418, "Round-trip change of at least (ms):"},
     {419, "Loss change of at least (%):"},
+    {430, "Save Graph &As..."},
+    {431, "%1 received"},
+    {432, "%1 sent"},
+    {433, "PNG Image (*.png)"},
+    {434, "SVG Image (*.svg)"},
+    {435, "The graph could not be saved to %1."},
+    {436, "B/s"},
+    {437, "No samples yet"},
+    {438, "lost"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));
