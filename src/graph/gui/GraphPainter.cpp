@@ -140,8 +140,10 @@ QPen GraphPainter::SeriesPen(const GraphModel::Window& series) const
             width = 2.5;
     }
     QPen pen(colour, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
+    // Round joins cost the stroker trigonometry at every sample; bevels
+    // look the same at these widths. A square cap keeps a lone sample visible.
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::BevelJoin);
     if (series.style % 2 == 1)
         pen.setDashPattern({4, 2});
     return pen;
