@@ -86,32 +86,17 @@ struct FedGraph
     TimeGraph graph;
 };
 
+// Argument 1: throttled, as the window does it: samples wait for the
+// graph's repaint interval. Argument 0: a repaint per sample tick.
 void BM_RepaintOwnPainter(benchmark::State& state)
 {
+    const bool throttled = state.range(0) != 0;
     QImage canvas(kSize, QImage::Format_ARGB32_Premultiplied);
     double cpu = 0;
     for (auto _ : state) {
         const std::clock_t started = std::clock();
         FedGraph fed;
-        for (int tick = 0; tick < kSimulatedSeconds * kTicksPerSecond; ++tick) {
-            fed.Tick(1000 / kTicksPerSecond, tick, true);
-            fed.graph.render(&canvas);
-        }
-        cpu += double(std::clock() - started) / CLOCKS_PER_SEC;
-    }
-    state.counters["core_percent"] = CorePercent(state, cpu);
-}
-BENCHMARK(BM_RepaintOwnPainter)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
-
-// As the window does it: samples wait for the graph's repaint interval.
-void BM_RepaintOwnPainterThrottled(benchmark::State& state)
-{
-    QImage canvas(kSize, QImage::Format_ARGB32_Premultiplied);
-    double cpu = 0;
-    for (auto _ : state) {
-        const std::clock_t started = std::clock();
-        FedGraph fed;
-        const qint64 interval = fed.graph.RepaintInterval();
+        const qint64 interval = throttled ? fed.graph.RepaintInterval() : 0;
         qint64 painted = fed.now;
         for (int tick = 0; tick < kSimulatedSeconds * kTicksPerSecond; ++tick) {
             fed.Tick(1000 / kTicksPerSecond, tick, true);
@@ -124,7 +109,7 @@ void BM_RepaintOwnPainterThrottled(benchmark::State& state)
     }
     state.counters["core_percent"] = CorePercent(state, cpu);
 }
-BENCHMARK(BM_RepaintOwnPainterThrottled)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_RepaintOwnPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
 
 #ifdef QUILLON_BENCH_CHARTS
 // The same lines in a chart: a time axis, a value axis that follows the
