@@ -156,6 +156,7 @@ constexpr StringTableEntry kEntries[] = {
     {436, "B/s"},
     {437, "No samples yet"},
     {438, "lost"},
+    {439, "Graph"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));

@@ -23,6 +23,7 @@ constexpr int kSaveGraphTextId = 430; // "Save Graph &As..."
 constexpr int kPngFilterTextId = 433; // "PNG Image (*.png)"
 constexpr int kSvgFilterTextId = 434; // "SVG Image (*.svg)"
 constexpr int kSaveFailedTextId = 435; // "The graph could not be saved to %1."
+constexpr int kAccessibleNameTextId = 439; // "Graph"
 constexpr qreal kImageScale = 2;
 constexpr int kFastestRepaint = 100;
 constexpr int kSlowestRepaint = 1000;
@@ -38,6 +39,7 @@ TimeGraph::TimeGraph(QWidget* parent)
     : QWidget(parent), m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     setMouseTracking(true);
+    setAccessibleName(LoadString(kAccessibleNameTextId));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     m_repaint.setSingleShot(true);
