@@ -130,6 +130,10 @@ void BM_RepaintQtCharts(benchmark::State& state)
         for (int s = 0; s < kSeries; ++s) {
             auto* line = new QLineSeries;
             line->setName(QStringLiteral("host %1").arg(s));
+            // As thin as our own lines, for a fair race.
+            QPen pen = line->pen();
+            pen.setWidthF(1);
+            line->setPen(pen);
             chart->addSeries(line);
             line->attachAxis(time);
             line->attachAxis(values);

@@ -132,12 +132,12 @@ bool GraphPainter::IsDimmed(const GraphModel::Window& series) const
 QPen GraphPainter::SeriesPen(const GraphModel::Window& series) const
 {
     QColor colour = SeriesColour(series.colour, m_palette);
-    qreal width = 1.5;
+    qreal width = 1; // one pixel wide: the raster engine's fast stroker
     if (m_anyHighlighted) {
         if (IsDimmed(series))
             colour.setAlphaF(0.35f);
         else
-            width = 2.5;
+            width = 2;
     }
     QPen pen(colour, width);
     // Round joins cost the stroker trigonometry at every sample; bevels
