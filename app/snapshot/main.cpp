@@ -13,6 +13,7 @@
 #include "netstack/TcpConnectionsPage.h"
 #include "netstack/IpHelper.h"
 #include "pages/InfoPage.h"
+#include "pages/PageIds.h"
 #include "core/GeneralSettings.h"
 #include "core/Profile.h"
 #include "util/FileText.h"
@@ -190,6 +191,9 @@ int RunTool(const IpHelper& access, const QCommandLineParser& parser, PageSnapsh
         || !ReadOverride(parser, QStringLiteral("timeout"), 1, 60000, request.overrides.timeout)
         || !ReadOverride(parser, QStringLiteral("hops"), 1, 255, request.overrides.hops))
         return Fail(kExitUsage, QStringLiteral("--count is 1 to 1000, --timeout 1 to 60000, --hops 1 to 255"));
+    request.overrides.summary = parser.isSet(QStringLiteral("summary"));
+    if (request.overrides.summary && request.pageId != kPagePing)
+        return Fail(kExitUsage, QStringLiteral("--summary is for Ping"));
     request.numeric = parser.isSet(QStringLiteral("n"));
     request.format = format;
 
@@ -263,6 +267,9 @@ int main(int argc, char** argv)
                                      QStringLiteral("ms"));
     const QCommandLineOption hops(QStringLiteral("hops"), QStringLiteral("Trace: the most hops, this run only."),
                                   QStringLiteral("n"));
+    const QCommandLineOption summary(QStringLiteral("summary"),
+                                     QStringLiteral("Ping: a summary row under the host, as ping prints it when it "
+                                                    "ends: sent, received, loss, min/avg/max/mdev."));
     const QCommandLineOption format(QStringLiteral("format"),
                                     QStringLiteral("Write the table as text (the default, as File > Save "
                                                    "writes it), json or csv."),
@@ -276,7 +283,7 @@ int main(int argc, char** argv)
     const QCommandLineOption diff(QStringLiteral("diff"),
                                   QStringLiteral("Compare two stored runs of the same tool and target, named by "
                                                  "their numbers: what changed from the first to the second."));
-    parser.addOptions({list, output, numeric, noProcess, count, timeout, hops, format, history, diff});
+    parser.addOptions({list, output, numeric, noProcess, count, timeout, hops, summary, format, history, diff});
     parser.addPositionalArgument(QStringLiteral("page"), QStringLiteral("The page, named as the navigation does, "
                                                                         "e.g. \"Connections/TCP\"; or Ping HOST, "
                                                                         "Trace HOST, Scanner FIRST LAST; a tool "

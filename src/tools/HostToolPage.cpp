@@ -27,12 +27,19 @@ void HostToolPage::RequestStop()
 int HostToolPage::Start(const QVariant& first, const QVariant&)
 {
     const QString host = first.toString();
+    Remember(host);
+    RunOverrides overrides;
+    overrides.byHand = true;
+    return StartRun(host, overrides);
+}
+
+void HostToolPage::Remember(const QString& host)
+{
     // An empty entry would end the list when it is read back.
     if (!host.isEmpty()) {
         m_history.Add(host);
         m_historyChanged = true;
     }
-    return StartRun(host);
 }
 
 int HostToolPage::StartRun(const QString& host, const RunOverrides& overrides)

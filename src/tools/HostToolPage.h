@@ -16,6 +16,8 @@ struct RunOverrides
     std::optional<int> count;   // requests per run (ping) or per hop (trace)
     std::optional<int> timeout; // ms per request
     std::optional<int> hops;    // trace only
+    bool byHand = false;        // the window's Start: ping may run until stopped
+    bool summary = false;       // ping: a summary row under each host row
 };
 
 // Base of the tools aimed at one host (ping, trace): the target of a run,
@@ -39,6 +41,12 @@ public:
     // A run on `host` with `overrides`, leaving the history alone.
     int StartRun(const QString& host, const RunOverrides& overrides = {});
 
+    // While a run goes on: whether it takes another target (a ping running
+    // until stopped does), and adding one; the text tells the status bar
+    // what became of it.
+    virtual bool TakesMoreTargets() const { return false; }
+    virtual QString AddTarget(const QString&) { return {}; }
+
     const HostHistory& GetHostHistory() const override { return m_history; }
     QStringList TargetHistory() const override { return m_history.Entries(); }
 
@@ -52,6 +60,8 @@ protected:
     const RunOverrides& Overrides() const { return m_overrides; }
     void SetReached(bool reached) { m_reached.store(reached); }
     HostHistory& History() { return m_history; }
+    // Puts a target the user ran on top of the history.
+    void Remember(const QString& host);
     // Raised by RequestStop until the next run starts.
     StopSignal& StopWake() { return m_stopWake; }
 

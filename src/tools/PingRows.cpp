@@ -1,6 +1,7 @@
 #include "tools/PingRows.h"
 
 #include "pages/RowTree.h"
+#include "tools/PingSummary.h"
 #include "tools/ToolRows.h"
 #include "util/StringTable.h"
 
@@ -29,8 +30,13 @@ RowCells PingRows::Reply(const EchoReply& reply)
     return cells;
 }
 
+RowCells PingRows::Summary(const PingSummary& summary)
+{
+    return ToolRows::OneCell(summary.Text(), kSummaryImage);
+}
+
 RowItem* PingRows::Insert(RowTree& tree, const QString& host, const ToolTarget& target,
-                          const std::vector<EchoReply>& replies)
+                          const std::vector<EchoReply>& replies, bool withSummary)
 {
     RowItem* hostRow = tree.InsertItem(ToolRows::OneCell(host, kHostImage));
     if (!hostRow)
@@ -38,6 +44,12 @@ RowItem* PingRows::Insert(RowTree& tree, const QString& host, const ToolTarget& 
     if (!target.resolved) {
         tree.InsertItem(ToolRows::OneCell(target.ErrorText(), kFailureImage), hostRow);
         return hostRow;
+    }
+    if (withSummary) {
+        PingSummary summary;
+        for (const EchoReply& reply : replies)
+            summary.Add(reply);
+        tree.InsertItem(Summary(summary), hostRow);
     }
     for (const EchoReply& reply : replies)
         tree.InsertItem(Reply(reply), hostRow);

@@ -147,6 +147,15 @@ constexpr StringTableEntry kEntries[] = {
     {417, "Days kept:"},
     {418, "Round-trip change of at least (ms):"},
     {419, "Loss change of at least (%):"},
+    {440, "&Until stopped"},
+    {441, "&Interval:"},
+    {442, "%1 packets transmitted, %2 received, %3% packet loss"},
+    {443, "rtt min/avg/max/mdev = %1/%2/%3/%4 ms"},
+    {444, "The running ping has %1 hosts, the most it takes: %2 was not added."},
+    {445, "%1 is pinged already."},
+    {446, "%1 is added to the running ping."},
+    {447, "Round-trip time"},
+    {448, "--- %1 ping statistics ---"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));
