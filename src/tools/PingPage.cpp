@@ -24,9 +24,9 @@ bool Succeeded(const EchoReply& reply)
 
 // A row handle is only compared until found among the tree's rows: the user
 // may have deleted the row, and its memory may hold another row since.
-RowItem* Listed(RowTree& tree, RowItem* parent, RowItem* row)
+RowItem* ListedTopRow(RowTree& tree, RowItem* row)
 {
-    for (RowItem* item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
+    for (RowItem* item = tree.GetChildItem(ROW_ROOT); item; item = tree.GetNextSiblingItem(item)) {
         if (item == row)
             return row;
     }
@@ -47,7 +47,7 @@ struct PingPage::HostRun
 
     RowItem* ListedRow(RowTree& tree) const
     {
-        RowItem* listed = Listed(tree, ROW_ROOT, row);
+        RowItem* listed = ListedTopRow(tree, row);
         return listed && tree.GetItemText(listed, 0) == host ? listed : nullptr;
     }
 };
@@ -86,6 +86,8 @@ int PingPage::Start(const QVariant& first, const QVariant& second)
         m_runHosts = {host};
         m_added = {host};
     }
+    // Known before the worker runs: the window shows the graph from now on.
+    m_showGraph.store(IsContinuous());
     const int started = HostToolPage::Start(first, second);
     if (started == kStartFailed) {
         std::lock_guard guard(m_runLock);
@@ -167,7 +169,8 @@ void PingPage::Run()
     m_lastRunHostRows.store(1);
     // Scheduled and window-less runs always end by themselves.
     const bool untilStopped = Overrides().byHand && IsContinuous();
-    m_showGraph.store(untilStopped);
+    if (!untilStopped)
+        m_showGraph.store(false);
     if (untilStopped)
         RunUntilStopped();
     else
@@ -325,9 +328,10 @@ void PingPage::RunUntilStopped()
             tree.InsertItem(PingRows::Reply(answer.reply), host.row);
         }
         for (HostRun& host : hosts) {
-            RowItem* summary = host.row ? Listed(tree, host.row, host.summaryRow) : nullptr;
-            if (summary)
-                tree.SetItemCells(summary, PingRows::Summary(host.summary));
+            // The summary stays first under its host, unless the user deleted it.
+            RowItem* first = host.row ? tree.GetChildItem(host.row) : nullptr;
+            if (first && first == host.summaryRow && tree.GetItemImage(first) == PingRows::kSummaryImage)
+                tree.SetItemCells(first, PingRows::Summary(host.summary));
         }
         answers.clear();
     };
