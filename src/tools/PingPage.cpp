@@ -16,6 +16,7 @@ constexpr int kAlreadyText = 445; // "%1 is pinged already."
 constexpr int kAddedText = 446;   // "%1 is added to the running ping."
 // The list follows a fast run a few times a second, not per reply.
 constexpr auto kViewPeriod = std::chrono::milliseconds(200);
+constexpr qint64 kLeastSpan = 2 * 60 * 1000;
 
 bool Succeeded(const EchoReply& reply)
 {
@@ -297,6 +298,8 @@ void PingPage::RunUntilStopped()
                         StopWake());
     m_graph.Clear();
     m_graph.SetUnit(QStringLiteral("ms"));
+    // About 120 requests across, two minutes at least: how the times move now.
+    m_graph.SetSpan(std::clamp<qint64>(qint64(interval) * 120, kLeastSpan, GraphModel::kDefaultSpan * 6));
     {
         std::lock_guard guard(m_runLock);
         m_ping = &ping;

@@ -4,6 +4,7 @@
 #include "ToolColumns.h"
 
 #include "core/Profile.h"
+#include "graph/gui/TimeGraph.h"
 #include "netstack/IpHelper.h"
 #include "pages/OutputList.h"
 #include "pages/RowItem.h"
@@ -13,6 +14,7 @@
 #include "tools/ToolRun.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -239,6 +241,31 @@ private Q_SLOTS:
                                 [](const TimePoint& point) { return point.value && *point.value >= 0; }));
         }
         QCOMPARE(page.Graph()->Unit(), QStringLiteral("ms"));
+
+        // Drawn: the plot differs from the same graph without the run's lines.
+        qint64 last = 0;
+        for (const GraphModel::Window& window : series)
+            last = std::max(last, window.points.back().msecs);
+        const auto picture = [last](GraphModel* model) {
+            TimeGraph graph;
+            graph.SetClock([last] { return last + 1000; });
+            graph.SetModel(model);
+            graph.resize(600, 300);
+            return std::pair(graph.grab().toImage(), graph.PlotRect());
+        };
+        GraphModel empty;
+        empty.SetUnit(QStringLiteral("ms"));
+        empty.SetSpan(page.Graph()->Span());
+        const auto [drawn, plot] = picture(page.Graph());
+        const auto [blank, blankPlot] = picture(&empty);
+        QVERIFY(plot.width() > 100 && plot.height() > 50);
+        int lit = 0;
+        const qreal scale = drawn.devicePixelRatio();
+        for (int y = int(plot.top() * scale); y < int(plot.bottom() * scale); ++y) {
+            for (int x = int(plot.left() * scale); x < int(plot.right() * scale); ++x)
+                lit += drawn.pixel(x, y) != blank.pixel(x, y) ? 1 : 0;
+        }
+        QVERIFY2(lit > 50, qPrintable(QString::number(lit)));
         page.Detach();
     }
 
@@ -366,6 +393,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPingContinuous)
+QTEST_MAIN(TestPingContinuous)
 
 #include "tst_pingcontinuous.moc"
