@@ -1,5 +1,6 @@
 #include "tools/PingPage.h"
 
+#include "pages/OutputList.h"
 #include "pages/PageIds.h"
 #include "tools/ContinuousPing.h"
 #include "tools/PingRows.h"
@@ -151,6 +152,19 @@ std::vector<std::pair<QString, PingSummary>> PingPage::LastSummaries() const
     return m_summaries;
 }
 
+void PingPage::ApplyUpdate()
+{
+    HostToolPage::ApplyUpdate();
+    RowTree& tree = GetDisplayTree();
+    OutputList* list = tree.GetList();
+    if (!list)
+        return;
+    for (RowItem* row : m_runRows) {
+        if (RowItem* host = ListedTopRow(tree, row))
+            PingRows::PlaceChildren(*list, tree, host);
+    }
+}
+
 int PingPage::Worker(PageWorker* worker)
 {
     auto* page = static_cast<PingPage*>(worker);
@@ -294,6 +308,10 @@ void PingPage::RunUntilStopped()
     const int interval = std::clamp(m_settings.Interval(), PingSettings::MinInterval(), PingSettings::kMaxInterval);
 
     m_lastRunHostRows.store(0);
+    {
+        auto lock = LockUpdate();
+        m_runRows.clear();
+    }
     ContinuousPing ping(m_ipHelper, DWORD(std::max(timeout, 0)), DWORD(size), std::chrono::milliseconds(interval),
                         StopWake());
     m_graph.Clear();
@@ -317,6 +335,7 @@ void PingPage::RunUntilStopped()
             if (host.row)
                 runRows.push_back(host.row);
         }
+        m_runRows = runRows;
         for (const ContinuousPing::Answer& answer : answers) {
             HostRun& host = *std::find_if(hosts.begin(), hosts.end(),
                                           [&](const HostRun& run) { return run.index == answer.host; });

@@ -59,6 +59,10 @@ public:
     // stopped. Read once the page is idle.
     int LastRunHostRows() const { return m_lastRunHostRows.load(); }
 
+protected:
+    // Lists the replies of a run's hosts under their own host rows.
+    void ApplyUpdate() override;
+
 private:
     struct HostRun;
 
@@ -84,4 +88,7 @@ private:
     ContinuousPing* m_ping = nullptr;   // m_runLock
     std::vector<std::pair<QString, PingSummary>> m_summaries; // m_runLock
     std::atomic<int> m_lastRunHostRows{0};
+    // The host rows of the run until stopped, under the update lock; only
+    // compared until found among the tree's rows.
+    std::vector<RowItem*> m_runRows;
 };

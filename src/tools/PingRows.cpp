@@ -1,5 +1,6 @@
 #include "tools/PingRows.h"
 
+#include "pages/OutputList.h"
 #include "pages/RowTree.h"
 #include "tools/PingSummary.h"
 #include "tools/ToolRows.h"
@@ -54,4 +55,26 @@ RowItem* PingRows::Insert(RowTree& tree, const QString& host, const ToolTarget& 
     for (const EchoReply& reply : replies)
         tree.InsertItem(Reply(reply), hostRow);
     return hostRow;
+}
+
+void PingRows::PlaceChildren(OutputList& list, const RowTree& tree, RowItem* host)
+{
+    const int hostIndex = host->ListIndex();
+    if (hostIndex < 0)
+        return;
+    // Listed in place, children follow their host one after another.
+    RowItem* child = tree.GetChildItem(host);
+    int expected = hostIndex + 1;
+    for (; child && child->ListIndex() == expected; child = child->NextSibling())
+        ++expected;
+    QList<RowItem*> moved;
+    for (; child; child = child->NextSibling()) {
+        if (child->ListIndex() >= 0)
+            moved.append(child);
+    }
+    if (moved.isEmpty())
+        return;
+    list.DeleteRows(moved);
+    if (tree.IsExpanded(host))
+        list.InsertItems(expected, moved);
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class OutputList;
 class PingSummary;
 class RowCells;
 class RowItem;
@@ -32,5 +33,11 @@ RowCells Summary(const PingSummary& summary);
 // when asked for; returns the host row (null when the tree refused it).
 RowItem* Insert(RowTree& tree, const QString& host, const ToolTarget& target, const std::vector<EchoReply>& replies,
                 bool withSummary = false);
+
+// The list puts a child that arrives after other rows at its end: the
+// children of `host` that went there are moved right under it (taken out
+// while it is collapsed). UI thread, under the page's lock, `host` a listed
+// top-level row of the tree the list shows.
+void PlaceChildren(OutputList& list, const RowTree& tree, RowItem* host);
 
 } // namespace PingRows

@@ -213,6 +213,11 @@ private Q_SLOTS:
         QVERIFY(page.LastRunReached());
         QCOMPARE(page.LastRunHostRows(), 4);
 
+        // The list shows each reply under its own host, as the tree holds them.
+        {
+            auto lock = page.LockUpdate();
+            QCOMPARE(list.Items(), page.GetDisplayTree().ListRows());
+        }
         const QList<HostRows> hosts = RowsOf(page);
         QStringList names;
         for (const HostRows& host : hosts) {
