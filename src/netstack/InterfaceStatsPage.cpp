@@ -9,6 +9,8 @@
 #include "util/Format.h"
 #include "util/StringTable.h"
 
+#include <QDateTime>
+
 #include <array>
 
 namespace {
@@ -17,6 +19,7 @@ constexpr int kSummaryImage = 2;
 constexpr int kInterfaceImage = 3;
 constexpr int kStatusPane = 2;
 constexpr int kTrafficText = 120; // "Received %s bytes, sent %s bytes"
+constexpr int kRateUnitText = 436; // "B/s"
 
 enum Traffic
 {
@@ -86,6 +89,8 @@ void WriteCounters(RowTree& tree, RowItem* row, const Sums& values)
 InterfaceStatsPage::InterfaceStatsPage(const IpHelper& ipHelper)
     : InfoPage(kPageInterfaceStats, Runs::Periodically, true), m_ipHelper(ipHelper)
 {
+    m_graph.SetUnit(LoadString(kRateUnitText), true);
+    m_clock.start();
 }
 
 bool InterfaceStatsPage::BuildPass(RowTree& tree)
@@ -98,6 +103,7 @@ bool InterfaceStatsPage::BuildPass(RowTree& tree)
     switch (probe.Read(read, ERROR_INSUFFICIENT_BUFFER)) {
     case SizeProbe::kProbeRefused:
         // Reported as zero totals; the rows keep their last values.
+        m_throughput.AddLost(QDateTime::currentMSecsSinceEpoch());
         ReportTraffic({0, 0});
         return true;
     case SizeProbe::kNoMemory:
@@ -105,6 +111,7 @@ bool InterfaceStatsPage::BuildPass(RowTree& tree)
     case SizeProbe::kReadFailed:
         // The table changed between probe and read: skip this pass without
         // reporting, rather than flash zero totals in the status bar.
+        m_throughput.AddLost(QDateTime::currentMSecsSinceEpoch());
         return true;
     case SizeProbe::kRead:
         break;
@@ -123,17 +130,21 @@ bool InterfaceStatsPage::BuildPass(RowTree& tree)
     const std::vector<RowItem*> rows = ParameterRows::Slots(tree, ROW_ROOT, entries + 1);
     tree.LoadItemText(rows[0], 0, 62100); // "Summary"
     const MIB_IFTABLE* table = probe.As<MIB_IFTABLE>();
+    std::vector<InterfaceThroughput::Reading> readings;
+    readings.reserve(entries);
     for (DWORD i = 0; i < entries; ++i) {
         const MIB_IFROW& entry = table->table[i];
+        readings.push_back({entry.dwIndex, InterfaceTexts::Description(entry), entry.dwInOctets, entry.dwOutOctets});
         Sums values{};
         for (std::size_t c = 0; c < kCounters.size(); ++c) {
             values[c] = entry.*(kCounters[c].field);
             totals[c] += values[c]; // unsigned: wraps at 2^32 like the counters
         }
-        tree.SetItemText(rows[i + 1], 0, InterfaceTexts::Description(entry));
+        tree.SetItemText(rows[i + 1], 0, readings.back().name);
         WriteCounters(tree, rows[i + 1], values);
     }
     WriteCounters(tree, rows[0], totals);
+    m_throughput.Add(readings, QDateTime::currentMSecsSinceEpoch(), m_clock.elapsed());
     ReportTraffic({totals[kReceivedOctets], totals[kSentOctets]});
     return true;
 }

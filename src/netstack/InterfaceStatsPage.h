@@ -1,7 +1,10 @@
 #pragma once
 
+#include "graph/GraphModel.h"
+#include "netstack/InterfaceThroughput.h"
 #include "pages/InfoPage.h"
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 #include <optional>
@@ -11,7 +14,7 @@ class IpHelper;
 // The interface counters, a "Summary" row first with every counter summed
 // over the interfaces. Keeps running while hidden: each pass also reports
 // the octet totals to the status bar (its text in pane 2 and a WM_TRAFFIC
-// change code).
+// change code) and feeds the graph of each interface's bytes per second.
 class InterfaceStatsPage : public InfoPage
 {
 public:
@@ -20,6 +23,10 @@ public:
     // One pass into `tree` with its status report; false ends the worker
     // (no memory for the table, or a table without entries).
     bool BuildPass(RowTree& tree) override;
+
+    // Bytes per second received and sent by each interface, the last ten
+    // minutes; its groups are the interface rows' texts.
+    GraphModel* Graph() override { return &m_graph; }
 
 private:
     struct Totals
@@ -33,4 +40,7 @@ private:
     const IpHelper& m_ipHelper;
     // Worker thread only; empty until the first pass, which always reports.
     std::optional<Totals> m_reported;
+    GraphModel m_graph{InterfaceThroughput::kCapacity};
+    InterfaceThroughput m_throughput{m_graph}; // worker thread only
+    QElapsedTimer m_clock; // times the rates, whatever the wall clock does
 };

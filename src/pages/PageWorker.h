@@ -15,6 +15,7 @@
 #include <stop_token>
 #include <thread>
 
+class GraphModel;
 class OutputList;
 class PageWorker;
 
@@ -119,6 +120,11 @@ public:
     // A tool page's earlier targets, most recent first: the view offers them
     // in its host box.
     virtual QStringList TargetHistory() const { return {}; }
+
+    // A live graph the view shows under the page's list, null for none. The
+    // page owns it and feeds it from its worker; the view highlights the
+    // series whose group is the selected row's top-level text (column 0).
+    virtual GraphModel* Graph() { return nullptr; }
 
     int PageId() const { return m_nPageId; }
     RowTree& GetDisplayTree() { return m_displayTree; }

@@ -147,6 +147,15 @@ constexpr StringTableEntry kEntries[] = {
     {417, "Days kept:"},
     {418, "Round-trip change of at least (ms):"},
     {419, "Loss change of at least (%):"},
+    {430, "Save Graph &As..."},
+    {431, "%1 received"},
+    {432, "%1 sent"},
+    {433, "PNG Image (*.png)"},
+    {434, "SVG Image (*.svg)"},
+    {435, "The graph could not be saved to %1."},
+    {436, "B/s"},
+    {437, "No samples yet"},
+    {438, "lost"},
     {440, "&Until stopped"},
     {441, "&Interval:"},
     {442, "%1 packets transmitted, %2 received, %3% packet loss"},
@@ -154,8 +163,6 @@ constexpr StringTableEntry kEntries[] = {
     {444, "The running ping has %1 hosts, the most it takes: %2 was not added."},
     {445, "%1 is pinged already."},
     {446, "%1 is added to the running ping."},
-    {447, "Round-trip time"},
-    {448, "--- %1 ping statistics ---"},
 };
 
 static_assert(IsStrictlyAscending(kEntries));

@@ -1,10 +1,12 @@
 #include "shell/gui/CQuillonView.h"
 
 #include "apps/gui/AppPopup.h"
+#include "graph/gui/TimeGraph.h"
 #include "history/RunRecorder.h"
 #include "pages/OutputList.h"
 #include "pages/PageCatalogue.h"
 #include "pages/PageSet.h"
+#include "pages/RowItem.h"
 #include "pages/TableText.h"
 #include "shell/gui/BusyIndicator.h"
 #include "shell/gui/CExListCtrl.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -181,10 +184,22 @@ void CQuillonView::CreateControls()
             m_list->SetHiddenColumnCount(page->HiddenColumnCount());
     });
 
-    auto* listRow = new QHBoxLayout;
+    auto* listPane = new QWidget(this);
+    auto* listRow = new QHBoxLayout(listPane);
+    listRow->setContentsMargins(0, 0, 0, 0);
     listRow->setSpacing(0);
     listRow->addWidget(m_lowerTabs, 0, Qt::AlignTop);
     listRow->addWidget(m_list, 1);
+
+    // A page's live graph, under its list; hidden for pages without one.
+    m_graph = new TimeGraph(this);
+    m_graph->hide();
+    m_listSplitter = new QSplitter(Qt::Vertical, this);
+    m_listSplitter->setChildrenCollapsible(false);
+    m_listSplitter->addWidget(listPane);
+    m_listSplitter->addWidget(m_graph);
+    m_listSplitter->setStretchFactor(0, 3);
+    m_listSplitter->setStretchFactor(1, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -193,7 +208,7 @@ void CQuillonView::CreateControls()
     layout->addWidget(m_targetRow);
     layout->addWidget(m_upperTabs);
     layout->addWidget(m_filterBar);
-    layout->addLayout(listRow, 1);
+    layout->addWidget(m_listSplitter, 1);
 
     SetVisibleControls(PageEntry{});
 
@@ -426,8 +441,34 @@ void CQuillonView::SetVisibleControls(const PageEntry& entry)
 void CQuillonView::AttachCurrent()
 {
     Page(m_currentPage)->Attach(m_list->Model());
+    GraphModel* graph = Page(m_currentPage)->Graph();
+    m_graph->SetModel(graph);
+    m_graph->setVisible(graph != nullptr);
+    // A graph shown for the first time gets its share of the height; later
+    // the user's split stands.
+    if (graph && m_listSplitter->sizes().value(1) < m_graph->minimumSizeHint().height()) {
+        const int total = m_listSplitter->height();
+        m_listSplitter->setSizes({total - total * 2 / 5, total * 2 / 5});
+    }
+    HighlightSelectedGroup();
     ArrangeList();
     UpdateCommands();
+}
+
+void CQuillonView::HighlightSelectedGroup()
+{
+    if (!m_graph->Model())
+        return;
+    QString group;
+    const int selected = m_list->FirstSelected();
+    if (RowItem* row = selected >= 0 ? m_list->ItemRow(selected) : nullptr) {
+        while (row->Parent() != ROW_ROOT)
+            row = row->Parent();
+        // The display tree is only changed on this thread.
+        if (row->Cells().ColumnCount() > 0)
+            group = row->Cells().Text(0);
+    }
+    m_graph->SetHighlightedGroup(group);
 }
 
 void CQuillonView::ArrangeList()

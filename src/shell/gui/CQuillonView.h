@@ -25,8 +25,10 @@ class PageWorker;
 class QAction;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTabBar;
 class RunRecorder;
+class TimeGraph;
 struct PageEntry;
 
 // The frame's right pane: the caption, the tab strips that choose among the
@@ -69,6 +71,8 @@ public:
     QLabel* FirstLabel() const { return m_firstLabel; }
     BusyIndicator* Indicator() const { return m_indicator; }
     FilterBar* Filter() const { return m_filterBar; }
+    // The current page's live graph; hidden when the page has none.
+    TimeGraph* Graph() const { return m_graph; }
 
 private:
     struct Showing
@@ -93,6 +97,8 @@ private:
     QList<QAction*> PageCommands() const;
     void SetVisibleControls(const PageEntry& entry);
     void AttachCurrent();
+    // The graph's lines of the selected row's top-level row stand out.
+    void HighlightSelectedGroup();
     // The shown page's filter, sort and hidden columns, as last left on it.
     void ArrangeList();
     void OnCopy();
@@ -136,6 +142,8 @@ private:
     QTabBar* m_lowerTabs = nullptr;
     CExListCtrl* m_list = nullptr;
     FilterBar* m_filterBar = nullptr;
+    TimeGraph* m_graph = nullptr;
+    QSplitter* m_listSplitter = nullptr;
     struct Arrangement
     {
         QString filter;

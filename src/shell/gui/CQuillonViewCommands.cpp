@@ -84,7 +84,10 @@ void CQuillonView::ConnectCommands()
     // The rules depend on the focus, the selection and the rows: checked
     // once per list update, however many rows it brought.
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommands(); });
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateCommands(); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        UpdateCommands();
+        HighlightSelectedGroup();
+    });
     connect(m_list->Model(), &OutputList::Updated, this, [this] { UpdateCommands(); });
 }
 
