@@ -15,8 +15,9 @@ namespace {
 constexpr int kFullText = 444;    // "The running ping has %1 hosts, the most it takes: %2 was not added."
 constexpr int kAlreadyText = 445; // "%1 is pinged already."
 constexpr int kAddedText = 446;   // "%1 is added to the running ping."
-// The list follows a fast run a few times a second, not per reply.
-constexpr auto kViewPeriod = std::chrono::milliseconds(200);
+// The list and the graph follow a run once a second, not per reply: each
+// of their updates costs a repaint.
+constexpr auto kViewPeriod = std::chrono::milliseconds(1000);
 constexpr qint64 kLeastSpan = 2 * 60 * 1000;
 
 bool Succeeded(const EchoReply& reply)
@@ -372,9 +373,9 @@ void PingPage::RunUntilStopped()
             continue;
         }
         ping.Step(answers);
-        list();
         const auto now = ContinuousPing::Clock::now();
         if (!added.isEmpty() || now - shown >= kViewPeriod) {
+            list();
             UpdateView();
             shown = now;
         }
