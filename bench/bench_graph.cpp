@@ -1,7 +1,8 @@
 // What a live graph costs. Repaint: 4 series at 10 samples a second, one
 // repaint per sample tick for a simulated minute, drawn by our own painter
 // and, where Qt Charts is built in, by a minimal chart of the same lines;
-// CPU time per simulated minute over 60 s is the share of one core.
+// CPU time per simulated minute over 60 s is the share of one core. The
+// throttled case repaints as the window does, once per repaint interval.
 // Memory: 4 series fed one sample a second for a simulated 24 h (the
 // graph's clock is injected), repainted each simulated minute; the counter
 // rss_growth_MB is the resident size gained. Goal: at most 25 MB.
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QImage>
 #include <QPainter>
 
@@ -84,22 +86,30 @@ struct FedGraph
     TimeGraph graph;
 };
 
+// Argument 1: throttled, as the window does it: samples wait for the
+// graph's repaint interval. Argument 0: a repaint per sample tick.
 void BM_RepaintOwnPainter(benchmark::State& state)
 {
+    const bool throttled = state.range(0) != 0;
     QImage canvas(kSize, QImage::Format_ARGB32_Premultiplied);
     double cpu = 0;
     for (auto _ : state) {
         const std::clock_t started = std::clock();
         FedGraph fed;
+        const qint64 interval = throttled ? fed.graph.RepaintInterval() : 0;
+        qint64 painted = fed.now;
         for (int tick = 0; tick < kSimulatedSeconds * kTicksPerSecond; ++tick) {
             fed.Tick(1000 / kTicksPerSecond, tick, true);
-            fed.graph.render(&canvas);
+            if (fed.now - painted >= interval) {
+                fed.graph.render(&canvas);
+                painted = fed.now;
+            }
         }
         cpu += double(std::clock() - started) / CLOCKS_PER_SEC;
     }
     state.counters["core_percent"] = CorePercent(state, cpu);
 }
-BENCHMARK(BM_RepaintOwnPainter)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_RepaintOwnPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
 
 #ifdef QUILLON_BENCH_CHARTS
 // The same lines in a chart: a time axis, a value axis that follows the
@@ -120,6 +130,10 @@ void BM_RepaintQtCharts(benchmark::State& state)
         for (int s = 0; s < kSeries; ++s) {
             auto* line = new QLineSeries;
             line->setName(QStringLiteral("host %1").arg(s));
+            // As thin as our own lines, for a fair race.
+            QPen pen = line->pen();
+            pen.setWidthF(1);
+            line->setPen(pen);
             chart->addSeries(line);
             line->attachAxis(time);
             line->attachAxis(values);
@@ -139,7 +153,7 @@ void BM_RepaintQtCharts(benchmark::State& state)
             }
             time->setRange(QDateTime::fromMSecsSinceEpoch(now - 600'000), QDateTime::fromMSecsSinceEpoch(now));
             values->setRange(0, highest);
-            view.render(&canvas);
+            view.QWidget::render(&canvas); // the widget, as the screen gets it
         }
         cpu += double(std::clock() - started) / CLOCKS_PER_SEC;
     }

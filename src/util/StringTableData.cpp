@@ -156,6 +156,7 @@ constexpr StringTableEntry kEntries[] = {
     {436, "B/s"},
     {437, "No samples yet"},
     {438, "lost"},
+    {439, "Graph"},
     {440, "&Until stopped"},
     {441, "&Interval:"},
     {442, "%1 packets transmitted, %2 received, %3% packet loss"},

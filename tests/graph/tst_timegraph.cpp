@@ -50,6 +50,26 @@ int PixelsNear(const QImage& image, const QRect& rect, const QColor& colour, int
     return count;
 }
 
+// Pixels of `image` inside `rect` that are at least `share` of the way from
+// `base` to `colour`: a thin antialiased line covers its pixels partly.
+int PixelsOf(const QImage& image, const QRect& rect, const QColor& colour, const QColor& base, double share = 0.4)
+{
+    const double dr = colour.red() - base.red(), dg = colour.green() - base.green(), db = colour.blue() - base.blue();
+    const double length = dr * dr + dg * dg + db * db;
+    int count = 0;
+    const QRect area = rect & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const double pr = pixel.red() - base.red(), pg = pixel.green() - base.green(), pb = pixel.blue() - base.blue();
+            const double t = (pr * dr + pg * dg + pb * db) / length;
+            const double off = std::hypot(pr - t * dr, pg - t * dg, pb - t * db);
+            count += t >= share && off < 40;
+        }
+    }
+    return count;
+}
+
 // A graph of one series rising over the last minute, with one lost sample.
 struct RisingGraph
 {
@@ -70,6 +90,11 @@ struct RisingGraph
 
     QImage Grab() { return graph.grab().toImage(); }
     QColor Colour() const { return GraphPainter::SeriesColour(0, graph.palette()); }
+    QColor Base() const { return graph.palette().color(QPalette::Base); }
+    int LinePixels(const QImage& image, const QRect& rect, int colour = 0) const
+    {
+        return PixelsOf(image, rect, GraphPainter::SeriesColour(colour, graph.palette()), Base());
+    }
 
     GraphModel model;
     TimeGraph graph;
@@ -210,13 +235,13 @@ private Q_SLOTS:
         const QColor base = graph.graph.palette().color(QPalette::Base);
         QCOMPARE(image.pixelColor(1, image.height() - 2), base);
         QCOMPARE(graph.Colour().lightnessF() > 0.5, dark);
-        QVERIFY(PixelsNear(image, plot, graph.Colour(), 20) > 100);
+        QVERIFY(graph.LinePixels(image, plot) > 100);
 
         // The lost sample at 30 s: a cross at the foot of the plot, and no
         // line through its column higher up.
         const int x = plot.left() + plot.width() / 2;
-        QVERIFY(PixelsNear(image, QRect(x - 4, plot.bottom() - 9, 9, 9), graph.Colour(), 60) > 4);
-        QCOMPARE(PixelsNear(image, QRect(x, plot.top(), 1, plot.height() - 12), graph.Colour(), 20), 0);
+        QVERIFY(graph.LinePixels(image, QRect(x - 4, plot.bottom() - 9, 9, 9)) > 4);
+        QCOMPARE(graph.LinePixels(image, QRect(x, plot.top(), 1, plot.height() - 12)), 0);
 
         QMouseEvent move(QEvent::MouseMove, QPointF(plot.left() + plot.width() / 4, plot.center().y()),
                          QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -232,14 +257,12 @@ private Q_SLOTS:
         const int other = graph.model.AddSeries(QStringLiteral("other"));
         for (int s = 59; s >= 0; --s)
             graph.model.Append(other, kNow - s * 1000, 30);
-        const QColor otherColour = GraphPainter::SeriesColour(1, graph.graph.palette());
         const QRect plot = graph.graph.PlotRect();
-        // Thin lines between pixel rows come out lighter: a wide tolerance.
-        const int before = PixelsNear(graph.Grab(), plot, otherColour, 60);
+        const int before = graph.LinePixels(graph.Grab(), plot, 1);
         graph.graph.SetHighlightedGroup(QStringLiteral("host"));
-        const int after = PixelsNear(graph.Grab(), plot, otherColour, 60);
+        const int after = graph.LinePixels(graph.Grab(), plot, 1);
         QVERIFY2(after < before / 2, qPrintable(QStringLiteral("%1 then %2").arg(before).arg(after)));
-        QVERIFY(PixelsNear(graph.Grab(), plot, graph.Colour(), 20) > 100);
+        QVERIFY(graph.LinePixels(graph.Grab(), plot) > 100);
     }
 
     void savesPngAndSvg()
@@ -250,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(graph.graph.SaveImage(png));
         QImage image(png);
         QCOMPARE(image.size(), graph.graph.size() * 2); // crisp on a 2x screen
-        QVERIFY(PixelsNear(image, image.rect(), graph.Colour(), 20) > 200);
+        QVERIFY(graph.LinePixels(image, image.rect()) > 200);
 
         const QString svg = dir.filePath(QStringLiteral("graph.SVG"));
         QVERIFY(graph.graph.SaveImage(svg));

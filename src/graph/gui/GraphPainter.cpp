@@ -132,16 +132,18 @@ bool GraphPainter::IsDimmed(const GraphModel::Window& series) const
 QPen GraphPainter::SeriesPen(const GraphModel::Window& series) const
 {
     QColor colour = SeriesColour(series.colour, m_palette);
-    qreal width = 1.5;
+    qreal width = 1; // one pixel wide: the raster engine's fast stroker
     if (m_anyHighlighted) {
         if (IsDimmed(series))
             colour.setAlphaF(0.35f);
         else
-            width = 2.5;
+            width = 2;
     }
     QPen pen(colour, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
+    // Round joins cost the stroker trigonometry at every sample; bevels
+    // look the same at these widths. A square cap keeps a lone sample visible.
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::BevelJoin);
     if (series.style % 2 == 1)
         pen.setDashPattern({4, 2});
     return pen;

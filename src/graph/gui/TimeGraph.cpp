@@ -15,13 +15,18 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSaveGraphTextId = 430; // "Save Graph &As..."
 constexpr int kPngFilterTextId = 433; // "PNG Image (*.png)"
 constexpr int kSvgFilterTextId = 434; // "SVG Image (*.svg)"
 constexpr int kSaveFailedTextId = 435; // "The graph could not be saved to %1."
+constexpr int kAccessibleNameTextId = 439; // "Graph"
 constexpr qreal kImageScale = 2;
+constexpr int kFastestRepaint = 100;
+constexpr int kSlowestRepaint = 1000;
 
 bool IsSvg(const QString& path)
 {
@@ -34,8 +39,11 @@ TimeGraph::TimeGraph(QWidget* parent)
     : QWidget(parent), m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     setMouseTracking(true);
+    setAccessibleName(LoadString(kAccessibleNameTextId));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_repaint.setSingleShot(true);
+    connect(&m_repaint, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void TimeGraph::SetModel(GraphModel* model)
@@ -45,9 +53,13 @@ void TimeGraph::SetModel(GraphModel* model)
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
-    // Queued from a worker's thread; update() folds a burst into one paint.
-    if (m_model)
-        connect(m_model, &GraphModel::Changed, this, qOverload<>(&QWidget::update));
+    // Queued from a worker's thread.
+    if (m_model) {
+        connect(m_model, &GraphModel::Changed, this, [this] {
+            if (!m_repaint.isActive())
+                m_repaint.start(RepaintInterval());
+        });
+    }
     update();
 }
 
@@ -85,6 +97,13 @@ GraphPainter TimeGraph::Painter(std::optional<qreal> pointerX) const
 QRect TimeGraph::PlotRect() const
 {
     return Painter(std::nullopt).PlotRect(QRectF(rect())).toAlignedRect();
+}
+
+int TimeGraph::RepaintInterval() const
+{
+    const qint64 span = m_model ? m_model->Span() : GraphModel::kDefaultSpan;
+    const int width = std::max(1, PlotRect().width());
+    return int(std::clamp<qint64>(span / width, kFastestRepaint, kSlowestRepaint));
 }
 
 QSize TimeGraph::sizeHint() const

@@ -3,6 +3,7 @@
 #include "graph/GraphModel.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +37,10 @@ public:
     bool SaveImage(const QString& path) const;
     // Where the lines are drawn, in widget coordinates.
     QRect PlotRect() const;
+    // How long new samples wait to be drawn: the time a pixel of the plot
+    // stands for, so the picture moves by at most a pixel meanwhile; from
+    // 100 ms to 1 s.
+    int RepaintInterval() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -54,4 +59,5 @@ private:
     QString m_highlighted;
     std::function<qint64()> m_now;
     std::optional<qreal> m_pointerX;
+    QTimer m_repaint; // folds the samples of an interval into one paint
 };
