@@ -17,6 +17,11 @@
 #include "tools/TracePage.h"
 #include "util/StringTable.h"
 
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 constexpr int kToolsFolderText = 51203;
@@ -28,7 +33,7 @@ struct Tool
     const char* arguments;
 };
 constexpr Tool kTools[] = {{kPageScan, 51220, "FIRST LAST [--timeout MS]"},
-                           {kPagePing, 51221, "HOST [--count N] [--timeout MS]"},
+                           {kPagePing, 51221, "HOST [--count N] [--timeout MS] [--summary]"},
                            {kPageTrace, 51222, "HOST [--count N] [--timeout MS] [--hops N] [--rounds N]"}};
 
 // The tool's page as the window makes it, from its catalogue line; the line
@@ -104,6 +109,51 @@ ToolSnapshot::Result TakeHostTool(HostToolPage& page, const ToolSnapshot::Reques
     return WriteRows(request, run.headers, rows, out, now);
 }
 
+// The summary's figures as numbers, beside the table's object: times in
+// milliseconds, none without a reply.
+QByteArray WithSummaryMember(QByteArray json, const std::vector<std::pair<QString, PingSummary>>& summaries)
+{
+    // The table's object ends with its closing brace on a line of its own.
+    const QByteArray end = "\n}\n";
+    if (!json.endsWith(end))
+        return json;
+    QJsonArray hosts;
+    for (const auto& [host, summary] : summaries) {
+        QJsonObject figures{{QStringLiteral("host"), host},
+                            {QStringLiteral("sent"), summary.Sent()},
+                            {QStringLiteral("received"), summary.Received()},
+                            {QStringLiteral("loss"), summary.LossPercent()}};
+        const std::optional<PingSummary::Times> times = summary.RoundTrip();
+        const auto ms = [&](qint64 PingSummary::Times::*field) {
+            return times ? QJsonValue((*times).*field / 1000.0) : QJsonValue(QJsonValue::Null);
+        };
+        figures.insert(QStringLiteral("min"), ms(&PingSummary::Times::min));
+        figures.insert(QStringLiteral("avg"), ms(&PingSummary::Times::avg));
+        figures.insert(QStringLiteral("max"), ms(&PingSummary::Times::max));
+        figures.insert(QStringLiteral("mdev"), ms(&PingSummary::Times::mdev));
+        hosts.append(figures);
+    }
+    json.chop(end.size());
+    return json + ",\n    \"summary\": " + QJsonDocument(hosts).toJson(QJsonDocument::Compact) + end;
+}
+
+// Ping: with --summary, a summary row under the host; JSON has the figures
+// as numbers too.
+ToolSnapshot::Result TakePing(const IpHelper& ip, const ToolSnapshot::Request& request, QIODevice& out, int& leftOut,
+                              RunRecord& run, const QDateTime& now)
+{
+    auto page = MakeTool<PingPage>(ip, kPagePing);
+    if (!request.overrides.summary || request.format != PageSnapshot::Format::Json)
+        return TakeHostTool(*page, request, out, leftOut, run, now);
+    QBuffer table;
+    table.open(QIODevice::WriteOnly);
+    const ToolSnapshot::Result result = TakeHostTool(*page, request, table, leftOut, run, now);
+    if (result != ToolSnapshot::Result::Written)
+        return result;
+    const QByteArray json = WithSummaryMember(table.data(), page->LastSummaries());
+    return out.write(json) == json.size() ? result : ToolSnapshot::Result::WriteFailed;
+}
+
 } // namespace
 
 std::optional<ToolSnapshot::Request> ToolSnapshot::Find(const QString& name)
@@ -141,10 +191,8 @@ ToolSnapshot::Result ToolSnapshot::Take(const IpHelper& ip, const Request& reque
     switch (request.pageId) {
     case kPageScan:
         return TakeScan(ip, request, out, leftOut, run, now);
-    case kPagePing: {
-        auto page = MakeTool<PingPage>(ip, kPagePing);
-        return TakeHostTool(*page, request, out, leftOut, run, now);
-    }
+    case kPagePing:
+        return TakePing(ip, request, out, leftOut, run, now);
     default: {
         auto page = MakeTool<TracePage>(ip, kPageTrace);
         if (request.numeric)

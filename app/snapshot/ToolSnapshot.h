@@ -38,7 +38,7 @@ public:
     // "Scanner", any case), with its caption; nullopt for another name.
     static std::optional<Request> Find(const QString& name);
     // Every tool with its arguments and options, one a line, in navigation
-    // order: "Ping HOST [--count N] [--timeout MS]".
+    // order: "Ping HOST [--count N] [--timeout MS] [--summary]".
     static QStringList Synopses();
     // How many targets the tool takes (1 or 2).
     static int TargetCount(int pageId);

@@ -197,6 +197,9 @@ int RunTool(const IpHelper& access, const QCommandLineParser& parser, PageSnapsh
         return Fail(kExitUsage, QStringLiteral("--rounds is 1 to %1").arg(kMostRounds));
     if (request.overrides.rounds && request.pageId != kPageTrace)
         return Fail(kExitUsage, QStringLiteral("--rounds is for Trace only"));
+    request.overrides.summary = parser.isSet(QStringLiteral("summary"));
+    if (request.overrides.summary && request.pageId != kPagePing)
+        return Fail(kExitUsage, QStringLiteral("--summary is for Ping"));
     request.numeric = parser.isSet(QStringLiteral("n"));
     request.format = format;
 
@@ -270,6 +273,9 @@ int main(int argc, char** argv)
                                      QStringLiteral("ms"));
     const QCommandLineOption hops(QStringLiteral("hops"), QStringLiteral("Trace: the most hops, this run only."),
                                   QStringLiteral("n"));
+    const QCommandLineOption summary(QStringLiteral("summary"),
+                                     QStringLiteral("Ping: a summary row under the host, as ping prints it when it "
+                                                    "ends: sent, received, loss, min/avg/max/mdev."));
     const QCommandLineOption format(QStringLiteral("format"),
                                     QStringLiteral("Write the table as text (the default, as File > Save "
                                                    "writes it), json or csv."),
@@ -283,7 +289,7 @@ int main(int argc, char** argv)
     const QCommandLineOption diff(QStringLiteral("diff"),
                                   QStringLiteral("Compare two stored runs of the same tool and target, named by "
                                                  "their numbers: what changed from the first to the second."));
-    parser.addOptions({list, output, numeric, noProcess, count, timeout, hops, format, history, diff});
+    parser.addOptions({list, output, numeric, noProcess, count, timeout, hops, summary, format, history, diff});
     parser.addOption({QStringLiteral("rounds"),
                       QStringLiteral("Trace: probe the path this many rounds, a round a second at most, and show "
                                      "each hop's loss and times over them."),

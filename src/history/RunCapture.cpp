@@ -78,6 +78,9 @@ QStringList RunCapture::ColumnsOf(PageWorker& page)
 
 QList<RunRow> RunCapture::LastHostRun(PageWorker& page)
 {
+    // A ping run until stopped adds a host row for each host it took.
+    if (auto* ping = dynamic_cast<PingPage*>(&page); ping && ping->LastRunHostRows() > 1)
+        return LastRows(page, ping->LastRunHostRows());
     auto lock = page.LockUpdate();
     const RowTree& tree = page.GetDisplayTree();
     QList<RunRow> rows;

@@ -14,7 +14,7 @@ QJsonObject SettingsOf(PageWorker& page, const RunOverrides& overrides = {});
 QStringList ColumnsOf(PageWorker& page);
 
 // Ping and trace: the last host row with its replies or hops (each run adds
-// exactly one, at its end).
+// exactly one, at its end; a ping until stopped one per host it took).
 QList<RunRow> LastHostRun(PageWorker& page);
 // The scanner: its last `count` top-level rows (a run adds one per address).
 QList<RunRow> LastRows(PageWorker& page, int count);

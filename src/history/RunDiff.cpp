@@ -15,6 +15,7 @@ constexpr int kKindTexts = 383; // 383 to 389, in the order of Kind
 constexpr int kHopText = 390;   // "hop %1"
 constexpr int kAliveImage = 0;  // the scanner's answering host
 constexpr int kPingReplyImage = 4;
+constexpr int kPingSummaryImage = 2; // the figures of a run until stopped, not a request
 constexpr int kTraceAnswerImage = 0;
 
 // What one listed thing of a run says about itself.
@@ -84,6 +85,8 @@ Entries PingEntries(const RunRecord& run)
         QStringList from;
         for (qsizetype j = i + 1; j < run.rows.size() && run.rows[j].indent > 0; ++j) {
             const RunRow& reply = run.rows[j];
+            if (reply.image == kPingSummaryImage)
+                continue;
             ++sent;
             if (reply.image != kPingReplyImage)
                 continue;

@@ -17,7 +17,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,6 +76,8 @@ struct EchoSocket
 
 std::atomic<std::uint16_t> g_nextId{std::uint16_t(::getpid() * 131)};
 thread_local int t_cancel = -1;
+// The record's round-trip time is whole milliseconds; statistics want more.
+thread_local std::int64_t t_roundTripMicros = -1;
 
 bool IsReadable(int fd)
 {
@@ -352,6 +356,7 @@ struct Exchange
     IP_STATUS status = IP_GENERAL_FAILURE;
     Answer answer;
     std::uint32_t roundTrip = 0;
+    std::int64_t roundTripMicros = 0;
 };
 
 Exchange SendAndWait(EchoSocket& socket, const sockaddr_storage& target, socklen_t targetSize, const void* data,
@@ -408,8 +413,8 @@ Exchange SendAndWait(EchoSocket& socket, const sockaddr_storage& target, socklen
             }
             continue;
         }
-        exchange.roundTrip =
-            std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        exchange.roundTripMicros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        exchange.roundTrip = std::uint32_t(exchange.roundTripMicros / 1000);
         bool drained = false;
         Answer answer;
         if (socket.raw) {
@@ -495,6 +500,14 @@ void LinuxIcmp::SetThreadCancel(int fd)
     t_cancel = fd;
 }
 
+std::optional<std::uint32_t> LinuxIcmp::TakeRoundTripMicros()
+{
+    const std::int64_t micros = std::exchange(t_roundTripMicros, -1);
+    if (micros < 0)
+        return std::nullopt;
+    return std::uint32_t(std::min<std::int64_t>(micros, UINT_MAX));
+}
+
 bool LinuxIcmp::IsRaw(HANDLE handle)
 {
     const EchoSocket* socket = SocketOf(handle);
@@ -573,6 +586,7 @@ DWORD LinuxIcmp::IcmpSendEcho(HANDLE handle, IPAddr destination, void* requestDa
     std::memcpy(&reply.Address, answer.from.bytes, 4);
     reply.Status = answer.status;
     reply.RoundTripTime = exchange.roundTrip;
+    t_roundTripMicros = exchange.roundTripMicros;
     reply.DataSize = CopyData(&reply, sizeof reply, answer, replySize);
     reply.Reserved = 0;
     reply.Data = sizeof(ICMP_ECHO_REPLY);
@@ -607,6 +621,7 @@ DWORD LinuxIcmp::Icmp6SendEcho(HANDLE handle, const IN6_ADDR* destination, ULONG
     reply.ScopeId = answer.from.scope;
     reply.Status = answer.status;
     reply.RoundTripTime = exchange.roundTrip;
+    t_roundTripMicros = exchange.roundTripMicros;
     reply.DataSize = CopyData(&reply, sizeof reply, answer, replySize);
     reply.HopLimit = answer.hops;
     reply.Reserved = 0;

@@ -3,6 +3,7 @@
 #include "platform/IcmpApi.h"
 
 #include <cstdint>
+#include <optional>
 
 class PlatformModules;
 
@@ -41,4 +42,8 @@ public:
     // descriptor, so that a stop never waits out a long time-out.
     static void SetThreadCancel(int fd);
     static constexpr IP_STATUS kCancelled = IP_PENDING;
+
+    // The round-trip time in microseconds of the calling thread's last
+    // answered request, once; nullopt when none answered since the last call.
+    static std::optional<std::uint32_t> TakeRoundTripMicros();
 };

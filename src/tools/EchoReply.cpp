@@ -47,6 +47,7 @@ EchoReply EchoSender::Send(const EchoAddress& destination, BYTE ttl)
     IP_OPTION_INFORMATION options{ttl, 0, 0, 0, 0};
     IP_OPTION_INFORMATION* sent = ttl != 0 ? &options : nullptr;
     LinuxIcmp::SetThreadCancel(m_cancel);
+    LinuxIcmp::TakeRoundTripMicros(); // an earlier request's
     const DWORD result =
         destination.ipv6
             ? m_ipHelper.Echo6Request(destination.v6, destination.scope, m_buffer.data(), m_timeout, m_size, sent)
@@ -78,5 +79,6 @@ EchoReply EchoSender::Send(const EchoAddress& destination, BYTE ttl)
         reply.dataSize = record->DataSize;
         reply.ttl = record->Options.Ttl;
     }
+    reply.roundTripMicros = LinuxIcmp::TakeRoundTripMicros().value_or(reply.roundTripTime * 1000);
     return reply;
 }

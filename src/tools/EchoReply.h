@@ -16,6 +16,8 @@ struct EchoReply
     EchoAddress address;
     IP_STATUS status = IP_SUCCESS;
     DWORD roundTripTime = 0;
+    // Finer, for statistics: the echo module's measure, else roundTripTime.
+    quint32 roundTripMicros = 0;
     WORD dataSize = 0;
     BYTE ttl = 0; // the hop limit of an IPv6 reply
     bool answered = false;

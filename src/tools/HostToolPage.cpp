@@ -37,7 +37,9 @@ int HostToolPage::Start(const QVariant& first, const QVariant&)
 {
     const QString host = first.toString();
     Remember(host);
-    return StartRun(host);
+    RunOverrides overrides;
+    overrides.byHand = true;
+    return StartRun(host, overrides);
 }
 
 int HostToolPage::StartScheduled(const QString& host)

@@ -21,6 +21,8 @@ struct RunOverrides
     // One run, whatever a setting says about repeating until stopped: a
     // scheduled run must end for its schedule to go on.
     bool single = false;
+    bool byHand = false; // the window's Start: ping may run until stopped
+    bool summary = false;       // ping: a summary row under each host row
 };
 
 // Base of the tools aimed at one host (ping, trace): the target of a run,
@@ -46,6 +48,12 @@ public:
     // As Start, for the scheduler: a single run.
     int StartScheduled(const QString& host);
 
+    // While a run goes on: whether it takes another target (a ping running
+    // until stopped does), and adding one; the text tells the status bar
+    // what became of it.
+    virtual bool TakesMoreTargets() const { return false; }
+    virtual QString AddTarget(const QString&) { return {}; }
+
     const HostHistory& GetHostHistory() const override { return m_history; }
     QStringList TargetHistory() const override { return m_history.Entries(); }
 
@@ -59,12 +67,12 @@ protected:
     const RunOverrides& Overrides() const { return m_overrides; }
     void SetReached(bool reached) { m_reached.store(reached); }
     HostHistory& History() { return m_history; }
+    // Puts a target the user ran on top of the history.
+    void Remember(const QString& host);
     // Raised by RequestStop until the next run starts.
     StopSignal& StopWake() { return m_stopWake; }
 
 private:
-    void Remember(const QString& host);
-
     QString m_host;
     RunOverrides m_overrides;
     HostHistory m_history;

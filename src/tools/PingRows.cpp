@@ -1,6 +1,8 @@
 #include "tools/PingRows.h"
 
+#include "pages/OutputList.h"
 #include "pages/RowTree.h"
+#include "tools/PingSummary.h"
 #include "tools/ToolRows.h"
 #include "util/StringTable.h"
 
@@ -29,8 +31,13 @@ RowCells PingRows::Reply(const EchoReply& reply)
     return cells;
 }
 
+RowCells PingRows::Summary(const PingSummary& summary)
+{
+    return ToolRows::OneCell(summary.Text(), kSummaryImage);
+}
+
 RowItem* PingRows::Insert(RowTree& tree, const QString& host, const ToolTarget& target,
-                          const std::vector<EchoReply>& replies)
+                          const std::vector<EchoReply>& replies, bool withSummary)
 {
     RowItem* hostRow = tree.InsertItem(ToolRows::OneCell(host, kHostImage));
     if (!hostRow)
@@ -39,7 +46,35 @@ RowItem* PingRows::Insert(RowTree& tree, const QString& host, const ToolTarget& 
         tree.InsertItem(ToolRows::OneCell(target.ErrorText(), kFailureImage), hostRow);
         return hostRow;
     }
+    if (withSummary) {
+        PingSummary summary;
+        for (const EchoReply& reply : replies)
+            summary.Add(reply);
+        tree.InsertItem(Summary(summary), hostRow);
+    }
     for (const EchoReply& reply : replies)
         tree.InsertItem(Reply(reply), hostRow);
     return hostRow;
+}
+
+void PingRows::PlaceChildren(OutputList& list, const RowTree& tree, RowItem* host)
+{
+    const int hostIndex = host->ListIndex();
+    if (hostIndex < 0)
+        return;
+    // Listed in place, children follow their host one after another.
+    RowItem* child = tree.GetChildItem(host);
+    int expected = hostIndex + 1;
+    for (; child && child->ListIndex() == expected; child = child->NextSibling())
+        ++expected;
+    QList<RowItem*> moved;
+    for (; child; child = child->NextSibling()) {
+        if (child->ListIndex() >= 0)
+            moved.append(child);
+    }
+    if (moved.isEmpty())
+        return;
+    list.DeleteRows(moved);
+    if (tree.IsExpanded(host))
+        list.InsertItems(expected, moved);
 }

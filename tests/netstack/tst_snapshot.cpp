@@ -147,7 +147,7 @@ Run Snapshot(const QStringList& arguments)
 }
 
 // The tools' lines of --list, in navigation order.
-const QStringList kToolLines = {"Scanner FIRST LAST [--timeout MS]", "Ping HOST [--count N] [--timeout MS]",
+const QStringList kToolLines = {"Scanner FIRST LAST [--timeout MS]", "Ping HOST [--count N] [--timeout MS] [--summary]",
                                 "Trace HOST [--count N] [--timeout MS] [--hops N] [--rounds N]"};
 
 // A stored value the test changes for a while; the default comes back.

@@ -20,6 +20,7 @@
 #include "tools/TracePage.h"
 #include "util/StringTable.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -282,6 +283,45 @@ private Q_SLOTS:
         const ToolRun::Result result = ToolRun::Once(page, QStringLiteral("127.0.0.1"));
         QCOMPARE(g_sent.load(), 2);
         QCOMPARE(RunRows(result), Children(QStringLiteral("127.0.0.1"), 0, QStringList(2, "127.0.0.1|32 bytes|N ms|64 [4]")));
+    }
+
+    // Until stopped, a lost request does not hold back the next: at 100 ms
+    // with a 1 s time-out, a blackholed host and the lab's target go on at
+    // the same pace, the lost requests as gaps in the graph, and the host
+    // that does not answer reads 100% loss.
+    void pingUntilStoppedKeepsPace()
+    {
+        PingPage page(IpHelper::Instance());
+        UseCatalogueColumns(page);
+        page.Settings().SetUntilStopped(true);
+        page.Settings().SetInterval(100);
+        page.Settings().SetTimeOut(1000);
+        OutputList list;
+        page.Attach(&list);
+        QCOMPARE(page.Start(QStringLiteral("198.18.3.1")), int(PageWorker::kStarted));
+        QCOMPARE(page.AddHost(QStringLiteral("198.18.2.10")), PingPage::Added::Yes);
+        QTest::qWait(2500);
+        page.RequestStop();
+        page.WaitUntilIdle();
+        const auto summaries = page.LastSummaries();
+        QCOMPARE(int(summaries.size()), 2);
+        const PingSummary& lost = summaries[0].second;
+        const PingSummary& answered = summaries[1].second;
+        // Paced by the interval, not by the time-out: 15 or more in 2.5 s,
+        // those still waiting when Stop came not counted.
+        QVERIFY2(lost.Sent() >= 10, qPrintable(lost.CountsText()));
+        QVERIFY2(answered.Sent() >= 20, qPrintable(answered.CountsText()));
+        QCOMPARE(lost.Received(), 0);
+        QVERIFY(lost.CountsText().endsWith(QStringLiteral(", 0 received, 100% packet loss")));
+        QVERIFY(lost.TimesText().isEmpty());
+        QCOMPARE(answered.Received(), answered.Sent());
+        const std::vector<GraphModel::Window> series = page.Graph()->Windows(0, QDateTime::currentMSecsSinceEpoch());
+        QCOMPARE(int(series.size()), 2);
+        QCOMPARE(int(series[0].points.size()), lost.Sent());
+        QVERIFY(std::none_of(series[0].points.begin(), series[0].points.end(),
+                             [](const TimePoint& point) { return point.value.has_value(); }));
+        QCOMPARE(ListRows(list).count(QStringLiteral("  ip req timed out [5]")), lost.Sent());
+        page.Detach();
     }
 
     void trace_data()

@@ -165,6 +165,46 @@ private Q_SLOTS:
         QCOMPARE(Profile::GetInt(QStringLiteral("Settings\\Ping"), QStringLiteral("Hops"), -1), -1);
     }
 
+    // Ping's own group: "Until stopped" turns the interval on; OK stores both
+    // in ping's section only, and the interval is checked against its range.
+    void pingUntilStopped()
+    {
+        PingPage ping(IpHelper::Instance());
+        UseCatalogueColumns(ping);
+        TracePage trace(IpHelper::Instance());
+        UseCatalogueColumns(trace);
+        const QString least = QString::number(PingSettings::MinInterval());
+        {
+            CPropPingTrace page(ping, trace);
+            page.show();
+            QVERIFY(!page.UntilStoppedBox()->isChecked());
+            QCOMPARE(page.UntilStoppedBox()->text(), QStringLiteral("&Until stopped"));
+            QCOMPARE(page.IntervalField()->text(), QStringLiteral("1000"));
+            QVERIFY(!page.IntervalField()->isEnabled());
+            page.UntilStoppedBox()->setChecked(true);
+            QVERIFY(page.IntervalField()->isEnabled());
+            Type(page.IntervalField(), QString::number(PingSettings::MinInterval() - 1));
+            QCOMPARE(CloseNextMessageBox([&] { QVERIFY(!page.Validate()); }),
+                     QStringLiteral("Please enter an integer between %1 and 3600000.").arg(least));
+            Type(page.IntervalField(), least);
+            QVERIFY(page.Validate());
+            page.Apply();
+        }
+        QVERIFY(ping.Settings().UntilStopped());
+        QCOMPARE(ping.Settings().Interval(), PingSettings::MinInterval());
+        QCOMPARE(Profile::GetInt(QStringLiteral("Settings\\Ping"), QStringLiteral("UntilStopped"), 0), 1);
+        QCOMPARE(Profile::GetInt(QStringLiteral("Settings\\Ping"), QStringLiteral("Interval"), 0),
+                 PingSettings::MinInterval());
+        QCOMPARE(Profile::GetInt(QStringLiteral("Settings\\Trace"), QStringLiteral("Interval"), -1), -1);
+
+        CPropPingTrace again(ping, trace);
+        QVERIFY(again.UntilStoppedBox()->isChecked());
+        QCOMPARE(again.IntervalField()->text(), least);
+        QTest::mouseClick(again.DefaultButton(), Qt::LeftButton);
+        QVERIFY(!again.UntilStoppedBox()->isChecked());
+        QCOMPARE(again.IntervalField()->text(), QStringLiteral("1000"));
+    }
+
     // Cancel is an options page left without OK: nothing reaches the pages.
     void cancelKeepsEverything()
     {

@@ -26,6 +26,8 @@ constexpr int kBufferSizeLabel = 1030;
 constexpr int kHopsLabel = 1037;
 constexpr int kRequestsLabel = 1040;
 constexpr int kRepeatText = 467; // "Re&peat until stopped"
+constexpr int kUntilStoppedText = 440; // "&Until stopped"
+constexpr int kIntervalLabel = 441;    // "&Interval:"
 
 // One labelled row of the grid: label, field and, where there is one, its unit.
 void AddRow(QGridLayout* grid, int row, const QString& label, QWidget* field, const QString& unit = {})
@@ -57,6 +59,8 @@ CPropPingTrace::CPropPingTrace(PingPage& ping, TracePage& trace, QWidget* parent
     , m_hops(new RangeSpinBox(1, 255))
     , m_hostName(new QCheckBox(LoadDialogText(kDialog, kHostName)))
     , m_repeat(new QCheckBox(LoadString(kRepeatText)))
+    , m_untilStopped(new QCheckBox(LoadString(kUntilStoppedText)))
+    , m_interval(new RangeSpinBox(PingSettings::MinInterval(), PingSettings::kMaxInterval))
     , m_default(new QPushButton(LoadDialogText(kDialog, kUseDefault)))
 {
     auto* echo = new QGridLayout;
@@ -64,6 +68,14 @@ CPropPingTrace::CPropPingTrace(PingPage& ping, TracePage& trace, QWidget* parent
     AddRow(echo, 1, LoadDialogText(kDialog, kBufferSizeLabel), m_bufferSize, QStringLiteral("bytes"));
     AddRow(echo, 2, LoadDialogText(kDialog, kTimeOutLabel), m_timeOut, QStringLiteral("ms"));
     echo->setColumnStretch(3, 1);
+
+    auto* pingGroup = new QGroupBox(QStringLiteral("Ping"));
+    auto* pingGrid = new QGridLayout(pingGroup);
+    pingGrid->addWidget(m_untilStopped, 0, 0, 1, 2);
+    AddRow(pingGrid, 1, LoadString(kIntervalLabel), m_interval, QStringLiteral("ms"));
+    pingGrid->setColumnStretch(3, 1);
+    // The interval paces a run until stopped only.
+    connect(m_untilStopped, &QCheckBox::toggled, m_interval, &QWidget::setEnabled);
 
     auto* traceGroup = new QGroupBox(QStringLiteral("Trace"));
     auto* traceGrid = new QGridLayout(traceGroup);
@@ -77,6 +89,7 @@ CPropPingTrace::CPropPingTrace(PingPage& ping, TracePage& trace, QWidget* parent
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(echo);
+    layout->addWidget(pingGroup);
     layout->addWidget(traceGroup);
     layout->addWidget(m_default, 0, Qt::AlignLeft);
     layout->addStretch(1);
@@ -85,6 +98,9 @@ CPropPingTrace::CPropPingTrace(PingPage& ping, TracePage& trace, QWidget* parent
     m_requests->setValue(echoSettings.EchoRequestsNumber());
     m_bufferSize->setValue(echoSettings.SendBufferSize());
     m_timeOut->setValue(echoSettings.TimeOut());
+    m_untilStopped->setChecked(m_ping.Settings().UntilStopped());
+    m_interval->setValue(m_ping.Settings().Interval());
+    m_interval->setEnabled(m_untilStopped->isChecked());
     m_hops->setValue(m_trace.Settings().Hops());
     m_hostName->setChecked(m_trace.Settings().ShowHostName());
 }
@@ -96,7 +112,7 @@ QString CPropPingTrace::Title() const
 
 bool CPropPingTrace::Validate()
 {
-    for (RangeSpinBox* field : {m_requests, m_bufferSize, m_timeOut, m_hops}) {
+    for (RangeSpinBox* field : {m_requests, m_bufferSize, m_timeOut, m_interval, m_hops}) {
         const QString complaint = field->Complaint();
         if (complaint.isEmpty())
             continue;
@@ -110,6 +126,9 @@ bool CPropPingTrace::Validate()
 
 void CPropPingTrace::Apply()
 {
+    PingSettings& ping = m_ping.Settings();
+    ping.SetUntilStopped(m_untilStopped->isChecked());
+    ping.SetInterval(m_interval->CheckedValue().value_or(ping.Interval()));
     TraceSettings& trace = m_trace.Settings();
     trace.SetShowHostName(m_hostName->isChecked());
     trace.SetHops(m_hops->CheckedValue().value_or(trace.Hops()));
@@ -131,4 +150,6 @@ void CPropPingTrace::UseDefaults()
     m_requests->setValue(EchoSettings::kDefaultEchoRequestsNumber);
     m_bufferSize->setValue(EchoSettings::kDefaultSendBufferSize);
     m_timeOut->setValue(EchoSettings::kDefaultTimeOut);
+    m_untilStopped->setChecked(false);
+    m_interval->setValue(PingSettings::kDefaultInterval);
 }

@@ -10,8 +10,8 @@ class QPushButton;
 class TracePage;
 
 // Options page "Ping/Trace": the echo values that ping and trace share (each
-// page keeps and stores its own copy) and trace's own two. Nothing is stored
-// before OK.
+// page keeps and stores its own copy), ping's run until stopped with its
+// interval, and trace's own two. Nothing is stored before OK.
 class CPropPingTrace : public COptionsSheetPage
 {
     Q_OBJECT
@@ -32,6 +32,8 @@ public:
     RangeSpinBox* HopsField() const { return m_hops; }
     QCheckBox* HostNameBox() const { return m_hostName; }
     QCheckBox* RepeatBox() const { return m_repeat; }
+    QCheckBox* UntilStoppedBox() const { return m_untilStopped; }
+    RangeSpinBox* IntervalField() const { return m_interval; }
     QPushButton* DefaultButton() const { return m_default; }
 
 private:
@@ -45,5 +47,7 @@ private:
     RangeSpinBox* m_hops;
     QCheckBox* m_hostName;
     QCheckBox* m_repeat; // trace: rounds until Stop
+    QCheckBox* m_untilStopped;
+    RangeSpinBox* m_interval;
     QPushButton* m_default;
 };
