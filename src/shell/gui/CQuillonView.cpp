@@ -10,8 +10,10 @@
 #include "pages/TableText.h"
 #include "shell/gui/BusyIndicator.h"
 #include "shell/gui/CExListCtrl.h"
+#include "shell/gui/CStatusBar.h"
 #include "shell/gui/FilterBar.h"
 #include "shell/gui/HostCombo.h"
+#include "tools/HostToolPage.h"
 #include "tools/ScheduledRun.h"
 #include "tools/gui/AddressField.h"
 #include "util/StringTable.h"
@@ -216,7 +218,7 @@ void CQuillonView::CreateControls()
     connect(m_lowerTabs, &QTabBar::currentChanged, this, &CQuillonView::OnLowerTabChanged);
     connect(m_startButton, &QPushButton::clicked, this, &CQuillonView::OnStartStop);
     // The button is the view's default button: Enter in a target field presses it.
-    connect(m_hostBox->lineEdit(), &QLineEdit::returnPressed, m_startButton, &QPushButton::animateClick);
+    connect(m_hostBox->lineEdit(), &QLineEdit::returnPressed, this, &CQuillonView::OnHostEntered);
     connect(m_firstAddress, &QLineEdit::returnPressed, m_startButton, &QPushButton::animateClick);
     connect(m_lastAddress, &QLineEdit::returnPressed, m_startButton, &QPushButton::animateClick);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -441,6 +443,13 @@ void CQuillonView::SetVisibleControls(const PageEntry& entry)
 void CQuillonView::AttachCurrent()
 {
     Page(m_currentPage)->Attach(m_list->Model());
+    ShowGraph();
+    ArrangeList();
+    UpdateCommands();
+}
+
+void CQuillonView::ShowGraph()
+{
     GraphModel* graph = Page(m_currentPage)->Graph();
     m_graph->SetModel(graph);
     m_graph->setVisible(graph != nullptr);
@@ -451,8 +460,6 @@ void CQuillonView::AttachCurrent()
         m_listSplitter->setSizes({total - total * 2 / 5, total * 2 / 5});
     }
     HighlightSelectedGroup();
-    ArrangeList();
-    UpdateCommands();
 }
 
 void CQuillonView::HighlightSelectedGroup()
@@ -483,7 +490,8 @@ void CQuillonView::SetTargetInputsEnabled(bool enabled)
 {
     m_firstAddress->setEnabled(enabled);
     m_lastAddress->setEnabled(enabled);
-    m_hostBox->setEnabled(enabled);
+    const auto* tool = dynamic_cast<const HostToolPage*>(Page(m_currentPage));
+    m_hostBox->setEnabled(enabled || (tool && tool->TakesMoreTargets()));
 }
 
 void CQuillonView::SetStartButton(bool running, bool enabled)
@@ -521,8 +529,26 @@ void CQuillonView::OnStartStop()
         if (page->Start(host, QVariant()) == PageWorker::kStartFailed)
             OnPageDone(m_currentPage);
         m_hostBox->PutOnTop(host);
+        // A ping until stopped takes more hosts, and draws, from now on.
+        SetTargetInputsEnabled(!page->IsBusy());
+        ShowGraph();
     }
     UpdateCommands();
+}
+
+void CQuillonView::OnHostEntered()
+{
+    auto* tool = dynamic_cast<HostToolPage*>(Page(m_currentPage));
+    if (!tool || !tool->IsBusy() || !tool->TakesMoreTargets()) {
+        m_startButton->animateClick();
+        return;
+    }
+    const QString host = m_hostBox->currentText();
+    const QString said = tool->AddTarget(host);
+    if (CStatusBar* status = m_host.StatusBar(); status && !said.isEmpty())
+        status->showMessage(said);
+    if (!host.isEmpty() && tool->TargetHistory().value(0) == host)
+        m_hostBox->PutOnTop(host);
 }
 
 void CQuillonView::StopTool(PageWorker* page)
@@ -549,6 +575,7 @@ void CQuillonView::OnPageDone(int pageId)
     if (tool && pageId == m_currentPage) {
         SetTargetInputsEnabled(true);
         SetStartButton(false, true);
+        ShowGraph();
     }
     if ((tool || pageId == kPageSchedule) && !m_pages->IsToolBusy())
         m_indicator->Stop();

@@ -106,6 +106,10 @@ private:
     void SetTargetInputsEnabled(bool enabled);
     void SetStartButton(bool running, bool enabled);
     void OnStartStop();
+    // Enter in the host box: starts, or adds the host to a run that takes more.
+    void OnHostEntered();
+    // The current page's graph, or none: when shown, and when a run starts or ends.
+    void ShowGraph();
     void StopTool(PageWorker* page);
 
     // Commands and their enabling rules.
