@@ -13,7 +13,9 @@ case "${1:-test}" in
     test) packages+=(libbenchmark-dev nftables iputils-ping traceroute nmap xvfb imagemagick x11-utils xdotool)
           packages+=(openssh-server sshfs)
           # The history's tests: a private session bus, and the data forms read back.
-          packages+=(dbus jq python3) ;;
+          packages+=(dbus jq python3)
+          # The tray's test: xvfb-run needs xauth.
+          packages+=(xauth) ;;
 esac
 # The installed tree's checks, and the Debian package.
 if [ "${1:-test}" = test ]; then
