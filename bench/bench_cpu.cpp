@@ -1,11 +1,14 @@
 // The running program's CPU use: `quillon` with its keep-running pages at the
 // default refresh period and 1,000 loopback sockets open, measured from
-// /proc/PID/stat over 30 s after a 5 s start. Goal: under 1 % of one core.
+// /proc/PID/stat over 30 s after a 5 s start, once with the connection
+// pages' Process column on (the default) and once with it off. Goals: under
+// 1 % of one core; the column adds at most 0.1 % of one core.
 // Usage: bench_cpu [path/to/quillon [seconds]]; the window goes to the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise (xcb under Xvfb).
 #include "LoopbackConnections.h"
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +62,38 @@ void EmptyResolver(const std::string& folder)
     ::mount(file.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr);
 }
 
+// The program's CPU use in % of one core over `seconds`, with default
+// settings but the Process column as `process` says; negative when it did
+// not keep running.
+double Measure(const std::string& program, const std::string& folder, int seconds, bool process)
+{
+    // Settings of its own: the defaults, and the column.
+    const std::string config = folder + (process ? "/on" : "/off");
+    ::mkdir(config.c_str(), 0700);
+    ::mkdir((config + "/Orvane").c_str(), 0700);
+    std::ofstream(config + "/Orvane/Quillon.conf")
+        << "[Settings]\nConnections\\ShowProcess=" << (process ? 1 : 0) << "\n";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::perror(program.c_str());
+        ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(kWarmUpSeconds));
+    const long long before = CpuTicks(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const long long after = CpuTicks(pid);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    if (before < 0 || after < 0)
+        return -1;
+    return 100.0 * double(after - before) / double(::sysconf(_SC_CLK_TCK)) / elapsed;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,32 +110,16 @@ int main(int argc, char** argv)
         EmptyResolver(folder);
     const LoopbackConnections::Holders holders = LoopbackConnections::Hold(kPairs);
 
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Default settings: a configuration folder of its own.
-        ::setenv("XDG_CONFIG_HOME", folder, 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        std::perror(program.c_str());
-        ::_exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(kWarmUpSeconds));
-    const long long before = CpuTicks(pid);
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const long long after = CpuTicks(pid);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
+    const double on = Measure(program, folder, seconds, true);
+    const double off = Measure(program, folder, seconds, false);
     LoopbackConnections::Release(holders);
     std::system((std::string("rm -rf ") + folder).c_str());
-    if (before < 0 || after < 0) {
+    if (on < 0 || off < 0) {
         std::fprintf(stderr, "%s did not keep running\n", program.c_str());
         return 1;
     }
-    const double percent = 100.0 * double(after - before) / double(::sysconf(_SC_CLK_TCK)) / elapsed;
-    std::printf("quillon CPU: %.2f %% of one core over %.0f s, %d loopback sockets open\n", percent, elapsed,
-                holders.sockets);
+    std::printf("quillon CPU over %d s, %d loopback sockets open: %.2f %% of one core with the Process column, "
+                "%.2f %% without (%+.2f points)\n",
+                seconds, holders.sockets, on, off, on - off);
     return 0;
 }

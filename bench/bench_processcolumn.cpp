@@ -61,7 +61,13 @@ void BM_TcpPassRunning(benchmark::State& state)
     state.counters["rows"] = double(list.GetItemCount());
     page->Detach();
 }
-BENCHMARK(BM_TcpPassRunning)->ArgName("process")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TcpPassRunning)
+    ->ArgName("process")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime() // the page's worker and the list's thread both
+    ->UseRealTime();
 
 // ss -p walks the descriptors of every process on every call.
 void BM_SsTanp(benchmark::State& state)

@@ -15,7 +15,9 @@ case "${1:-test}" in
           # The history's tests: a private session bus, and the data forms read back.
           packages+=(dbus jq python3)
           # bench_graph draws the same lines with Qt Charts beside our graph.
-          packages+=(qt6-charts-dev) ;;
+          packages+=(qt6-charts-dev)
+          # The tray's test: xvfb-run needs xauth.
+          packages+=(xauth) ;;
 esac
 # The installed tree's checks, and the Debian package.
 if [ "${1:-test}" = test ]; then

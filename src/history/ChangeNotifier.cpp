@@ -3,6 +3,7 @@
 #include "util/StringTable.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QVariantMap>
 
@@ -44,12 +45,13 @@ QString ChangeNotifier::Body(const QList<RunDiff::Change>& changes, int lines)
 bool ChangeNotifier::Notify(const QString& summary, const QString& body)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    // Asked of the bus itself, which always answers: a service that is only
+    // installed is not started for a notice nobody asked for.
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kService))
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     call << LoadString(kProgramName) << uint(0) << QStringLiteral("quillon") << summary << body << QStringList()
          << QVariantMap() << kServerTimeout;
-    // Sent without waiting: a service that does not answer holds up nothing,
-    // and without one the bus only answers with an error nobody reads.
+    // Sent without waiting: a service that does not answer holds up nothing.
     return bus.send(call);
 }

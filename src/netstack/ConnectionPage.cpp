@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <unordered_set>
 
 ConnectionPage::ConnectionPage(int pageId, int protocol, const IpHelper& ipHelper,
                                std::shared_ptr<ConnectionSettings> settings, PrivilegedHelper helper)
@@ -57,24 +58,32 @@ int ConnectionPage::NextCommand(int commandId)
 
 std::vector<SocketOwners::Owner> ConnectionPage::ReadOwners(const std::vector<SocketOwners::Key>& keys)
 {
-    std::vector<SocketOwners::Owner> owners(keys.size());
-    if (!Settings().ShowProcess())
-        return owners;
-    SocketOwners sockets;
-    if (sockets.Read(m_protocol) != 0)
-        return owners;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (const SocketOwners::Owner* owner = sockets.Find(keys[i]))
-            owners[i] = *owner;
+    if (!Settings().ShowProcess() || m_sockets.Read(m_protocol) != 0) {
+        m_keys.clear();
+        return std::vector<SocketOwners::Owner>(keys.size());
     }
-    m_processes.Update(owners);
+    // The same rows over the same sockets have the same owners.
+    if (m_sockets.Changed() || keys != m_keys) {
+        m_owners.assign(keys.size(), {});
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (const SocketOwners::Owner* owner = m_sockets.Find(keys[i]))
+                m_owners[i] = *owner;
+        }
+        m_keys = keys;
+    }
+    m_processes.Update(m_owners);
+    if (m_processes.Changes() == m_published)
+        return m_owners;
+    m_published = m_processes.Changes();
+    // Each process once, however many of its sockets the rows show.
     std::vector<std::shared_ptr<const ProcessTable::Identity>> shown;
-    for (const SocketOwners::Owner& owner : owners) {
-        if (const auto holders = m_processes.Owners(owner.inode); !holders.empty())
-            shown.push_back(holders.front());
+    std::unordered_set<int> pids;
+    for (const SocketOwners::Owner& owner : m_owners) {
+        if (auto first = m_processes.FirstOwner(owner.inode); first && pids.insert(first->pid).second)
+            shown.push_back(std::move(first));
     }
     m_ending.Publish(shown);
-    return owners;
+    return m_owners;
 }
 
 void ConnectionPage::WriteOwner(RowTree& tree, RowItem* row, const SocketOwners::Owner& owner) const

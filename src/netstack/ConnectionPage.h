@@ -76,7 +76,13 @@ private:
 
     const int m_protocol;
     ProcessEnding m_ending;
-    ProcessMap m_processes; // worker thread only
+    // Worker thread only: the map, and the last pass's sockets, rows and
+    // owners, which a pass like it reuses.
+    ProcessMap m_processes;
+    SocketOwners m_sockets;
+    std::vector<SocketOwners::Key> m_keys;
+    std::vector<SocketOwners::Owner> m_owners;
+    quint64 m_published = 0; // the map's changes that End Process has seen
     const IpHelper& m_ipHelper;
     std::shared_ptr<ConnectionSettings> m_settings;
 };

@@ -1,9 +1,16 @@
 #include "netstack/ProcessMap.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 ProcessMap::ProcessMap(ProcessTable table) : m_table(std::move(table)) {}
+
+void ProcessMap::Entry::SetProcess(std::shared_ptr<const Process> identity)
+{
+    process = std::move(identity);
+    text = process->name + QStringLiteral(" (") + QString::number(process->pid) + u')';
+}
 
 void ProcessMap::Forget(int pid)
 {
@@ -48,10 +55,36 @@ void ProcessMap::Walk(int pid, Entry& entry, const std::unordered_set<std::uint3
     }
 }
 
+bool ProcessMap::HoldersUnchanged()
+{
+    for (auto& [pid, entry] : m_processes) {
+        if (entry.inodes.empty())
+            continue;
+        const auto identity = m_table.Read(pid);
+        if (!identity || identity->startTime != entry.process->startTime)
+            return false;
+        if (identity->name != entry.process->name) {
+            entry.SetProcess(std::make_shared<const Process>(*identity));
+            ++m_changes;
+        }
+    }
+    return true;
+}
+
 void ProcessMap::Update(const std::vector<SocketOwners::Owner>& sockets)
 {
-    std::unordered_set<std::uint32_t> wanted;
-    wanted.reserve(sockets.size());
+    // The same sockets as the last pass and no process started since (the
+    // last PID handed out is the same): nothing but a holder can have
+    // changed, and /proc is not listed.
+    const std::optional<int> lastPid = m_table.LastPid();
+    if (lastPid && *lastPid == m_lastPid && sockets == m_lastSockets && HoldersUnchanged())
+        return;
+    m_lastPid = lastPid.value_or(0);
+    m_lastSockets = sockets;
+    ++m_changes;
+
+    std::unordered_set<std::uint32_t>& wanted = m_wanted;
+    wanted.clear();
     for (const SocketOwners::Owner& socket : sockets) {
         if (socket.inode != 0)
             wanted.insert(socket.inode);
@@ -59,10 +92,11 @@ void ProcessMap::Update(const std::vector<SocketOwners::Owner>& sockets)
 
     // Processes that ended, and the new ones.
     const std::vector<int> pids = m_table.Pids();
-    const std::unordered_set<int> running(pids.begin(), pids.end());
+    m_running.clear();
+    m_running.insert(pids.begin(), pids.end());
     std::vector<int> ended;
     for (const auto& [pid, entry] : m_processes) {
-        if (!running.contains(pid))
+        if (!m_running.contains(pid))
             ended.push_back(pid);
     }
     for (int pid : ended)
@@ -73,7 +107,7 @@ void ProcessMap::Update(const std::vector<SocketOwners::Owner>& sockets)
         if (!identity)
             return;
         Entry& entry = m_processes[pid];
-        entry.process = std::make_shared<const Process>(std::move(*identity));
+        entry.SetProcess(std::make_shared<const Process>(std::move(*identity)));
         if (!entry.process->kernelThread)
             Walk(pid, entry, wanted);
         walked.insert(pid);
@@ -99,7 +133,7 @@ void ProcessMap::Update(const std::vector<SocketOwners::Owner>& sockets)
             Forget(pid);
             walkNew(pid);
         } else if (identity->name != entry.process->name) {
-            entry.process = std::make_shared<const Process>(*identity);
+            entry.SetProcess(std::make_shared<const Process>(*identity));
         }
     }
 
@@ -136,17 +170,13 @@ void ProcessMap::Update(const std::vector<SocketOwners::Owner>& sockets)
     }
 }
 
-std::vector<std::shared_ptr<const ProcessMap::Process>> ProcessMap::Owners(std::uint32_t inode) const
+std::shared_ptr<const ProcessMap::Process> ProcessMap::FirstOwner(std::uint32_t inode) const
 {
-    std::vector<std::shared_ptr<const Process>> owners;
     const auto holders = m_holders.find(inode);
-    if (holders == m_holders.end())
-        return owners;
-    for (int pid : holders->second) {
-        if (const auto entry = m_processes.find(pid); entry != m_processes.end())
-            owners.push_back(entry->second.process);
-    }
-    return owners;
+    if (holders == m_holders.end() || holders->second.empty())
+        return nullptr;
+    const auto entry = m_processes.find(holders->second.front());
+    return entry != m_processes.end() ? entry->second.process : nullptr;
 }
 
 QString ProcessMap::OwnerText(const SocketOwners::Owner& socket) const
@@ -156,11 +186,10 @@ QString ProcessMap::OwnerText(const SocketOwners::Owner& socket) const
     const auto holders = m_holders.find(socket.inode);
     if (holders == m_holders.end() || holders->second.empty())
         return UserName(socket.uid);
-    const int first = holders->second.front();
-    QString text = m_processes.at(first).process->name + QStringLiteral(" (") + QString::number(first) + u')';
-    if (holders->second.size() > 1)
-        text += QStringLiteral(" +") + QString::number(holders->second.size() - 1);
-    return text;
+    const QString& text = m_processes.at(holders->second.front()).text;
+    if (holders->second.size() == 1)
+        return text;
+    return text + QStringLiteral(" +") + QString::number(holders->second.size() - 1);
 }
 
 const QString& ProcessMap::UserName(std::uint32_t uid) const

@@ -6,6 +6,7 @@
 #include "platform/MibMapping.h"
 #include "platform/PlatformModules.h"
 #include "platform/ProbedTable.h"
+#include "platform/RecentSockets.h"
 #include "platform/SnmpCounters.h"
 #include "platform/SystemPaths.h"
 
@@ -13,8 +14,6 @@
 #include <netinet/in.h>
 
 #include <algorithm>
-#include <chrono>
-#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <tuple>
@@ -130,31 +129,16 @@ int ReadNeighbourRows(std::vector<MIB_IPNETROW>& rows)
     return 0;
 }
 
-// One look at the kernel's TCP sockets serves a pass's IPv4 table and the
-// IPv6 table read right after it on the same thread: the dump holds both
-// families, costs as much as the rest of the pass, and the two tables then
-// show the same moment.
-struct TcpDump
-{
-    std::optional<std::vector<SocketRecord>> sockets;
-    std::chrono::steady_clock::time_point at;
-};
-
-TcpDump& LastTcpDump()
-{
-    thread_local TcpDump dump;
-    return dump;
-}
-
+// The IPv4 table is read first in a pass: its dump serves the IPv6 table and
+// the sockets' owners read after it.
 int ReadTcpRows(std::vector<MIB_TCPROW>& rows)
 {
-    std::vector<SocketRecord> sockets;
-    LastTcpDump().sockets.reset();
-    if (const int error = KernelTables::Sockets(IPPROTO_TCP, sockets))
+    RecentSockets::Dump sockets;
+    if (const int error = RecentSockets::ReadNew(IPPROTO_TCP, sockets))
         return error;
     rows.clear();
-    rows.reserve(sockets.size());
-    for (const SocketRecord& socket : sockets) {
+    rows.reserve(sockets->size());
+    for (const SocketRecord& socket : *sockets) {
         const auto endpoints = MibMapping::Ipv4(socket);
         if (!endpoints)
             continue;
@@ -166,17 +150,16 @@ int ReadTcpRows(std::vector<MIB_TCPROW>& rows)
         row.dwRemotePort = socket.destinationPort;
         rows.push_back(row);
     }
-    LastTcpDump() = TcpDump{std::move(sockets), std::chrono::steady_clock::now()};
     return 0;
 }
 
 int ReadUdpRows(std::vector<MIB_UDPROW>& rows)
 {
-    std::vector<SocketRecord> sockets;
-    if (const int error = KernelTables::Sockets(IPPROTO_UDP, sockets))
+    RecentSockets::Dump sockets;
+    if (const int error = RecentSockets::ReadNew(IPPROTO_UDP, sockets))
         return error;
     rows.clear();
-    for (const SocketRecord& socket : sockets) {
+    for (const SocketRecord& socket : *sockets) {
         if (const auto endpoints = MibMapping::Ipv4(socket))
             rows.push_back(MIB_UDPROW{endpoints->localAddress, socket.sourcePort});
     }
@@ -210,16 +193,11 @@ bool IsIpv6Only(const SocketRecord& socket)
 
 int ReadTcp6Rows(std::vector<MIB_TCP6ROW>& rows)
 {
-    std::vector<SocketRecord> sockets;
-    TcpDump& last = LastTcpDump();
-    if (last.sockets && std::chrono::steady_clock::now() - last.at < std::chrono::milliseconds(200)) {
-        sockets = std::move(*last.sockets);
-        last.sockets.reset();
-    } else if (const int error = KernelTables::Sockets(IPPROTO_TCP, sockets)) {
+    RecentSockets::Dump sockets;
+    if (const int error = RecentSockets::Read(IPPROTO_TCP, RecentSockets::Reader::Ipv6Rows, sockets))
         return error;
-    }
     rows.clear();
-    for (const SocketRecord& socket : sockets) {
+    for (const SocketRecord& socket : *sockets) {
         if (!IsIpv6Only(socket))
             continue;
         MIB_TCP6ROW row{};
@@ -237,11 +215,11 @@ int ReadTcp6Rows(std::vector<MIB_TCP6ROW>& rows)
 
 int ReadUdp6Rows(std::vector<MIB_UDP6ROW>& rows)
 {
-    std::vector<SocketRecord> sockets;
-    if (const int error = KernelTables::Sockets(IPPROTO_UDP, sockets))
+    RecentSockets::Dump sockets;
+    if (const int error = RecentSockets::Read(IPPROTO_UDP, RecentSockets::Reader::Ipv6Rows, sockets))
         return error;
     rows.clear();
-    for (const SocketRecord& socket : sockets) {
+    for (const SocketRecord& socket : *sockets) {
         if (IsIpv6Only(socket))
             rows.push_back(MIB_UDP6ROW{In6(socket.source), DWORD(socket.boundInterface), socket.sourcePort});
     }

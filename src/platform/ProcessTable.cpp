@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -92,6 +93,32 @@ std::vector<int> ProcessTable::Pids() const
             pids.push_back(*pid);
     }
     return pids;
+}
+
+std::optional<int> ProcessTable::LastPid() const
+{
+    // "0.00 0.01 0.05 1/123 4567": the last field.
+    const QByteArray path = m_root + "/loadavg";
+    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char buffer[128];
+    ssize_t length;
+    do
+        length = read(fd, buffer, sizeof buffer - 1);
+    while (length < 0 && errno == EINTR);
+    close(fd);
+    if (length <= 0)
+        return std::nullopt;
+    buffer[length] = '\0';
+    const char* last = std::strrchr(buffer, ' ');
+    if (!last)
+        return std::nullopt;
+    char* end = nullptr;
+    const long pid = std::strtol(last + 1, &end, 10);
+    if (end == last + 1 || pid <= 0 || pid > 0x3fffffff)
+        return std::nullopt;
+    return int(pid);
 }
 
 std::optional<ProcessTable::Identity> ProcessTable::ParseStat(int pid, const QByteArray& stat)

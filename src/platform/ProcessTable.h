@@ -27,6 +27,9 @@ public:
 
     // The PIDs of every process (threads left out), unsorted.
     std::vector<int> Pids() const;
+    // The PID the kernel handed out last (to a process or a thread): while
+    // it stays the same no process has started. Nothing when unknown.
+    std::optional<int> LastPid() const;
     std::optional<Identity> Read(int pid) const;
     // The inodes of the sockets the process holds open; nothing when its
     // descriptors cannot be read.

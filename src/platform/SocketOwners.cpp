@@ -1,10 +1,11 @@
 #include "platform/SocketOwners.h"
 
-#include "platform/KernelTables.h"
 #include "platform/MibMapping.h"
+#include "platform/RecentSockets.h"
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -25,6 +26,16 @@ std::array<std::uint8_t, 16> Bytes(const IN6_ADDR& address)
     std::array<std::uint8_t, 16> bytes;
     std::memcpy(bytes.data(), address.u, bytes.size());
     return bytes;
+}
+
+// The same sockets as far as their owners go: ends, user and inode.
+bool SameOwners(const std::vector<SocketRecord>& a, const std::vector<SocketRecord>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SocketRecord& x, const SocketRecord& y) {
+        return x.inode == y.inode && x.uid == y.uid && x.sourcePort == y.sourcePort
+            && x.destinationPort == y.destinationPort && x.family == y.family && x.v6Only == y.v6Only
+            && x.source == y.source && x.destination == y.destination;
+    });
 }
 
 } // namespace
@@ -59,12 +70,22 @@ std::size_t SocketOwners::Hash::operator()(const Key& key) const
 
 int SocketOwners::Read(int protocol)
 {
-    std::vector<SocketRecord> sockets;
-    if (const int error = KernelTables::Sockets(protocol, sockets))
+    RecentSockets::Dump sockets;
+    if (const int error = RecentSockets::Read(protocol, RecentSockets::Reader::Owners, sockets)) {
+        m_dump.reset();
+        m_owners.clear();
+        m_changed = true;
         return error;
+    }
+    // A pass like the last one keeps its map: most are.
+    m_changed = protocol != m_protocol || !m_dump || (sockets != m_dump && !SameOwners(*sockets, *m_dump));
+    m_protocol = protocol;
+    m_dump = sockets;
+    if (!m_changed)
+        return 0;
     m_owners.clear();
-    m_owners.reserve(sockets.size());
-    for (const SocketRecord& socket : sockets) {
+    m_owners.reserve(sockets->size());
+    for (const SocketRecord& socket : *sockets) {
         Key key;
         if (const auto v4 = MibMapping::Ipv4(socket)) {
             key.local = Mapped(v4->localAddress);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The data forms as other programs read them: the snapshot program's JSON
-# through jq, its CSV through Python's csv module, then the run history that
-# those runs left, listed and compared. Loopback only.
+# through jq, its CSV field by field through Python's csv module, then the
+# run history that those runs left, listed and compared. Loopback only.
 set -euo pipefail
 snapshot=$1/app/snapshot/quillon-snapshot
 work=$(mktemp -d)
@@ -19,18 +19,56 @@ jq -e '.time | test("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9]{2}:[0-9]{2}$
 [ "$(jq -r '.rows[0].children[0]."Reply from"' "$work/ping.json")" = 127.0.0.1 ] || fail "reply address"
 jq -e '.rows[0].children[0].TTL | type == "number"' "$work/ping.json" >/dev/null || fail "TTL is not a number"
 
-"$snapshot" -n --format csv Ping 127.0.0.1 --count 2 --timeout 1000 >"$work/ping.csv"
-python3 - "$work/ping.csv" <<'PY'
-import csv, sys
-with open(sys.argv[1], newline='') as f:
+# Every CSV field as Python's csv module reads it, against the JSON of the
+# same table: the header, each row's parent key, each cell (a number's
+# thousands separators are the text's own).
+check_csv() {
+    python3 - "$1" "$2" <<'PY'
+import csv, io, json, sys
+document = json.load(open(sys.argv[1]))
+with open(sys.argv[2], newline='') as f:
     raw = f.read()
 assert raw.endswith('\r\n'), 'CSV lines end in CR LF'
-rows = list(csv.reader(raw.splitlines(keepends=True)))
-assert rows[0][:2] == ['Parent', 'Reply from'], rows[0]
-assert len(rows) == 4, rows
-assert rows[1][0] == '' and rows[1][1] == '127.0.0.1', rows[1]
-for reply in rows[2:]:
-    assert reply[0] == '127.0.0.1' and reply[1] == '127.0.0.1', reply
+assert '\n' not in raw.replace('\r\n', ''), 'no bare line feed'
+records = list(csv.reader(io.StringIO(raw, newline=''), strict=True))
+columns = document['columns']
+assert records[0] == ['Parent'] + columns, records[0]
+flat = []
+def walk(rows, parent):
+    for row in rows:
+        flat.append((parent, row))
+        walk(row.get('children', []), str(row[columns[0]]))
+walk(document['rows'], '')
+assert len(records) - 1 == len(flat), (len(records), len(flat))
+for record, (parent, row) in zip(records[1:], flat):
+    assert len(record) == len(columns) + 1, record
+    assert record[0] == parent, (record, parent)
+    for column, field in zip(columns, record[1:]):
+        cell = row[column]
+        if isinstance(cell, int):
+            assert int(field.replace(',', '')) == cell, (column, field, cell)
+        else:
+            assert field == cell, (column, field, cell)
+PY
+}
+"$snapshot" --format json Configuration/IP/Address >"$work/address.json"
+"$snapshot" --format csv Configuration/IP/Address >"$work/address.csv"
+check_csv "$work/address.json" "$work/address.csv" || fail "address table CSV"
+grep -q '"65,535"' "$work/address.csv" || fail "a number with a comma is quoted"
+
+# A child row's parent key: a ping's replies under their host. Two runs, so
+# the times may differ: the shape and the addresses are compared.
+"$snapshot" -n --format csv Ping 127.0.0.1 --count 2 --timeout 1000 >"$work/ping.csv"
+python3 - "$work/ping.csv" <<'PY'
+import csv, io, sys
+with open(sys.argv[1], newline='') as f:
+    records = list(csv.reader(io.StringIO(f.read(), newline=''), strict=True))
+assert records[0][:2] == ['Parent', 'Reply from'], records[0]
+assert len(records) == 4, records
+assert all(len(record) == len(records[0]) for record in records), records
+assert records[1][:2] == ['', '127.0.0.1'], records[1]
+for reply in records[2:]:
+    assert reply[:2] == ['127.0.0.1', '127.0.0.1'], reply
 PY
 
 # Both runs are in the history, newest first, and the first two compare.

@@ -38,6 +38,27 @@ quint16 Listen(int& socket)
     return ntohs(address.sin_port);
 }
 
+// A run's rows by what they hold: each row's indent and first cell.
+QStringList Shape(const RunRecord& run)
+{
+    QStringList rows;
+    for (const RunRow& row : run.rows)
+        rows << QString::number(row.indent) + u' ' + row.cells.value(0);
+    return rows;
+}
+
+// A scanner run's host rows: the address and its open ports.
+QStringList Hosts(const RunRecord& run)
+{
+    QStringList hosts;
+    for (const RunRow& row : run.rows)
+        hosts << row.cells.value(0) + QStringLiteral(": ") + row.cells.value(2);
+    hosts.sort();
+    return hosts;
+}
+
+const QString kNotifications = QStringLiteral("org.freedesktop.Notifications");
+
 } // namespace
 
 // What a desktop's notification service would be asked.
@@ -94,7 +115,7 @@ private Q_SLOTS:
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         QDBusConnection stub = QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("stub"));
         QVERIFY(stub.isConnected());
-        QVERIFY(stub.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QVERIFY(stub.registerService(kNotifications));
         QVERIFY(stub.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_stub,
                                     QDBusConnection::ExportAllSlots));
 
@@ -134,11 +155,24 @@ private Q_SLOTS:
         QVERIFY(run);
         QCOMPARE(run->target, QStringLiteral("127.0.0.1"));
         QCOMPARE(run->origin, RunOrigin::Hand);
-        QCOMPARE(run->rows.size(), 3);
-        QCOMPARE(run->rows[1].indent, 1);
-        QCOMPARE(run->rows[1].cells.value(0), QStringLiteral("127.0.0.1"));
+        QCOMPARE(Shape(*run), (QStringList{"0 127.0.0.1", "1 127.0.0.1", "1 127.0.0.1"}));
         QCOMPARE(run->settings.value(QLatin1String("EchoRequestsNumber")).toInt(), 2);
         QVERIFY(run->started <= run->ended);
+    }
+
+    void nothingSentWithoutANotificationService()
+    {
+        QDBusConnection stub(QStringLiteral("stub"));
+        QVERIFY(stub.unregisterService(kNotifications));
+        QVERIFY(!ChangeNotifier::Notify(QStringLiteral("summary"), QStringLiteral("body")));
+        // Nothing waits on the bus for the service to come.
+        QVERIFY(stub.registerService(kNotifications));
+        QTest::qWait(200);
+        QCOMPARE(m_stub.summaries, QStringList());
+        QVERIFY(ChangeNotifier::Notify(QStringLiteral("summary"), QStringLiteral("body")));
+        QTRY_COMPARE(m_stub.summaries, QStringList{"summary"});
+        m_stub.summaries.clear();
+        m_stub.bodies.clear();
     }
 
     void changedScheduledRunIsNotified()
@@ -174,10 +208,13 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
         const auto changes = changed.at(0).at(2).value<QList<RunDiff::Change>>();
         QCOMPARE(changes, (QList<RunDiff::Change>{{RunDiff::Kind::PortClosed, "127.0.0.1", "TEST", ""}}));
+        // Each run holds its own hosts only, of the six rows the page shows:
+        // the port before the listener closed, none after.
+        const auto before = changed.at(0).at(0).value<RunRecord>();
         const auto after = changed.at(0).at(1).value<RunRecord>();
         QCOMPARE(after.target, QStringLiteral("127.0.0.1 - 127.0.0.2"));
-        QCOMPARE(after.rows.size(), 2); // this run's rows only, of the six the page shows
-        QCOMPARE(after.rows[0].cells.value(2), QString());
+        QCOMPARE(Hosts(before), (QStringList{"127.0.0.1: TEST", "127.0.0.2: "}));
+        QCOMPARE(Hosts(after), (QStringList{"127.0.0.1: ", "127.0.0.2: "}));
 
         QTRY_COMPARE(m_stub.summaries.size(), 1);
         QCOMPARE(m_stub.summaries.constFirst(), QStringLiteral("Scanner 127.0.0.1 - 127.0.0.2: 1 changes"));
