@@ -162,20 +162,13 @@ private Q_SLOTS:
         m_lab = std::make_unique<NetworkLab::Lab>(QStringLiteral("tool"));
         QVERIFY2(m_lab->IsUp(), "scripts/lab.sh up failed");
         // This thread, and the workers it starts, in the lab's client.
-        m_home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-        const int client = ::open(("/run/netns/" + m_lab->Namespace("c")).toLocal8Bit().constData(),
-                                  O_RDONLY | O_CLOEXEC);
-        QVERIFY(m_home >= 0 && client >= 0);
-        QVERIFY(::setns(client, CLONE_NEWNET) == 0);
-        ::close(client);
+        m_client = std::make_unique<NetworkLab::ThreadInNamespace>(m_lab->Namespace("c"));
+        QVERIFY(m_client->IsIn());
     }
 
     void cleanupTestCase()
     {
-        if (m_home >= 0) {
-            ::setns(m_home, CLONE_NEWNET);
-            ::close(m_home);
-        }
+        m_client.reset();
         m_lab.reset();
     }
 
@@ -589,7 +582,7 @@ private Q_SLOTS:
 private:
     QString m_resolverError;
     std::unique_ptr<NetworkLab::Lab> m_lab;
-    int m_home = -1;
+    std::unique_ptr<NetworkLab::ThreadInNamespace> m_client;
 };
 
 int main(int argc, char** argv)

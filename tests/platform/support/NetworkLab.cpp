@@ -48,6 +48,24 @@ bool RunInNamespace(const QString& name, const std::function<void()>& work)
     return joined;
 }
 
+ThreadInNamespace::ThreadInNamespace(const QString& name)
+    : m_home(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC))
+{
+    const int fd = ::open(("/run/netns/" + name).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    m_in = m_home >= 0 && fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
+    if (fd >= 0)
+        ::close(fd);
+}
+
+ThreadInNamespace::~ThreadInNamespace()
+{
+    if (m_home < 0)
+        return;
+    if (m_in)
+        ::setns(m_home, CLONE_NEWNET);
+    ::close(m_home);
+}
+
 void RunInPrivateNetwork(const std::function<void()>& work)
 {
     std::thread thread([&] {

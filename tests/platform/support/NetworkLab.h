@@ -31,6 +31,23 @@ void RunInPrivateNetwork(const std::function<void()>& work);
 // cleared, as an ordinary user's would be.
 void RunWithoutCapabilities(const std::function<void()>& work);
 
+// The calling thread (and the threads and programs it starts later) in the
+// network namespace `name` (one of /run/netns) while this lives; then back
+// where it was.
+class ThreadInNamespace
+{
+public:
+    explicit ThreadInNamespace(const QString& name);
+    ~ThreadInNamespace();
+    ThreadInNamespace(const ThreadInNamespace&) = delete;
+    ThreadInNamespace& operator=(const ThreadInNamespace&) = delete;
+    bool IsIn() const { return m_in; }
+
+private:
+    int m_home = -1;
+    bool m_in = false;
+};
+
 // scripts/lab.sh up|down, with a name unique to this process.
 class Lab
 {
