@@ -12,6 +12,8 @@
 #include <QDateTime>
 
 #include <array>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -134,7 +136,7 @@ bool InterfaceStatsPage::BuildPass(RowTree& tree)
     readings.reserve(entries);
     for (DWORD i = 0; i < entries; ++i) {
         const MIB_IFROW& entry = table->table[i];
-        readings.push_back({entry.dwIndex, InterfaceTexts::Description(entry), entry.dwInOctets, entry.dwOutOctets});
+        readings.push_back({entry.dwIndex, InterfaceTexts::Description(entry)});
         Sums values{};
         for (std::size_t c = 0; c < kCounters.size(); ++c) {
             values[c] = entry.*(kCounters[c].field);
@@ -144,9 +146,36 @@ bool InterfaceStatsPage::BuildPass(RowTree& tree)
         WriteCounters(tree, rows[i + 1], values);
     }
     WriteCounters(tree, rows[0], totals);
-    m_throughput.Add(readings, QDateTime::currentMSecsSinceEpoch(), m_clock.elapsed());
+    FeedGraph(readings);
     ReportTraffic({totals[kReceivedOctets], totals[kSentOctets]});
     return true;
+}
+
+void InterfaceStatsPage::FeedGraph(std::vector<InterfaceThroughput::Reading>& readings)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    MIB_IF_TABLE2* table = nullptr;
+    if (m_ipHelper.GetIfTable2(&table) != NO_ERROR || !table) {
+        m_throughput.AddLost(now);
+        return;
+    }
+    const auto release = [this](MIB_IF_TABLE2* read) { m_ipHelper.FreeMibTable(read); };
+    const std::unique_ptr<MIB_IF_TABLE2, decltype(release)> owner(table, release);
+    std::unordered_map<NET_IFINDEX, const MIB_IF_ROW2*> byIndex;
+    for (ULONG i = 0; i < table->NumEntries; ++i)
+        byIndex.emplace(table->Table[i].InterfaceIndex, &table->Table[i]);
+    for (InterfaceThroughput::Reading& reading : readings) {
+        const auto found = byIndex.find(reading.index);
+        if (found == byIndex.end()) {
+            // Removed between the two reads: a break this once, rather
+            // than end its lines while the rows still show it.
+            m_throughput.AddLost(now);
+            return;
+        }
+        reading.received = found->second->InOctets;
+        reading.sent = found->second->OutOctets;
+    }
+    m_throughput.Add(readings, now, m_clock.elapsed());
 }
 
 void InterfaceStatsPage::ReportTraffic(const Totals& totals)

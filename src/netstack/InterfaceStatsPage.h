@@ -8,13 +8,16 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 class IpHelper;
 
 // The interface counters, a "Summary" row first with every counter summed
 // over the interfaces. Keeps running while hidden: each pass also reports
 // the octet totals to the status bar (its text in pane 2 and a WM_TRAFFIC
-// change code) and feeds the graph of each interface's bytes per second.
+// change code) and feeds the graph of each interface's bytes per second,
+// from the interfaces' 64-bit counters: the rows' 32-bit ones wrap within
+// seconds on a fast link.
 class InterfaceStatsPage : public InfoPage
 {
 public:
@@ -36,11 +39,14 @@ private:
     };
 
     void ReportTraffic(const Totals& totals);
+    // The graph's pass for the interfaces of `readings`, their octets read
+    // afresh from the 64-bit table and matched by index.
+    void FeedGraph(std::vector<InterfaceThroughput::Reading>& readings);
 
     const IpHelper& m_ipHelper;
     // Worker thread only; empty until the first pass, which always reports.
     std::optional<Totals> m_reported;
     GraphModel m_graph{InterfaceThroughput::kCapacity};
-    InterfaceThroughput m_throughput{m_graph}; // worker thread only
+    InterfaceThroughput m_throughput{m_graph, 64}; // worker thread only
     QElapsedTimer m_clock; // times the rates, whatever the wall clock does
 };

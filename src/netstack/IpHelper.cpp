@@ -131,6 +131,16 @@ DWORD IpHelper::GetIfTable(MIB_IFTABLE* table, ULONG* size, BOOL order) const
     return m_ipHelper.GetIfTable(table, size, order);
 }
 
+DWORD IpHelper::GetIfTable2(MIB_IF_TABLE2** table) const
+{
+    return m_ipHelper.GetIfTable2(table);
+}
+
+void IpHelper::FreeMibTable(void* memory) const
+{
+    m_ipHelper.FreeMibTable(memory);
+}
+
 DWORD IpHelper::GetIpAddrTable(MIB_IPADDRTABLE* table, ULONG* size, BOOL order) const
 {
     return m_ipHelper.GetIpAddrTable(table, size, order);

@@ -45,6 +45,10 @@ public:
     DWORD GetNetworkParams(FIXED_INFO* info, ULONG* size) const;
     DWORD GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size) const;
     DWORD GetIfTable(MIB_IFTABLE* table, ULONG* size, BOOL order) const;
+    // The interfaces' 64-bit counters in a table the module allocates;
+    // FreeMibTable frees it.
+    DWORD GetIfTable2(MIB_IF_TABLE2** table) const;
+    void FreeMibTable(void* memory) const;
     DWORD GetIpAddrTable(MIB_IPADDRTABLE* table, ULONG* size, BOOL order) const;
     DWORD GetIpForwardTable(MIB_IPFORWARDTABLE* table, ULONG* size, BOOL order) const;
     DWORD GetIpNetTable(MIB_IPNETTABLE* table, ULONG* size, BOOL order) const;

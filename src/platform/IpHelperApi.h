@@ -26,6 +26,9 @@ using GetTcpTableFn = DWORD (*)(MIB_TCPTABLE* table, ULONG* size, BOOL order);
 using SetTcpEntryFn = DWORD (*)(MIB_TCPROW* row);
 using GetUdpTableFn = DWORD (*)(MIB_UDPTABLE* table, ULONG* size, BOOL order);
 using GetIpNetTableFn = DWORD (*)(MIB_IPNETTABLE* table, ULONG* size, BOOL order);
+// Allocates the table itself (no size probe); FreeMibTable frees it.
+using GetIfTable2Fn = DWORD (*)(MIB_IF_TABLE2** table);
+using FreeMibTableFn = void (*)(void* memory);
 
 // The module's entry table (see ModuleEntries), in binding order.
 struct IpHelperEntries
@@ -48,6 +51,8 @@ struct IpHelperEntries
     SetTcpEntryFn SetTcpEntry = nullptr;
     GetUdpTableFn GetUdpTable = nullptr;
     GetIpNetTableFn GetIpNetTable = nullptr;
+    GetIfTable2Fn GetIfTable2 = nullptr;
+    FreeMibTableFn FreeMibTable = nullptr;
 
     template <typename Self, typename Visit>
     static constexpr bool ForEach(Self& e, Visit&& visit)
@@ -60,7 +65,8 @@ struct IpHelperEntries
             && visit("GetIcmpStatistics", e.GetIcmpStatistics) && visit("GetTcpStatistics", e.GetTcpStatistics)
             && visit("GetUdpStatistics", e.GetUdpStatistics) && visit("GetTcpTable", e.GetTcpTable)
             && visit("SetTcpEntry", e.SetTcpEntry) && visit("GetUdpTable", e.GetUdpTable)
-            && visit("GetIpNetTable", e.GetIpNetTable);
+            && visit("GetIpNetTable", e.GetIpNetTable) && visit("GetIfTable2", e.GetIfTable2)
+            && visit("FreeMibTable", e.FreeMibTable);
     }
 };
 

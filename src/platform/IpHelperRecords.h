@@ -15,6 +15,8 @@ using BOOL = int;
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using IPAddr = std::uint32_t;
+using ULONG64 = std::uint64_t;
+using NET_IFINDEX = ULONG;
 
 #ifndef TRUE
 inline constexpr BOOL TRUE = 1;
@@ -76,6 +78,20 @@ struct MIB_IFTABLE
 {
     DWORD dwNumEntries;
     MIB_IFROW table[1];
+};
+
+// An interface's 64-bit counters: only those this module fills.
+struct MIB_IF_ROW2
+{
+    NET_IFINDEX InterfaceIndex;
+    ULONG64 InOctets;
+    ULONG64 OutOctets;
+};
+
+struct MIB_IF_TABLE2
+{
+    ULONG NumEntries;
+    MIB_IF_ROW2 Table[1];
 };
 
 // wType bits.

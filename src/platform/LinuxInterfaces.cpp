@@ -173,6 +173,15 @@ MIB_IFROW LinuxInterfaces::Row(const LinkRecord& link)
     return row;
 }
 
+MIB_IF_ROW2 LinuxInterfaces::Row2(const LinkRecord& link)
+{
+    MIB_IF_ROW2 row{};
+    row.InterfaceIndex = NET_IFINDEX(link.index);
+    row.InOctets = link.rxBytes;
+    row.OutOctets = link.txBytes;
+    return row;
+}
+
 int LinuxInterfaces::Read(std::vector<MIB_IFROW>& rows)
 {
     std::vector<LinkRecord> links;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
@@ -362,6 +363,8 @@ void LinuxIpHelper::Register(PlatformModules& modules)
                                          .SetTcpEntry = &SetTcpEntry,
                                          .GetUdpTable = &GetUdpTable,
                                          .GetIpNetTable = &GetIpNetTable,
+                                         .GetIfTable2 = &GetIfTable2,
+                                         .FreeMibTable = &FreeMibTable,
                                      });
     ModuleEntries::Add(module, Ip6HelperEntries{
                                    .GetTcp6Table = &GetTcp6Table,
@@ -393,6 +396,36 @@ DWORD LinuxIpHelper::GetIfTable(MIB_IFTABLE* table, ULONG* size, BOOL order)
 {
     return ServeTable<MIB_IFROW>(table, size, order, &LinuxInterfaces::Read,
                                  [](const MIB_IFROW& row) { return row.dwIndex; });
+}
+
+DWORD LinuxIpHelper::GetIfTable2(MIB_IF_TABLE2** table)
+{
+    if (!table)
+        return EINVAL;
+    std::vector<LinkRecord> links;
+    if (const int error = KernelTables::Links(links))
+        return DWORD(error);
+    MIB_IF_TABLE2* result = NewIfTable2(links.size());
+    if (!result)
+        return ENOMEM;
+    for (std::size_t i = 0; i < links.size(); ++i)
+        result->Table[i] = LinuxInterfaces::Row2(links[i]);
+    *table = result;
+    return NO_ERROR;
+}
+
+MIB_IF_TABLE2* LinuxIpHelper::NewIfTable2(std::size_t rows)
+{
+    const std::size_t bytes = offsetof(MIB_IF_TABLE2, Table) + rows * sizeof(MIB_IF_ROW2);
+    auto* table = static_cast<MIB_IF_TABLE2*>(std::calloc(1, std::max(bytes, sizeof(MIB_IF_TABLE2))));
+    if (table)
+        table->NumEntries = ULONG(rows);
+    return table;
+}
+
+void LinuxIpHelper::FreeMibTable(void* memory)
+{
+    std::free(memory);
 }
 
 DWORD LinuxIpHelper::GetInterfaceInfo(IP_INTERFACE_INFO* info, ULONG* size)

@@ -2,6 +2,8 @@
 
 #include "platform/IpHelperApi.h"
 
+#include <cstddef>
+
 class PlatformModules;
 
 // The IP helper module's entry points, read from the running kernel.
@@ -26,6 +28,11 @@ public:
     // Only state 12 (delete) is accepted: it resets the connection.
     static DWORD SetTcpEntry(MIB_TCPROW* row);
     static DWORD GetUdpTable(MIB_UDPTABLE* table, ULONG* size, BOOL order);
+    static DWORD GetIfTable2(MIB_IF_TABLE2** table);
+    static void FreeMibTable(void* memory);
+    // A zeroed table of `rows` rows for GetIfTable2 to fill; null when out
+    // of memory.
+    static MIB_IF_TABLE2* NewIfTable2(std::size_t rows);
 
     static DWORD GetTcp6Table(MIB_TCP6TABLE* table, ULONG* size, BOOL order);
     static DWORD SetTcp6Entry(MIB_TCP6ROW* row);

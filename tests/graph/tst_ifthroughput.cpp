@@ -110,6 +110,19 @@ private Q_SLOTS:
         QVERIFY(Lines(model).at("eth1 received").empty());
     }
 
+    // The page's 64-bit counters go on past 2^32 with no wrap and no spike.
+    void sixtyFourBitCountersPastTwoToThe32()
+    {
+        GraphModel model;
+        InterfaceThroughput throughput(model, 64);
+        constexpr quint64 k4GiB = quint64(1) << 32;
+        throughput.Add({{2, "eth0", k4GiB - 0x100, 5 * k4GiB}}, 10'000, 0);
+        throughput.Add({{2, "eth0", k4GiB + 0x100, 5 * k4GiB + 1000}}, 10'500, 500);
+        const auto lines = Lines(model);
+        QCOMPARE(lines.at("eth0 received").back().value, std::optional<double>(0x200 * 2));
+        QCOMPARE(lines.at("eth0 sent").back().value, std::optional<double>(2000));
+    }
+
     // The page's own passes over the real stack: loopback traffic between
     // two passes shows as bytes per second received on it.
     void pageGraphsLoopbackTraffic()

@@ -2,6 +2,7 @@
 #include "PageTreeText.h"
 #include "pages/support/TestList.h"
 
+#include "graph/GraphModel.h"
 #include "netstack/IcmpStatsPage.h"
 #include "netstack/InterfaceStatsPage.h"
 #include "netstack/InterfacesPage.h"
@@ -61,6 +62,7 @@ private:
         m_fake.udpStats = {};
         m_fake.failWith = 0;
         m_fake.afterProbe = {};
+        m_fake.fillAnswers.clear();
     }
 
 private Q_SLOTS:
@@ -363,6 +365,30 @@ private Q_SLOTS:
         QCOMPARE(tree.GetChildCount(ROW_ROOT), 4);
         QCOMPARE(ValueOf(tree, "Octets Received", RowLabelled(tree, "Summary")), QString("35"));
         QCOMPARE(ValueOf(tree, "Octets Received", RowLabelled(tree, "ppp0")), QString("5"));
+    }
+
+    // The graph reads the interfaces' 64-bit table apart from the rows: when
+    // that read fails the lines break and the rows still show what they read.
+    void graphBreaksWithoutTheCountersTable()
+    {
+        m_fake.interfaces = {Interface(1, 24, "lo", 1000, 2000)};
+        auto pageOwner = ListedPage<InterfaceStatsPage>(*m_ipHelper);
+        InterfaceStatsPage& page = *pageOwner;
+        RowTree tree;
+        const int reads = m_fake.Reads("GetIfTable2");
+        QVERIFY(page.BuildPass(tree));
+        QCOMPARE(m_fake.Reads("GetIfTable2"), reads + 1);
+        m_fake.interfaces[0].dwInOctets = 3000;
+        m_fake.fillAnswers["GetIfTable2"] = 5;
+        QTest::qWait(5); // the rates need time to pass
+        QVERIFY(page.BuildPass(tree));
+        QCOMPARE(ValueOf(tree, "Octets Received", RowLabelled(tree, "lo")), QString("3,000"));
+        const auto windows = page.Graph()->Windows(0, std::numeric_limits<qint64>::max() / 2);
+        QCOMPARE(windows.size(), std::size_t(2));
+        for (const GraphModel::Window& window : windows) {
+            QCOMPARE(window.points.size(), std::size_t(1));
+            QCOMPARE(window.points.front().value, std::nullopt);
+        }
     }
 
     void interfaceStatisticsEndWithoutInterfaces()

@@ -472,6 +472,53 @@ private Q_SLOTS:
         QCOMPARE(LinuxIpHelper::GetIcmpStatistics(&icmp), NO_ERROR);
     }
 
+    // The 64-bit table against sysfs for loopback, once past 2^32 bytes:
+    // sysfs is mounted afresh in a child's mount namespace, as the host's
+    // shows the host's network namespace.
+    void interfaceTable2MatchesSysfs()
+    {
+        Socket sender(AF_INET, SOCK_DGRAM), receiver(AF_INET, SOCK_DGRAM);
+        sockaddr_in address = Loopback();
+        QCOMPARE(::bind(receiver.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        address = Loopback(receiver.Port());
+        const QByteArray payload(65000, 'x');
+        for (int i = 0; i < 67000; ++i) // a little over 4 GiB, unread: loopback counts it all the same
+            ::sendto(sender.fd, payload.constData(), payload.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                     sizeof address);
+
+        const auto loopback = [](MIB_IF_TABLE2* table) {
+            const MIB_IF_ROW2* begin = table->Table;
+            const MIB_IF_ROW2* found = std::find_if(begin, begin + table->NumEntries, [](const MIB_IF_ROW2& row) {
+                return row.InterfaceIndex == 1;
+            });
+            return found == begin + table->NumEntries ? MIB_IF_ROW2{} : *found;
+        };
+        MIB_IF_TABLE2* table = nullptr;
+        QCOMPARE(LinuxIpHelper::GetIfTable2(&table), NO_ERROR);
+        QCOMPARE(table->NumEntries, ULONG(Interfaces().size()));
+        const MIB_IF_ROW2 before = loopback(table);
+        LinuxIpHelper::FreeMibTable(table);
+        QCOMPARE(before.InterfaceIndex, NET_IFINDEX(1));
+        QVERIFY(before.InOctets > (ULONG64(1) << 32));
+
+        QProcess cat;
+        cat.start("unshare", {"-m", "sh", "-c",
+                              "mount -t sysfs sysfs /sys && cat /sys/class/net/lo/statistics/rx_bytes "
+                              "/sys/class/net/lo/statistics/tx_bytes"});
+        QVERIFY(cat.waitForFinished() && cat.exitCode() == 0);
+        const QList<QByteArray> sysfs = cat.readAllStandardOutput().split('\n');
+        QVERIFY(sysfs.size() >= 2);
+
+        table = nullptr;
+        QCOMPARE(LinuxIpHelper::GetIfTable2(&table), NO_ERROR);
+        const MIB_IF_ROW2 after = loopback(table);
+        LinuxIpHelper::FreeMibTable(table);
+        const ULONG64 received = sysfs[0].toULongLong(), sent = sysfs[1].toULongLong();
+        QVERIFY2(before.InOctets <= received && received <= after.InOctets, sysfs[0].constData());
+        QVERIFY2(before.OutOctets <= sent && sent <= after.OutOctets, sysfs[1].constData());
+        QCOMPARE(LinuxIpHelper::GetIfTable2(nullptr), DWORD(EINVAL));
+    }
+
     void setTcpEntryDeletesConnection()
     {
         Socket listener(AF_INET, SOCK_STREAM);

@@ -1,5 +1,6 @@
 #include "platform/FakeIpHelper.h"
 
+#include "platform/LinuxIpHelper.h"
 #include "platform/PlatformModules.h"
 
 #include <atomic>
@@ -142,6 +143,26 @@ struct FakeIpHelperEntries
         return ServeTable("GetIfTable", &FakeIpHelper::interfaces, table, size);
     }
 
+    // The 64-bit counters of `interfaces`, which are their 32-bit ones; the
+    // system's module frees the table.
+    static DWORD GetIfTable2(MIB_IF_TABLE2** table)
+    {
+        FakeIpHelper& fake = Active();
+        std::lock_guard guard(fake.lock);
+        if (const DWORD* answer = Override(fake, "GetIfTable2", false))
+            return *answer;
+        MIB_IF_TABLE2* result = LinuxIpHelper::NewIfTable2(fake.interfaces.size());
+        if (!result)
+            return ENOMEM;
+        for (std::size_t i = 0; i < fake.interfaces.size(); ++i) {
+            const MIB_IFROW& row = fake.interfaces[i];
+            result->Table[i] = {row.dwIndex, row.dwInOctets, row.dwOutOctets};
+        }
+        *table = result;
+        ++fake.m_reads["GetIfTable2"];
+        return NO_ERROR;
+    }
+
     static DWORD GetIpAddrTable(MIB_IPADDRTABLE* table, ULONG* size, BOOL)
     {
         return ServeTable("GetIpAddrTable", &FakeIpHelper::addresses, table, size);
@@ -223,6 +244,8 @@ void FakeIpHelper::Register(PlatformModules& modules)
                                          .SetTcpEntry = &E::SetTcpEntry,
                                          .GetUdpTable = &E::GetUdpTable,
                                          .GetIpNetTable = &E::GetIpNetTable,
+                                         .GetIfTable2 = &E::GetIfTable2,
+                                         .FreeMibTable = &LinuxIpHelper::FreeMibTable,
                                      });
 }
 
