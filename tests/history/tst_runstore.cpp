@@ -65,6 +65,9 @@ int StoreForever(const QString& path)
 
 } // namespace
 
+Q_DECLARE_METATYPE(RunRecord)
+Q_DECLARE_METATYPE(QList<RunDiff::Change>)
+
 class TestRunStore : public QObject
 {
     Q_OBJECT
@@ -327,9 +330,6 @@ private Q_SLOTS:
         QCOMPARE(RunDiff::Compare(after, after, {50, 25}), QList<Change>{});
     }
 };
-
-Q_DECLARE_METATYPE(RunRecord)
-Q_DECLARE_METATYPE(QList<Change>)
 
 int main(int argc, char** argv)
 {
