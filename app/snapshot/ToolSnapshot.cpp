@@ -197,8 +197,6 @@ ToolSnapshot::Result ToolSnapshot::Take(const IpHelper& ip, const Request& reque
         auto page = MakeTool<TracePage>(ip, kPageTrace);
         if (request.numeric)
             page->Settings().SetShowHostName(false); // this run only
-        // Nothing would stop a repeating run here: it repeats only for --rounds.
-        page->Settings().SetRepeatUntilStopped(false);
         return TakeHostTool(*page, request, out, leftOut, run, now);
     }
     }

@@ -45,9 +45,7 @@ int HostToolPage::Start(const QVariant& first, const QVariant&)
 int HostToolPage::StartScheduled(const QString& host)
 {
     Remember(host);
-    RunOverrides single;
-    single.single = true;
-    return StartRun(host, single);
+    return StartRun(host);
 }
 
 int HostToolPage::StartRun(const QString& host, const RunOverrides& overrides)

@@ -18,10 +18,10 @@ struct RunOverrides
     std::optional<int> timeout; // ms per request
     std::optional<int> hops;    // trace only
     std::optional<int> rounds;  // trace only: repeat this many rounds
-    // One run, whatever a setting says about repeating until stopped: a
-    // scheduled run must end for its schedule to go on.
-    bool single = false;
-    bool byHand = false; // the window's Start: ping may run until stopped
+    // The window's Start: only then may ping run until stopped and trace
+    // repeat as their settings say; any other run (the scheduler's, the
+    // window-less program's) ends by itself.
+    bool byHand = false;
     bool summary = false;       // ping: a summary row under each host row
 };
 

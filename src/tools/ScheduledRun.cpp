@@ -105,11 +105,7 @@ int StartNext(SchedulePage& scheduler, PageWorker& page, int tool)
         auto* hostTool = dynamic_cast<HostToolPage*>(&page);
         const std::optional<ScanAddress> address = scheduler.NextRangeAddress(tool);
         // Each address of a range is not one for the host history.
-        if (!hostTool || !address)
-            return PageWorker::kStartFailed;
-        RunOverrides single;
-        single.single = true;
-        return hostTool->StartRun(address->Text(), single);
+        return hostTool && address ? hostTool->StartRun(address->Text()) : PageWorker::kStartFailed;
     }
     if (source == ToolSchedule::kHostList) {
         const std::optional<QString> host = scheduler.NextListAddress(tool);

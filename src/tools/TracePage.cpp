@@ -113,7 +113,7 @@ void TracePage::Run()
     run.timeout = DWORD(std::max(Overrides().timeout.value_or(m_settings.TimeOut()), 0));
     run.size = DWORD(m_settings.SendBufferSize());
     run.showHostName = m_settings.ShowHostName();
-    const bool repeat = Overrides().rounds || (!Overrides().single && m_settings.RepeatUntilStopped());
+    const bool repeat = Overrides().rounds || (Overrides().byHand && m_settings.RepeatUntilStopped());
     m_rounds.store(0);
 
     RowTree& tree = GetDisplayTree();
