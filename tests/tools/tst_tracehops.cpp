@@ -339,10 +339,25 @@ private Q_SLOTS:
     void stop()
     {
         std::atomic<bool> stopped{false};
+        std::mutex lock;
+        std::condition_variable answered;
+        int nearerAnswers = 0;
         TraceProber prober(
             [&](BYTE ttl) {
-                if (ttl == 3)
+                // Hop 3's request may go out ahead of the nearer hops' answers;
+                // the stop comes once those are in, so hop 3 is the one in
+                // progress.
+                if (ttl == 3) {
+                    std::unique_lock guard(lock);
+                    answered.wait_for(guard, std::chrono::seconds(10), [&] { return nearerAnswers == 4; });
+                    guard.unlock();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
                     stopped = true;
+                } else if (ttl < 3) {
+                    std::lock_guard guard(lock);
+                    ++nearerAnswers;
+                    answered.notify_all();
+                }
                 return Answer("198.18.1.1", IP_TTL_EXPIRED_TRANSIT, ttl);
             },
             2);
