@@ -436,6 +436,8 @@ private Q_SLOTS:
         QTRY_COMPARE(names.NameOrNumber(In6("::ffff:192.0.2.7")), QStringLiteral("v4.example"));
         QCOMPARE(names.NameOrNumber(In6("::")), QStringLiteral("::"));
         QTRY_COMPARE(names.NameOrNumber(In6("2001:db8::6")), QStringLiteral("2001:db8::6"));
+        // The look-up threads call the resolvers above: none may still be in one when they go.
+        QVERIFY(names.WaitUntilAnswered(std::chrono::steady_clock::now() + std::chrono::seconds(10)));
         std::lock_guard lock(mutex);
         QVERIFY(!asked.contains("::"));
         QVERIFY(asked.contains("192.0.2.7"));
